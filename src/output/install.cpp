@@ -1,0 +1,9 @@
+#include "output/install.h"
+
+#include "shell/screens.h"
+
+namespace huji::output {
+
+void install() {}
+
+}  // namespace huji::output

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class exit1;
+}
+
+namespace huji {
+
+// The exit question, a separate top-level window beside the main window.
+class exit1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit exit1(QWidget* parent = nullptr);
+    ~exit1() override;
+
+Q_SIGNALS:
+    void confirmed();
+    void cancelled();
+
+private:
+    std::unique_ptr<Ui::exit1> ui_;
+};
+
+}  // namespace huji

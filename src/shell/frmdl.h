@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class frmdl;
+}
+
+namespace huji {
+
+// The login dialog, the program's first window.
+class frmdl : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmdl(QWidget* parent = nullptr);
+    ~frmdl() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Commok_Click();
+    void Commcancel_Click();
+    // The looked-up checks of the name and password; true when both hold.
+    bool accountAccepts(const QString& name, const QString& password);
+
+    std::unique_ptr<Ui::frmdl> ui_;
+    bool loggedIn_ = false;
+};
+
+}  // namespace huji

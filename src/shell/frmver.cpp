@@ -1,0 +1,41 @@
+#include "shell/frmver.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "shell/pictures.h"
+#include "shell/screens.h"
+#include "shell/startup.h"
+
+namespace huji {
+
+frmver::frmver(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmver"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(pictures::splash());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(picture);
+    setFixedSize(400, 267);
+    centreOnScreen(this);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, &frmver::Timer1_Timer);
+    Timer1->start();
+}
+
+void frmver::Timer1_Timer() { close(); }
+
+void frmver::closeEvent(QCloseEvent* event) {
+    // The main window appears before the splash goes, so the program never lacks a window.
+    showMainWindow();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace huji

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QTimer;
+
+namespace huji {
+
+// The splash window, shown for three seconds after the login.
+class frmver : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmver(QWidget* parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Timer1_Timer();
+
+    QTimer* Timer1 = nullptr;
+};
+
+}  // namespace huji

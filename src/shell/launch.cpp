@@ -1,0 +1,57 @@
+#include "shell/launch.h"
+
+#include <QFileInfo>
+
+#include "admin/install.h"
+#include "moveout/install.h"
+#include "output/install.h"
+#include "query/install.h"
+#include "registration/install.h"
+#include "shell/frmdl.h"
+#include "shell/guard.h"
+#include "shell/startup.h"
+#include "store/passwords.h"
+#include "store/paths.h"
+#include "store/schema.h"
+#include "store/settings.h"
+
+namespace huji {
+
+namespace {
+
+bool createFirstRegister() {
+    const std::optional<QString> password = chooseInitialAdminPassword();
+    if (!password) {
+        return false;
+    }
+    return runDatabaseWork(nullptr, [&] {
+        const QString hash = store::hashPassword(*password);
+        store::createRegister(store::registerPath(), hash);
+        store::setInitialAdminPasswordHash(hash);
+    });
+}
+
+}  // namespace
+
+void installScreens() {
+    registration::install();
+    query::install();
+    moveout::install();
+    output::install();
+    admin::install();
+}
+
+bool launch() {
+    const QString path = store::registerPath();
+    const bool ready = QFileInfo::exists(path) ? runDatabaseWork(nullptr, [&] { store::verifyRegister(path); })
+                                               : createFirstRegister();
+    if (!ready) {
+        return false;
+    }
+    installScreens();
+    auto* login = new frmdl();
+    login->show();
+    return true;
+}
+
+}  // namespace huji

@@ -1,0 +1,103 @@
+#include "shell/screens.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
+
+#include "shell/mainmenus.h"
+
+namespace huji {
+
+namespace {
+QHash<QString, ScreenOpener>& openers() {
+    static QHash<QString, ScreenOpener> registry;
+    return registry;
+}
+}  // namespace
+
+void registerOpener(const QString& entryName, ScreenOpener opener) { openers().insert(entryName, std::move(opener)); }
+
+const ScreenOpener* findOpener(const QString& entryName) {
+    auto found = openers().constFind(entryName);
+    return found == openers().constEnd() ? nullptr : &found.value();
+}
+
+void clearOpeners() { openers().clear(); }
+
+QMdiSubWindow* showScreen(QWidget* screen) {
+    QMdiSubWindow* frame = mainMenus().workspace()->addSubWindow(
+        screen, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowTitle(screen->windowTitle());
+    QObject::connect(screen, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
+    frame->adjustSize();
+    frame->setFixedSize(frame->sizeHint());
+    frame->show();
+    screen->show();
+    screen->setFocus();
+    return frame;
+}
+
+namespace {
+QMdiSubWindow* frameOf(QWidget* screen) { return qobject_cast<QMdiSubWindow*>(screen->parentWidget()); }
+}  // namespace
+
+void discardScreen(QWidget* screen) {
+    screen->setObjectName(QString());
+    if (QMdiSubWindow* frame = frameOf(screen)) {
+        frame->hide();
+        mainMenus().workspace()->removeSubWindow(frame);
+        frame->deleteLater();
+        return;
+    }
+    screen->hide();
+    screen->deleteLater();
+}
+
+void hideScreen(QWidget* screen) {
+    if (QMdiSubWindow* frame = frameOf(screen)) {
+        frame->hide();
+        return;
+    }
+    screen->hide();
+}
+
+void unhideScreen(QWidget* screen) {
+    if (QMdiSubWindow* frame = frameOf(screen)) {
+        frame->show();
+        frame->raise();
+    }
+    screen->show();
+}
+
+void centreOnScreen(QWidget* window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+void showDialog(QWidget* dialog) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->adjustSize();
+    dialog->setFixedSize(dialog->size());
+    centreOnScreen(dialog);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void discardDialog(QWidget* dialog) {
+    dialog->setObjectName(QString());
+    dialog->hide();
+    dialog->deleteLater();
+}
+
+}  // namespace huji

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+class QMdiSubWindow;
+
+namespace huji {
+
+// What a menu entry or toolbar button does to open its screen (and anything the entry does besides).
+// The main window itself locks the menus and sets the status text, as its table of entries says.
+using ScreenOpener = std::function<void()>;
+
+void registerOpener(const QString& entryName, ScreenOpener opener);
+// Null when no subsystem has registered the entry.
+const ScreenOpener* findOpener(const QString& entryName);
+void clearOpeners();
+
+// Shows a working screen as a child window of the main window, without a close control of its own.
+// The screen is deleted when it is discarded.
+QMdiSubWindow* showScreen(QWidget* screen);
+// Hides the screen at once and deletes it once its handler has returned.
+void discardScreen(QWidget* screen);
+// Hides a screen that stays loaded (shown again later with its entries).
+void hideScreen(QWidget* screen);
+// Shows a hidden screen again.
+void unhideScreen(QWidget* screen);
+
+// Shows a confirmation dialog as a separate top-level window, centred on the screen, with a fixed
+// border and without window buttons. The dialog is deleted when it is discarded.
+void showDialog(QWidget* dialog);
+void discardDialog(QWidget* dialog);
+// Centres a top-level window on the screen.
+void centreOnScreen(QWidget* window);
+
+}  // namespace huji

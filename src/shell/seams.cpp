@@ -1,0 +1,72 @@
+#include "shell/seams.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRandomGenerator>
+
+namespace huji {
+
+namespace {
+
+void realMessage(QWidget* parent, const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString realOpenFileName(QWidget* parent, const QString& caption, const QString& initialPath, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, caption, initialPath, filter);
+}
+
+QString realSaveFileName(QWidget* parent, const QString& caption, const QString& initialPath, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, initialPath, filter);
+}
+
+bool realPrintDialog(QPrinter* printer, QWidget* parent) {
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool realPrinterAvailable() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+
+double realRandom() { return QRandomGenerator::global()->generateDouble(); }
+
+Seams realSeams() {
+    Seams s;
+    s.message = realMessage;
+    s.openFileName = realOpenFileName;
+    s.saveFileName = realSaveFileName;
+    s.printDialog = realPrintDialog;
+    s.printerAvailable = realPrinterAvailable;
+    s.beep = [] { QApplication::beep(); };
+    s.now = [] { return QDateTime::currentDateTime(); };
+    s.random = realRandom;
+    s.quit = [] { QCoreApplication::exit(0); };
+    return s;
+}
+
+}  // namespace
+
+Seams& seams() {
+    static Seams current = realSeams();
+    return current;
+}
+
+void resetSeams() { seams() = realSeams(); }
+
+void ShowMessage(QWidget* parent, const QString& text, const QString& title) {
+    seams().message(parent, text, title.isEmpty() ? kApplicationTitle : title);
+}
+
+void Beep() { seams().beep(); }
+
+QString DateText() { return seams().now().date().toString(QStringLiteral("yyyy-M-d")); }
+
+QString TimeText() { return seams().now().time().toString(QStringLiteral("H:mm:ss")); }
+
+double Rnd() { return seams().random(); }
+
+}  // namespace huji

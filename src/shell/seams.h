@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class QWidget;
+class QPrinter;
+
+namespace huji {
+
+// The caption of the main window, and the title of messages that carry none of their own.
+inline const QString kApplicationTitle = QStringLiteral("户籍管理系统");
+
+// Everything a test cannot click goes through here. The running program uses the real Qt parts;
+// a test may replace any of them, record what was shown and answer.
+struct Seams {
+    // A message box with an OK button only and no icon.
+    std::function<void(QWidget* parent, const QString& text, const QString& title)> message;
+    // Open and save dialogs: the chosen file's path, or the empty text when cancelled.
+    std::function<QString(QWidget* parent, const QString& caption, const QString& initialPath, const QString& filter)>
+        openFileName;
+    std::function<QString(QWidget* parent, const QString& caption, const QString& initialPath, const QString& filter)>
+        saveFileName;
+    // The printer dialog; true when the operator confirmed it.
+    std::function<bool(QPrinter* printer, QWidget* parent)> printDialog;
+    std::function<bool()> printerAvailable;
+    std::function<void()> beep;
+    std::function<QDateTime()> now;
+    // A uniform draw r with 0 <= r < 1.
+    std::function<double()> random;
+    // Ends the program at once.
+    std::function<void()> quit;
+};
+
+Seams& seams();
+// Puts every seam back to the real Qt part.
+void resetSeams();
+
+// An OK-only message without icon; an empty title shows the application's title.
+void ShowMessage(QWidget* parent, const QString& text, const QString& title = QString());
+void Beep();
+// Today's date as the Chinese regional short date, year-month-day without leading zeros ("2026-1-5").
+QString DateText();
+// The current time as H:mm:ss ("9:05:07").
+QString TimeText();
+double Rnd();
+
+}  // namespace huji

@@ -1,0 +1,130 @@
+#include "shell/startup.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/frmver.h"
+#include "shell/guard.h"
+#include "shell/mainfrm.h"
+#include "shell/screens.h"
+#include "shell/seams.h"
+#include "shell/session.h"
+
+namespace huji {
+
+namespace {
+
+constexpr int kLongestPassword = 20;
+
+bool usablePassword(const QString& password) { return !password.isEmpty() && password.size() <= kLongestPassword; }
+
+// Asked once, at installation: the password "admin" gets back whenever the user data is cleared.
+class FirstRunDialog : public QDialog {
+public:
+    FirstRunDialog() {
+        setObjectName(QStringLiteral("frmfirstrun"));
+        setWindowTitle(QStringLiteral("户籍管理系统——首次运行"));
+        auto* explanation = new QLabel(QStringLiteral("这是第一次运行本系统，将建立新的户籍数据库。\n"
+                                                      "请设置用户 admin 的初始密码（1至20个字符）。\n"
+                                                      "清空用户数据后，admin 的密码将恢复为此密码。"),
+                                       this);
+        first_ = passwordBox(QStringLiteral("Text1"));
+        second_ = passwordBox(QStringLiteral("Text2"));
+        auto* form = new QFormLayout;
+        form->addRow(QStringLiteral("初始密码："), first_);
+        form->addRow(QStringLiteral("再次输入："), second_);
+        auto* ok = new QPushButton(QStringLiteral("确定"), this);
+        ok->setObjectName(QStringLiteral("Commok"));
+        auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+        cancel->setObjectName(QStringLiteral("Commcancel"));
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(ok);
+        buttons->addWidget(cancel);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(explanation);
+        layout->addLayout(form);
+        layout->addLayout(buttons);
+        connect(ok, &QPushButton::clicked, this, &FirstRunDialog::check);
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    }
+
+    QString password() const { return first_->text(); }
+
+private:
+    QLineEdit* passwordBox(const QString& name) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(name);
+        box->setEchoMode(QLineEdit::Password);
+        box->setMaxLength(kLongestPassword);
+        return box;
+    }
+
+    void check() {
+        if (first_->text().isEmpty()) {
+            ShowMessage(this, QStringLiteral("请输入初始密码"), kWarningTitle);
+            first_->setFocus();
+            return;
+        }
+        if (first_->text() != second_->text()) {
+            ShowMessage(this, QStringLiteral("两次输入的密码不一致，请重新输入"), kWarningTitle);
+            second_->clear();
+            second_->setFocus();
+            return;
+        }
+        accept();
+    }
+
+    QLineEdit* first_;
+    QLineEdit* second_;
+};
+
+}  // namespace
+
+mainfrm* startSession(const QString& userName) {
+    session().CurrentUser = userName;
+    mainfrm* window = theMainWindow();
+    if (window == nullptr) {
+        window = new mainfrm();
+    }
+    window->ReenableMainMenus();
+    return window;
+}
+
+void showSplash() {
+    auto* splash = new frmver();
+    splash->show();
+}
+
+void showMainWindow() {
+    mainfrm* window = theMainWindow();
+    if (window == nullptr || window->isVisible()) {
+        return;
+    }
+    window->show();
+    centreOnScreen(window);
+}
+
+std::optional<QString> chooseInitialAdminPassword() {
+    const QString fromEnvironment = qEnvironmentVariable("HUJI_INITIAL_ADMIN_PASSWORD");
+    if (!fromEnvironment.isEmpty()) {
+        if (!usablePassword(fromEnvironment)) {
+            ShowMessage(nullptr, QStringLiteral("环境变量 HUJI_INITIAL_ADMIN_PASSWORD 中的初始密码须为1至20个字符"),
+                        kWarningTitle);
+            return std::nullopt;
+        }
+        return fromEnvironment;
+    }
+    FirstRunDialog dialog;
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.password();
+}
+
+}  // namespace huji

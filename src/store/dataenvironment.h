@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <list>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "store/schema.h"
+
+namespace huji::store {
+
+// A read-only view of one whole table of the register, in the table's order (by rowid).
+// It reads pages of rows on short connections as they are asked for and keeps only a bounded
+// number of pages, so a table of a million rows opens at once and never sits in memory whole.
+class RegisterTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int kPageRows = 256;
+    static constexpr int kCachedPages = 64;
+
+    // Counts the rows afresh. Throws StoreError.
+    RegisterTableModel(RegisterTable table, const QStringList& columns, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    RegisterTable table() const { return table_; }
+    const QStringList& columns() const { return columns_; }
+    // Every column of one row as text (a missing value is the empty text). Throws StoreError.
+    QStringList rowValues(int row) const;
+    // Rows whose column holds a value (not NULL). Throws StoreError.
+    int countWithValue(const QString& column) const;
+
+Q_SIGNALS:
+    // A page could not be read while the view scrolled; the message is for the operator.
+    void readFailed(const QString& message) const;
+
+private:
+    using Page = std::vector<QStringList>;
+    const Page& page(int number) const;
+    qint64 pageStart(int number) const;
+    Page readPage(int number) const;
+
+    RegisterTable table_;
+    QStringList columns_;
+    int rows_ = 0;
+    qint64 firstRowid_ = 0;
+    bool contiguous_ = true;
+    mutable std::unordered_map<int, Page> pages_;
+    mutable std::list<int> recentPages_;
+    mutable std::map<int, qint64> knownPageStarts_;
+};
+
+// The shared data environment of the lists and reports: each command hands a fresh view of one
+// table of the register beside the program. Throws StoreError.
+class DataEnvironment1 {
+public:
+    static std::unique_ptr<RegisterTableModel> Command1();  // 户口表
+    static std::unique_ptr<RegisterTableModel> Command2();  // 人口表
+    static std::unique_ptr<RegisterTableModel> Command3();  // 用户表, names only: hashes never leave the store
+    static std::unique_ptr<RegisterTableModel> Command4();  // 户迁出表
+    static std::unique_ptr<RegisterTableModel> Command5();  // 人迁出表
+    static std::unique_ptr<RegisterTableModel> open(RegisterTable table);
+};
+
+}  // namespace huji::store

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "store/connection.h"
+#include "store/records.h"
+
+// 人口表. Identity card numbers compare without regard to Latin letter case ("x" finds "X").
+namespace huji::store::persons {
+
+bool idExists(Connection& db, const QString& idNumber);
+bool nameExistsInHousehold(Connection& db, const QString& householdNumber, const QString& name);
+void insert(Connection& db, const PersonRecord& person);
+// The household number of the person with this identity card number when that person is a head.
+std::optional<QString> householdOfHead(Connection& db, const QString& idNumber);
+std::optional<QString> householdOf(Connection& db, const QString& idNumber);
+bool isHead(Connection& db, const QString& idNumber);
+std::optional<PersonRecord> find(Connection& db, const QString& idNumber);
+// Changes the six correctable columns of the row found by its old name, household and old number.
+void correct(Connection& db, const QString& oldName, const QString& householdNumber, const QString& oldIdNumber,
+             const PersonCorrection& correction);
+void markMovedOut(Connection& db, const QString& idNumber);
+void remove(Connection& db, const QString& idNumber);
+void removeHousehold(Connection& db, const QString& householdNumber);
+void removeAll(Connection& db);
+
+}  // namespace huji::store::persons

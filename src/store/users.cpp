@@ -1,0 +1,54 @@
+#include "store/users.h"
+
+#include <QSqlQuery>
+
+#include "store/passwords.h"
+
+namespace huji::store::users {
+
+namespace {
+// rowid of the first account of that name whose password verifies, or -1.
+qint64 verifiedAccount(Connection& db, const QString& name, const QString& password) {
+    QSqlQuery lookup = db.run(QStringLiteral("SELECT rowid, 密码 FROM 用户表 WHERE 用户名 = ?"), {name});
+    while (lookup.next()) {
+        if (verifyPassword(lookup.value(1).toString(), password)) {
+            return lookup.value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+}  // namespace
+
+bool nameExists(Connection& db, const QString& name) {
+    QSqlQuery lookup = db.run(QStringLiteral("SELECT 用户名 FROM 用户表 WHERE 用户名 = ?"), {name});
+    return RecordExists(lookup);
+}
+
+bool passwordMatches(Connection& db, const QString& name, const QString& password) {
+    return verifiedAccount(db, name, password) >= 0;
+}
+
+void insert(Connection& db, const QString& name, const QString& password) {
+    insertWithHash(db, name, hashPassword(password));
+}
+
+void insertWithHash(Connection& db, const QString& name, const QString& passwordHash) {
+    db.run(QStringLiteral("INSERT INTO 用户表 (用户名, 密码) VALUES (?, ?)"), {name, passwordHash});
+}
+
+void updatePassword(Connection& db, const QString& name, const QString& newPassword) {
+    db.run(QStringLiteral("UPDATE 用户表 SET 密码 = ? WHERE 用户名 = ?"), {hashPassword(newPassword), name});
+}
+
+bool removeVerified(Connection& db, const QString& name, const QString& password) {
+    const qint64 account = verifiedAccount(db, name, password);
+    if (account < 0) {
+        return false;
+    }
+    db.run(QStringLiteral("DELETE FROM 用户表 WHERE rowid = ?"), {account});
+    return true;
+}
+
+void removeAll(Connection& db) { db.run(QStringLiteral("DELETE FROM 用户表")); }
+
+}  // namespace huji::store::users

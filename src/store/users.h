@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include "store/connection.h"
+
+// 用户表. Names compare without regard to Latin letter case; passwords are verified exactly.
+namespace huji::store::users {
+
+bool nameExists(Connection& db, const QString& name);
+// True when an account of that name has exactly this password.
+bool passwordMatches(Connection& db, const QString& name, const QString& password);
+void insert(Connection& db, const QString& name, const QString& password);
+void insertWithHash(Connection& db, const QString& name, const QString& passwordHash);
+void updatePassword(Connection& db, const QString& name, const QString& newPassword);
+// Deletes the account of that name whose password verifies; false when there is none.
+bool removeVerified(Connection& db, const QString& name, const QString& password);
+void removeAll(Connection& db);
+
+}  // namespace huji::store::users

@@ -1,0 +1,252 @@
+#include <QSqlQuery>
+
+#include "store/connection.h"
+#include "store/dataenvironment.h"
+#include "store/errors.h"
+#include "store/faults.h"
+#include "store/households.h"
+#include "store/movedout.h"
+#include "store/operations.h"
+#include "store/passwords.h"
+#include "store/paths.h"
+#include "store/persons.h"
+#include "store/users.h"
+#include "support/fixture.h"
+#include "support/testmain.h"
+
+using namespace huji;
+using namespace huji::store;
+
+class StoreTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::RegisterFixture> fixture;
+
+private Q_SLOTS:
+    void init() { fixture = std::make_unique<test::RegisterFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void newRegisterHasFiveTablesInOrderAndOneHashedAdmin() {
+        Connection db = OpenDatabase();
+        for (RegisterTable table : {RegisterTable::Households, RegisterTable::Persons, RegisterTable::Users,
+                                    RegisterTable::MovedOutHouseholds, RegisterTable::MovedOutPersons}) {
+            QSqlQuery info = db.run(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {tableName(table)});
+            QStringList columns;
+            while (info.next()) {
+                columns << info.value(0).toString();
+                QCOMPARE(info.value(1).toString(), QStringLiteral("TEXT"));
+            }
+            QCOMPARE(columns, tableColumns(table));
+        }
+        const auto users = fixture->rows(RegisterTable::Users);
+        QCOMPARE(users.size(), 1);
+        QCOMPARE(users[0][0], QStringLiteral("admin"));
+        QVERIFY(users[0][1] != test::kAdminPassword);
+        QVERIFY(users[0][1].startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(users::passwordMatches(db, QStringLiteral("admin"), test::kAdminPassword));
+    }
+
+    void journalIsARollbackJournal() {
+        Connection db = OpenDatabase();
+        QSqlQuery mode = db.run(QStringLiteral("PRAGMA journal_mode"));
+        QVERIFY(RecordExists(mode));
+        QCOMPARE(mode.value(0).toString(), QStringLiteral("delete"));
+    }
+
+    void namesAndNumbersIgnoreLatinCase() {
+        fixture->seedHousehold(test::household(QStringLiteral("ab-1"), QStringLiteral("王五")),
+                               {test::person(QStringLiteral("11010119800101123X"), QStringLiteral("王五"),
+                                             QStringLiteral("ab-1"))});
+        Connection db = OpenDatabase();
+        QVERIFY(users::nameExists(db, QStringLiteral("ADMIN")));
+        QVERIFY(users::passwordMatches(db, QStringLiteral("Admin"), test::kAdminPassword));
+        QVERIFY(persons::idExists(db, QStringLiteral("11010119800101123x")));
+        QVERIFY(households::exists(db, QStringLiteral("AB-1")));
+    }
+
+    void passwordsAreVerifiedExactly_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("exact") << test::kAdminPassword << true;
+        QTest::newRow("other case") << test::kAdminPassword.toLower() << false;
+        QTest::newRow("trailing blank") << test::kAdminPassword + QStringLiteral(" ") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void passwordsAreVerifiedExactly() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        Connection db = OpenDatabase();
+        QCOMPARE(users::passwordMatches(db, QStringLiteral("admin"), typed), accepted);
+    }
+
+    void quotesAndRareCharactersRoundTrip() {
+        const QString awkward = QStringLiteral("O'Brien \"老\" \\ 100% 𠀀");
+        store::HouseholdRecord h = test::household(awkward, awkward);
+        h.address = awkward;
+        fixture->seedHousehold(h, {test::person(awkward, awkward, awkward)});
+        Connection db = OpenDatabase();
+        const auto found = households::find(db, awkward);
+        QVERIFY(found.has_value());
+        QCOMPARE(found->address, awkward);
+        QCOMPARE(found->headName, awkward);
+        const auto p = persons::find(db, awkward);
+        QVERIFY(p.has_value());
+        QCOMPARE(p->name, awkward);
+        QVERIFY(persons::nameExistsInHousehold(db, awkward, awkward));
+    }
+
+    void valuesNotGivenAreEmptyTextsAndTheFlagStartsWithoutValue() {
+        store::HouseholdRecord h = test::household(QStringLiteral("1-1"), QStringLiteral("张三"));
+        h.moveInDate = QString();
+        h.moveInFrom = QString();
+        fixture->seedHousehold(h);
+        Connection db = OpenDatabase();
+        QSqlQuery row = db.run(QStringLiteral("SELECT 迁入日期 IS NULL, 迁入日期 = '', 是否已迁出 IS NULL FROM 户口表"));
+        QVERIFY(RecordExists(row));
+        QCOMPARE(row.value(0).toInt(), 0);
+        QCOMPARE(row.value(1).toInt(), 1);
+        QCOMPARE(row.value(2).toInt(), 1);
+    }
+
+    void statementsMatchingNoRowAreNoError() {
+        Connection db = OpenDatabase();
+        households::updateCategoryAndAddress(db, QStringLiteral("none"), QStringLiteral("nobody"),
+                                             QStringLiteral("农业户口"), QStringLiteral("x"));
+        persons::remove(db, QStringLiteral("none"));
+        operations::cancelHousehold(db, QStringLiteral("none"));
+        QVERIFY(!households::find(db, QStringLiteral("none")).has_value());
+    }
+
+    void failedSecondStatementLeavesNoTrace() {
+        faults::failOn(QStringLiteral("人口表"), faults::Statement::Insert);
+        const QByteArray before = fixture->registerBytes();
+        Connection db = OpenDatabase();
+        QVERIFY_THROWS_EXCEPTION(StoreError,
+                                 operations::createHousehold(db, test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                                                             test::person(QStringLiteral("1"), QStringLiteral("张三"),
+                                                                          QStringLiteral("1-1"))));
+        QVERIFY(!households::exists(db, QStringLiteral("1-1")));
+        QCOMPARE(fixture->registerBytes(), before);
+    }
+
+    void multiStatementOperationsWriteTheirRows() {
+        fixture->seedHousehold(test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                               {test::person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")),
+                                test::person(QStringLiteral("B"), QStringLiteral("李四"), QStringLiteral("1-1"),
+                                             QStringLiteral("妻"))});
+        Connection db = OpenDatabase();
+        operations::movePersonOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("上海"), QStringLiteral("李四"),
+                                       QStringLiteral("B"), QStringLiteral("1-1")});
+        QVERIFY(persons::find(db, QStringLiteral("B"))->movedOut);
+        operations::moveHouseholdOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("天津"), QStringLiteral("1-1"),
+                                          QStringLiteral("张三")});
+        QVERIFY(!persons::idExists(db, QStringLiteral("A")));
+        QVERIFY(!persons::idExists(db, QStringLiteral("B")));
+        QVERIFY(movedOutPersons::exists(db, QStringLiteral("B")));
+        QVERIFY(households::find(db, QStringLiteral("1-1"))->movedOut);
+        operations::cancelHousehold(db, QStringLiteral("1-1"));
+        for (RegisterTable t : {RegisterTable::Households, RegisterTable::Persons, RegisterTable::MovedOutHouseholds,
+                                RegisterTable::MovedOutPersons}) {
+            QVERIFY(fixture->rows(t).isEmpty());
+        }
+    }
+
+    void latestMoveOutRowIsFound() {
+        Connection db = OpenDatabase();
+        movedOutPersons::insert(db, {QStringLiteral("2025-1-1"), QStringLiteral("旧地"), QStringLiteral("甲"),
+                                     QStringLiteral("X1"), QStringLiteral("1-1")});
+        movedOutPersons::insert(db, {QStringLiteral("2026-2-2"), QStringLiteral("新地"), QStringLiteral("甲"),
+                                     QStringLiteral("X1"), QStringLiteral("2-2")});
+        QCOMPARE(movedOutPersons::find(db, QStringLiteral("X1"))->destination, QStringLiteral("新地"));
+    }
+
+    void clearingKeepsOnlyAdmin() {
+        fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
+        fixture->seedHousehold(test::household(QStringLiteral("1-1"), QStringLiteral("张三")));
+        Connection db = OpenDatabase();
+        operations::clearAll(db, hashPassword(QStringLiteral("新口令")));
+        const auto users = fixture->rows(RegisterTable::Users);
+        QCOMPARE(users.size(), 1);
+        QCOMPARE(users[0][0], QStringLiteral("admin"));
+        QVERIFY(users::passwordMatches(db, QStringLiteral("admin"), QStringLiteral("新口令")));
+        QVERIFY(fixture->rows(RegisterTable::Households).isEmpty());
+    }
+
+    void deletionRemovesOnlyTheVerifiedAccount() {
+        fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
+        Connection db = OpenDatabase();
+        QVERIFY(!users::removeVerified(db, QStringLiteral("li"), QStringLiteral("PW")));
+        QVERIFY(users::nameExists(db, QStringLiteral("li")));
+        QVERIFY(users::removeVerified(db, QStringLiteral("LI"), QStringLiteral("pw")));
+        QVERIFY(!users::nameExists(db, QStringLiteral("li")));
+    }
+
+    void missingFileIsNotCreated() {
+        QFile::remove(registerPath());
+        QVERIFY_THROWS_EXCEPTION(StoreError, OpenDatabase());
+        QVERIFY(!QFile::exists(registerPath()));
+    }
+
+    void readOnlyRegisterCanBeReadButNotChanged() {
+        QFile::setPermissions(registerPath(), QFileDevice::ReadOwner);
+        QFile::setPermissions(dataDirectory(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(registerPath()).isWritable()) {
+            QFile::setPermissions(dataDirectory(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QSKIP("running as root: file permissions do not bind");
+        }
+        Connection db = OpenDatabase();
+        QVERIFY(users::nameExists(db, QStringLiteral("admin")));
+        try {
+            households::insert(db, test::household(QStringLiteral("1-1"), QStringLiteral("张三")));
+            QFAIL("a change to a read-only register succeeded");
+        } catch (const StoreError& error) {
+            QVERIFY(error.message().contains(QStringLiteral("只读")));
+        }
+        QFile::setPermissions(dataDirectory(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(registerPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void tableModelPagesThroughLargeTablesWithGaps() {
+        {
+            Connection db = OpenDatabase();
+            db.run(QStringLiteral("BEGIN"));
+            for (int i = 0; i < 2000; ++i) {
+                persons::insert(db, test::person(QString::number(i), QStringLiteral("人%1").arg(i), QStringLiteral("1-1"),
+                                                 QStringLiteral("子")));
+            }
+            db.run(QStringLiteral("COMMIT"));
+            // Gaps in the table's order, as cancellations leave them.
+            for (int i = 100; i < 700; ++i) {
+                persons::remove(db, QString::number(i));
+            }
+        }
+        auto model = DataEnvironment1::Command2();
+        QCOMPARE(model->rowCount(), 1400);
+        QCOMPARE(model->columnCount(), 16);
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("姓名"));
+        QCOMPARE(model->headerData(15, Qt::Horizontal).toString(), QStringLiteral("是否已迁出"));
+        QCOMPARE(model->data(model->index(1399, 1)).toString(), QStringLiteral("1999"));
+        QCOMPARE(model->data(model->index(100, 1)).toString(), QStringLiteral("700"));
+        QCOMPARE(model->data(model->index(99, 1)).toString(), QStringLiteral("99"));
+        QCOMPARE(model->data(model->index(0, 15)).toString(), QString());
+        QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsEditable));
+        QCOMPARE(model->countWithValue(QStringLiteral("是否已迁出")), 0);
+    }
+
+    void userViewNeverShowsPasswords() {
+        auto model = DataEnvironment1::Command3();
+        QCOMPARE(model->columnCount(), 1);
+        QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("admin"));
+    }
+
+    void viewIsReadAfreshEachTime() {
+        QCOMPARE(DataEnvironment1::Command1()->rowCount(), 0);
+        fixture->seedHousehold(test::household(QStringLiteral("1-1"), QStringLiteral("张三")));
+        QCOMPARE(DataEnvironment1::Command1()->rowCount(), 1);
+    }
+};
+
+HUJI_TEST_MAIN(StoreTest)
+#include "tst_store.moc"

@@ -1,0 +1,186 @@
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QtTest>
+
+#include "shell/mainfrm.h"
+#include "shell/seams.h"
+#include "shell/session.h"
+#include "shell/startup.h"
+#include "store/dataenvironment.h"
+#include "store/households.h"
+#include "store/movedout.h"
+#include "store/passwords.h"
+#include "store/paths.h"
+#include "store/persons.h"
+#include "store/settings.h"
+#include "store/users.h"
+#include "support/operator.h"
+
+namespace huji::test {
+
+namespace {
+
+QString nextAnswer(std::deque<QString>& answers) {
+    if (answers.empty()) {
+        return {};
+    }
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+// One Argon2id hash per test program: hashing is deliberately slow.
+const QString& adminHash() {
+    static const QString hash = store::hashPassword(kAdminPassword);
+    return hash;
+}
+
+}  // namespace
+
+RegisterFixture::RegisterFixture() : now_(QDate(2026, 12, 22), QTime(9, 5, 7)) {
+    store::setProgramDirectory(directory_.path());
+    store::createRegister(store::registerPath(), adminHash());
+    store::setInitialAdminPasswordHash(adminHash());
+    session() = Session{};
+
+    Seams& s = seams();
+    s.message = [this](QWidget*, const QString& text, const QString& title) { messages_.append({text, title}); };
+    s.openFileName = [this](QWidget*, const QString& caption, const QString& initialPath, const QString& filter) {
+        openRequests_.append({caption, initialPath, filter});
+        return nextAnswer(openAnswers_);
+    };
+    s.saveFileName = [this](QWidget*, const QString& caption, const QString& initialPath, const QString& filter) {
+        saveRequests_.append({caption, initialPath, filter});
+        return nextAnswer(saveAnswers_);
+    };
+    s.printDialog = [this](QPrinter* printer, QWidget*) {
+        ++printDialogs_;
+        if (!printPdf_.isEmpty()) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(printPdf_);
+        }
+        if (printAnswers_.empty()) {
+            return false;
+        }
+        const bool accepted = printAnswers_.front();
+        printAnswers_.pop_front();
+        return accepted;
+    };
+    s.printerAvailable = [this] { return printerAvailable_; };
+    s.beep = [this] { ++beeps_; };
+    s.now = [this] { return now_; };
+    s.random = [this] {
+        if (randoms_.empty()) {
+            return 0.5;
+        }
+        const double value = randoms_.front();
+        randoms_.pop_front();
+        return value;
+    };
+    s.quit = [this] { ++quits_; };
+}
+
+RegisterFixture::~RegisterFixture() {
+    delete theMainWindow();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->hide();
+        window->deleteLater();
+    }
+    settle();
+    resetSeams();
+    session() = Session{};
+    store::setProgramDirectory(QString());
+}
+
+mainfrm* RegisterFixture::login(const QString& userName) {
+    mainfrm* window = startSession(userName);
+    window->show();
+    window->activateWindow();
+    QApplication::processEvents();
+    return window;
+}
+
+void RegisterFixture::seedHousehold(const store::HouseholdRecord& household, const QList<store::PersonRecord>& persons) {
+    store::Connection db = store::OpenDatabase();
+    store::households::insert(db, household);
+    for (const store::PersonRecord& p : persons) {
+        store::persons::insert(db, p);
+    }
+}
+
+void RegisterFixture::seedPerson(const store::PersonRecord& person) {
+    store::Connection db = store::OpenDatabase();
+    store::persons::insert(db, person);
+    if (person.movedOut) {
+        store::persons::markMovedOut(db, person.idNumber);
+    }
+}
+
+void RegisterFixture::seedMovedOutHousehold(const store::MovedOutHousehold& row) {
+    store::Connection db = store::OpenDatabase();
+    store::movedOutHouseholds::insert(db, row);
+    store::households::markMovedOut(db, row.householdNumber);
+}
+
+void RegisterFixture::seedMovedOutPerson(const store::MovedOutPerson& row) {
+    store::Connection db = store::OpenDatabase();
+    store::movedOutPersons::insert(db, row);
+    store::persons::markMovedOut(db, row.idNumber);
+}
+
+void RegisterFixture::seedUser(const QString& name, const QString& password) {
+    store::Connection db = store::OpenDatabase();
+    store::users::insert(db, name, password);
+}
+
+QList<QStringList> RegisterFixture::rows(store::RegisterTable table) const {
+    store::RegisterTableModel model(table, store::tableColumns(table));
+    QList<QStringList> result;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        result << model.rowValues(row);
+    }
+    return result;
+}
+
+QByteArray RegisterFixture::registerBytes() const {
+    QFile file(store::registerPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+store::HouseholdRecord household(const QString& number, const QString& headName) {
+    store::HouseholdRecord h;
+    h.category = QStringLiteral("非农业户口");
+    h.headName = headName;
+    h.number = number;
+    h.address = QStringLiteral("北京市东城区和平里一号");
+    h.registrationDate = QStringLiteral("2026-12-1");
+    h.moveInDate = QStringLiteral("");
+    h.moveInFrom = QStringLiteral("");
+    return h;
+}
+
+store::PersonRecord person(const QString& idNumber, const QString& name, const QString& householdNumber,
+                           const QString& relation) {
+    store::PersonRecord p;
+    p.name = name;
+    p.idNumber = idNumber;
+    p.relation = relation;
+    p.sex = QStringLiteral("男");
+    p.birthPlace = QStringLiteral("北京");
+    p.ethnicGroup = QStringLiteral("汉族");
+    p.nativePlace = QStringLiteral("河北");
+    p.birthDate = QStringLiteral("1980055");
+    p.education = QStringLiteral("本科");
+    p.maritalStatus = QStringLiteral("已婚");
+    p.employer = QStringLiteral("");
+    p.occupation = QStringLiteral("");
+    p.householdNumber = householdNumber;
+    p.moveInDate = QStringLiteral("");
+    p.moveInFrom = QStringLiteral("");
+    return p;
+}
+
+}  // namespace huji::test

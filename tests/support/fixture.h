@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <deque>
+
+#include "store/connection.h"
+#include "store/records.h"
+#include "store/schema.h"
+
+namespace huji {
+class mainfrm;
+}
+
+namespace huji::test {
+
+// The password "admin" has in every fresh register of the tests (and gets back when the user data is cleared).
+inline const QString kAdminPassword = QStringLiteral("初始口令Ab1");
+
+struct ShownMessage {
+    QString text;
+    QString title;
+};
+
+struct FileDialogRequest {
+    QString caption;
+    QString initialPath;
+    QString filter;
+};
+
+// A fresh register in a temporary program directory, with every seam replaced by a recorder:
+// messages are recorded (and answered at once), dialogs answered from queues, the clock and the
+// random draw fixed. One fixture per test function (create it in init(), delete it in cleanup()).
+class RegisterFixture {
+public:
+    RegisterFixture();
+    ~RegisterFixture();
+    RegisterFixture(const RegisterFixture&) = delete;
+    RegisterFixture& operator=(const RegisterFixture&) = delete;
+
+    QString programDirectory() const { return directory_.path(); }
+
+    // Logs the user in as the login dialog would after its checks, and shows the main window.
+    mainfrm* login(const QString& userName = QStringLiteral("admin"));
+
+    // Recorded messages, oldest first.
+    const QList<ShownMessage>& messages() const { return messages_; }
+    ShownMessage lastMessage() const { return messages_.isEmpty() ? ShownMessage{} : messages_.last(); }
+    void clearMessages() { messages_.clear(); }
+
+    // The answers of the next open, save and printer dialogs ("" means cancelled; false means the
+    // printer dialog was cancelled). Without a queued answer a dialog is cancelled.
+    void answerOpenFile(const QString& path) { openAnswers_.push_back(path); }
+    void answerSaveFile(const QString& path) { saveAnswers_.push_back(path); }
+    void answerPrintDialog(bool accepted) { printAnswers_.push_back(accepted); }
+    // Where the printer dialog's printer prints: a PDF file (set on the printer before it prints).
+    void printToPdf(const QString& path) { printPdf_ = path; }
+    void setPrinterAvailable(bool available) { printerAvailable_ = available; }
+    const QList<FileDialogRequest>& openRequests() const { return openRequests_; }
+    const QList<FileDialogRequest>& saveRequests() const { return saveRequests_; }
+    int printDialogs() const { return printDialogs_; }
+
+    void setNow(const QDateTime& now) { now_ = now; }
+    // The next draws of the random generator; when the queue is empty every draw is 0.5.
+    void queueRandom(double value) { randoms_.push_back(value); }
+
+    int beeps() const { return beeps_; }
+    int quitRequests() const { return quits_; }
+
+    // Seeding the register directly through the store.
+    void seedHousehold(const store::HouseholdRecord& household, const QList<store::PersonRecord>& persons = {});
+    void seedPerson(const store::PersonRecord& person);
+    void seedMovedOutHousehold(const store::MovedOutHousehold& row);
+    void seedMovedOutPerson(const store::MovedOutPerson& row);
+    void seedUser(const QString& name, const QString& password);
+    // Every row of a table, every column as text in the table's order.
+    QList<QStringList> rows(store::RegisterTable table) const;
+    // The register file's bytes, to show that something left it untouched.
+    QByteArray registerBytes() const;
+
+private:
+    QTemporaryDir directory_;
+    QList<ShownMessage> messages_;
+    std::deque<QString> openAnswers_;
+    std::deque<QString> saveAnswers_;
+    std::deque<bool> printAnswers_;
+    QString printPdf_;
+    bool printerAvailable_ = true;
+    QList<FileDialogRequest> openRequests_;
+    QList<FileDialogRequest> saveRequests_;
+    int printDialogs_ = 0;
+    QDateTime now_;
+    std::deque<double> randoms_;
+    int beeps_ = 0;
+    int quits_ = 0;
+};
+
+// A household (not moved in) with plain values; change what the case needs.
+store::HouseholdRecord household(const QString& number, const QString& headName);
+// A person of a household with plain values; relation "户主" makes a head.
+store::PersonRecord person(const QString& idNumber, const QString& name, const QString& householdNumber,
+                           const QString& relation = QStringLiteral("户主"));
+
+}  // namespace huji::test
