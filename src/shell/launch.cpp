@@ -7,6 +7,7 @@
 #include "output/install.h"
 #include "query/install.h"
 #include "registration/install.h"
+#include "shell/fonts.h"
 #include "shell/frmdl.h"
 #include "shell/guard.h"
 #include "shell/startup.h"
@@ -42,6 +43,7 @@ void installScreens() {
 }
 
 bool launch() {
+    installFontSubstitutes();
     const QString path = store::registerPath();
     const bool ready = QFileInfo::exists(path) ? runDatabaseWork(nullptr, [&] { store::verifyRegister(path); })
                                                : createFirstRegister();

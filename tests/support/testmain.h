@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QtTest>
 
+#include "shell/fonts.h"
+
 namespace huji::test {
 // Offscreen, UTF-8: a test program run by hand behaves as under CTest.
 void prepareEnvironment();
@@ -13,6 +15,7 @@ void prepareEnvironment();
         huji::test::prepareEnvironment();          \
         QApplication app(argc, argv);              \
         app.setAttribute(Qt::AA_Use96Dpi, true);   \
+        huji::installFontSubstitutes();            \
         TestClass testObject;                      \
         return QTest::qExec(&testObject, argc, argv); \
     }

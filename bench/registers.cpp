@@ -1,0 +1,77 @@
+#include "registers.h"
+
+#include <QDir>
+#include <QHash>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "store/connection.h"
+#include "store/households.h"
+#include "store/passwords.h"
+#include "store/paths.h"
+#include "store/persons.h"
+#include "store/schema.h"
+#include "store/transaction.h"
+
+namespace huji::bench {
+
+namespace {
+
+store::PersonRecord benchPerson(int n, const QString& household, bool head) {
+    store::PersonRecord p;
+    p.name = QStringLiteral("人口%1").arg(n);
+    p.idNumber = QStringLiteral("ID%1").arg(n);
+    p.relation = head ? QStringLiteral("户主") : QStringLiteral("子女");
+    p.sex = n % 2 == 0 ? QStringLiteral("男") : QStringLiteral("女");
+    p.birthPlace = QStringLiteral("北京");
+    p.ethnicGroup = QStringLiteral("汉族");
+    p.nativePlace = QStringLiteral("河北");
+    p.birthDate = QStringLiteral("19800512");
+    p.education = QStringLiteral("本科");
+    p.maritalStatus = QStringLiteral("已婚");
+    p.employer = QStringLiteral("某某单位");
+    p.occupation = QStringLiteral("职员");
+    p.householdNumber = household;
+    return p;
+}
+
+void fill(int persons) {
+    store::Connection db = store::OpenDatabase();
+    store::Transaction transaction(db);
+    int person = 0;
+    for (int h = 0; person < persons; ++h) {
+        const QString number = QStringLiteral("H-%1").arg(h);
+        store::HouseholdRecord household;
+        household.category = QStringLiteral("非农业户口");
+        household.headName = QStringLiteral("人口%1").arg(person);
+        household.number = number;
+        household.address = QStringLiteral("北京市东城区和平里%1号").arg(h);
+        household.registrationDate = QStringLiteral("2026-12-22");
+        store::households::insert(db, household);
+        const int members = 3 + h % 3;
+        for (int m = 0; m < members && person < persons; ++m, ++person) {
+            store::persons::insert(db, benchPerson(person, number, m == 0));
+        }
+    }
+    transaction.commit();
+}
+
+}  // namespace
+
+QString registerWithPersons(int persons) {
+    static QHash<int, std::shared_ptr<QTemporaryDir>> built;
+    auto found = built.find(persons);
+    if (found == built.end()) {
+        auto directory = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/huji-bench-XXXXXX"));
+        store::setProgramDirectory(directory->path());
+        store::createRegister(store::registerPath(), store::hashPassword(QStringLiteral("bench")));
+        fill(persons);
+        found = built.insert(persons, directory);
+    }
+    store::setProgramDirectory(found.value()->path());
+    return found.value()->path();
+}
+
+QString middlePerson(int persons) { return QStringLiteral("ID%1").arg(persons / 2); }
+
+}  // namespace huji::bench
