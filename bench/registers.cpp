@@ -72,6 +72,8 @@ QString registerWithPersons(int persons) {
     return found.value()->path();
 }
 
-QString middlePerson(int persons) { return QStringLiteral("ID%1").arg(persons / 2); }
+QString middlePerson(int persons) {
+    return QStringLiteral("ID%1").arg(persons / 2);
+}
 
 }  // namespace huji::bench

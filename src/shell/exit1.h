@@ -13,15 +13,15 @@ namespace huji {
 class exit1 : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit exit1(QWidget* parent = nullptr);
     ~exit1() override;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void confirmed();
     void cancelled();
 
-private:
+  private:
     std::unique_ptr<Ui::exit1> ui_;
 };
 

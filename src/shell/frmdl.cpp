@@ -83,7 +83,9 @@ bool frmdl::accountAccepts(const QString& name, const QString& password) {
     return true;
 }
 
-void frmdl::Commcancel_Click() { close(); }
+void frmdl::Commcancel_Click() {
+    close();
+}
 
 void frmdl::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);

@@ -13,14 +13,14 @@ namespace huji {
 class frmdl : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit frmdl(QWidget* parent = nullptr);
     ~frmdl() override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void Commok_Click();
     void Commcancel_Click();
     // The looked-up checks of the name and password; true when both hold.

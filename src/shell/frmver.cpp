@@ -30,7 +30,9 @@ frmver::frmver(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     Timer1->start();
 }
 
-void frmver::Timer1_Timer() { close(); }
+void frmver::Timer1_Timer() {
+    close();
+}
 
 void frmver::closeEvent(QCloseEvent* event) {
     // The main window appears before the splash goes, so the program never lacks a window.

@@ -10,13 +10,13 @@ namespace huji {
 class frmver : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit frmver(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void Timer1_Timer();
 
     QTimer* Timer1 = nullptr;

@@ -88,7 +88,9 @@ const QList<ToolbarButton>& toolbarButtons() {
 
 }  // namespace
 
-mainfrm* theMainWindow() { return currentMainWindow(); }
+mainfrm* theMainWindow() {
+    return currentMainWindow();
+}
 
 mainfrm::mainfrm(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::mainfrm>()) {
     ui_->setupUi(this);
@@ -110,7 +112,9 @@ mainfrm::~mainfrm() {
     }
 }
 
-QMdiArea* mainfrm::workspace() { return ui_->MDIArea; }
+QMdiArea* mainfrm::workspace() {
+    return ui_->MDIArea;
+}
 
 QMenu* mainfrm::addTopMenu(const QString& name, const QString& caption, const QString& statusText) {
     QMenu* menu = menuBar()->addMenu(caption);
@@ -129,10 +133,13 @@ QAction* mainfrm::addEntry(QMenu* menu, const QString& name, const QString& capt
     return action;
 }
 
-void mainfrm::addSeparator(QMenu* menu, const QString& name) { menu->addSeparator()->setObjectName(name); }
+void mainfrm::addSeparator(QMenu* menu, const QString& name) {
+    menu->addSeparator()->setObjectName(name);
+}
 
 void mainfrm::buildMenus() {
-    QMenu* guanli = addTopMenu(QStringLiteral("guanli"), QStringLiteral("户籍管理(&M)"), QStringLiteral("对户籍进行管理"));
+    QMenu* guanli =
+        addTopMenu(QStringLiteral("guanli"), QStringLiteral("户籍管理(&M)"), QStringLiteral("对户籍进行管理"));
     addEntry(guanli, QStringLiteral("ruhome"), QStringLiteral("添加或迁入户口 [&H]"));
     addEntry(guanli, QStringLiteral("chuhome"), QStringLiteral("迁出户口 [&M]"));
     addSeparator(guanli, QStringLiteral("t1"));
@@ -146,7 +153,8 @@ void mainfrm::buildMenus() {
     addSeparator(guanli, QStringLiteral("t4"));
     addEntry(guanli, QStringLiteral("exit"), QStringLiteral("退出 [&E]"));
 
-    QMenu* chaxun = addTopMenu(QStringLiteral("chaxun"), QStringLiteral("查询修改(&S)"), QStringLiteral("查询修改信息"));
+    QMenu* chaxun =
+        addTopMenu(QStringLiteral("chaxun"), QStringLiteral("查询修改(&S)"), QStringLiteral("查询修改信息"));
     addEntry(chaxun, QStringLiteral("chuhao"), QStringLiteral("查询户号 [&N]"));
     addSeparator(chaxun, QStringLiteral("ct1"));
     addEntry(chaxun, QStringLiteral("hxinxi"), QStringLiteral("查询修改户信息 [&H]"));
@@ -166,7 +174,8 @@ void mainfrm::buildMenus() {
     addEntry(tongji, QStringLiteral("hbaobiao"), QStringLiteral("户口报表 [&H]"));
     addEntry(tongji, QStringLiteral("pbaobiao"), QStringLiteral("人口报表 [&P]"));
 
-    QMenu* xitong = addTopMenu(QStringLiteral("xitong"), QStringLiteral("系统管理(&A)"), QStringLiteral("对系统进行管理"));
+    QMenu* xitong =
+        addTopMenu(QStringLiteral("xitong"), QStringLiteral("系统管理(&A)"), QStringLiteral("对系统进行管理"));
     addEntry(xitong, QStringLiteral("userlist"), QStringLiteral("用户列表 [&L]"));
     addSeparator(xitong, QStringLiteral("t11"));
     addEntry(xitong, QStringLiteral("adduser"), QStringLiteral("添加用户 [&A]"));
@@ -183,8 +192,8 @@ void mainfrm::buildMenus() {
     addEntry(qingdb, QStringLiteral("qingall"), QStringLiteral("清空全部数据 [&A]"));
 
     // Only "admin" may use these; the login grants them.
-    xitong->menuAction()->setEnabled(false);
-    bdb->menuAction()->setEnabled(false);
+    xitong->setEnabled(false);
+    bdb->setEnabled(false);
 }
 
 void mainfrm::buildToolbar() {
@@ -223,15 +232,22 @@ void mainfrm::buildStatusBar() {
     dateTimer_->start();
 }
 
-void mainfrm::refreshDate() { datePanel_->setText(DateText()); }
+void mainfrm::refreshDate() {
+    datePanel_->setText(DateText());
+}
 
-QString mainfrm::statusText() const { return statusPanel_->text(); }
+QString mainfrm::statusText() const {
+    return statusPanel_->text();
+}
 
-void mainfrm::SetStatusText(const QString& text) { statusPanel_->setText(text); }
+void mainfrm::SetStatusText(const QString& text) {
+    statusPanel_->setText(text);
+}
 
 void mainfrm::LockMainMenus() {
+    // The menu itself, not only its title action: a menu re-enabled with its window re-enables its title.
     for (QMenu* menu : topMenus_) {
-        menu->menuAction()->setEnabled(false);
+        menu->setEnabled(false);
     }
     for (const QString& name : {QStringLiteral("Command1"), QStringLiteral("Command2"), QStringLiteral("Command3"),
                                 QStringLiteral("Command4")}) {
@@ -242,8 +258,9 @@ void mainfrm::LockMainMenus() {
 void mainfrm::ReenableMainMenus() {
     const bool administrator = session().isAdministrator();
     for (QMenu* menu : topMenus_) {
-        const bool adminMenu = menu->objectName() == QLatin1String("xitong") || menu->objectName() == QLatin1String("bdb");
-        menu->menuAction()->setEnabled(!adminMenu || administrator);
+        const bool adminMenu =
+            menu->objectName() == QLatin1String("xitong") || menu->objectName() == QLatin1String("bdb");
+        menu->setEnabled(!adminMenu || administrator);
     }
     for (const QString& name : {QStringLiteral("Command1"), QStringLiteral("Command2"), QStringLiteral("Command3")}) {
         commands_.value(name)->setEnabled(true);
@@ -256,7 +273,9 @@ void mainfrm::RestoreMainMenus() {
     SetStatusText(kReady);
 }
 
-void mainfrm::setExitButtonEnabled(bool enabled) { commands_.value(QStringLiteral("Command5"))->setEnabled(enabled); }
+void mainfrm::setExitButtonEnabled(bool enabled) {
+    commands_.value(QStringLiteral("Command5"))->setEnabled(enabled);
+}
 
 void mainfrm::setMainWindowEnabled(bool enabled) {
     setEnabled(enabled);
@@ -300,7 +319,9 @@ void mainfrm::askToExit() {
     SetStatusText(QStringLiteral("·退出系统"));
 }
 
-void mainfrm::confirmExit() { seams().quit(); }
+void mainfrm::confirmExit() {
+    seams().quit();
+}
 
 void mainfrm::cancelExit() {
     discardDialog(exitQuestion_);

@@ -24,7 +24,7 @@ class exit1;
 class mainfrm : public QMainWindow, public MainMenus {
     Q_OBJECT
 
-public:
+  public:
     explicit mainfrm(QWidget* parent = nullptr);
     ~mainfrm() override;
 
@@ -39,10 +39,10 @@ public:
 
     QString statusText() const;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();

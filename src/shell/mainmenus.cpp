@@ -16,6 +16,8 @@ MainMenus& mainMenus() {
     return *current();
 }
 
-void setMainMenus(MainMenus* menus) { current() = menus; }
+void setMainMenus(MainMenus* menus) {
+    current() = menus;
+}
 
 }  // namespace huji

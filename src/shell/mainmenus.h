@@ -9,7 +9,7 @@ namespace huji {
 
 // What the working screens may ask of the main window, without depending on all of it.
 class MainMenus {
-public:
+  public:
     virtual ~MainMenus() = default;
 
     virtual void SetStatusText(const QString& text) = 0;

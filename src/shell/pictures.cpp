@@ -1,12 +1,12 @@
 #include "shell/pictures.h"
 
 #include <QFont>
-#include <algorithm>
-#include <cmath>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
 
 namespace huji::pictures {
 

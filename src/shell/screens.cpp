@@ -18,18 +18,22 @@ QHash<QString, ScreenOpener>& openers() {
 }
 }  // namespace
 
-void registerOpener(const QString& entryName, ScreenOpener opener) { openers().insert(entryName, std::move(opener)); }
+void registerOpener(const QString& entryName, ScreenOpener opener) {
+    openers().insert(entryName, std::move(opener));
+}
 
 const ScreenOpener* findOpener(const QString& entryName) {
     auto found = openers().constFind(entryName);
     return found == openers().constEnd() ? nullptr : &found.value();
 }
 
-void clearOpeners() { openers().clear(); }
+void clearOpeners() {
+    openers().clear();
+}
 
 QMdiSubWindow* showScreen(QWidget* screen) {
-    QMdiSubWindow* frame = mainMenus().workspace()->addSubWindow(
-        screen, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QMdiSubWindow* frame =
+        mainMenus().workspace()->addSubWindow(screen, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(screen->windowTitle());
     QObject::connect(screen, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
@@ -42,7 +46,9 @@ QMdiSubWindow* showScreen(QWidget* screen) {
 }
 
 namespace {
-QMdiSubWindow* frameOf(QWidget* screen) { return qobject_cast<QMdiSubWindow*>(screen->parentWidget()); }
+QMdiSubWindow* frameOf(QWidget* screen) {
+    return qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+}
 }  // namespace
 
 void discardScreen(QWidget* screen) {

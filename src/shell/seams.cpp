@@ -30,9 +30,13 @@ bool realPrintDialog(QPrinter* printer, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool realPrinterAvailable() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+bool realPrinterAvailable() {
+    return !QPrinterInfo::availablePrinters().isEmpty();
+}
 
-double realRandom() { return QRandomGenerator::global()->generateDouble(); }
+double realRandom() {
+    return QRandomGenerator::global()->generateDouble();
+}
 
 Seams realSeams() {
     Seams s;
@@ -55,18 +59,28 @@ Seams& seams() {
     return current;
 }
 
-void resetSeams() { seams() = realSeams(); }
+void resetSeams() {
+    seams() = realSeams();
+}
 
 void ShowMessage(QWidget* parent, const QString& text, const QString& title) {
     seams().message(parent, text, title.isEmpty() ? kApplicationTitle : title);
 }
 
-void Beep() { seams().beep(); }
+void Beep() {
+    seams().beep();
+}
 
-QString DateText() { return seams().now().date().toString(QStringLiteral("yyyy-M-d")); }
+QString DateText() {
+    return seams().now().date().toString(QStringLiteral("yyyy-M-d"));
+}
 
-QString TimeText() { return seams().now().time().toString(QStringLiteral("H:mm:ss")); }
+QString TimeText() {
+    return seams().now().time().toString(QStringLiteral("H:mm:ss"));
+}
 
-double Rnd() { return seams().random(); }
+double Rnd() {
+    return seams().random();
+}
 
 }  // namespace huji

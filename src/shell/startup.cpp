@@ -21,11 +21,13 @@ namespace {
 
 constexpr int kLongestPassword = 20;
 
-bool usablePassword(const QString& password) { return !password.isEmpty() && password.size() <= kLongestPassword; }
+bool usablePassword(const QString& password) {
+    return !password.isEmpty() && password.size() <= kLongestPassword;
+}
 
 // Asked once, at installation: the password "admin" gets back whenever the user data is cleared.
 class FirstRunDialog : public QDialog {
-public:
+  public:
     FirstRunDialog() {
         setObjectName(QStringLiteral("frmfirstrun"));
         setWindowTitle(QStringLiteral("户籍管理系统——首次运行"));
@@ -56,7 +58,7 @@ public:
 
     QString password() const { return first_->text(); }
 
-private:
+  private:
     QLineEdit* passwordBox(const QString& name) {
         auto* box = new QLineEdit(this);
         box->setObjectName(name);

@@ -32,8 +32,8 @@ QString reasonOf(const QSqlError& error) {
     if (native == QLatin1String("13") || text.contains(QLatin1String("full"))) {
         return QStringLiteral("磁盘已满");
     }
-    if (native == QLatin1String("26") || native == QLatin1String("11") || text.contains(QLatin1String("not a database")) ||
-        text.contains(QLatin1String("malformed"))) {
+    if (native == QLatin1String("26") || native == QLatin1String("11") ||
+        text.contains(QLatin1String("not a database")) || text.contains(QLatin1String("malformed"))) {
         return QStringLiteral("数据库文件已损坏或不是户籍数据库");
     }
     return text.trimmed();
@@ -100,7 +100,9 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     return *this;
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::close() {
     if (name_.isEmpty()) {
@@ -116,7 +118,9 @@ void Connection::close() {
     name_.clear();
 }
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase Connection::database() const {
+    return QSqlDatabase::database(name_, false);
+}
 
 QSqlQuery Connection::run(const QString& statement, const QVariantList& values) {
     QSqlQuery query(database());
@@ -140,8 +144,12 @@ QSqlQuery Connection::run(const QString& statement, const QVariantList& values) 
     return query;
 }
 
-Connection OpenDatabase() { return Connection(registerPath()); }
+Connection OpenDatabase() {
+    return Connection(registerPath());
+}
 
-bool RecordExists(QSqlQuery& lookup) { return lookup.next(); }
+bool RecordExists(QSqlQuery& lookup) {
+    return lookup.next();
+}
 
 }  // namespace huji::store

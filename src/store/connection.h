@@ -14,7 +14,7 @@ namespace huji::store {
 // One connection to the register, owned by one handler. Move-only; closing removes the
 // connection's name from Qt's registry only after the last query on it is gone.
 class Connection {
-public:
+  public:
     explicit Connection(const QString& path, bool readOnly = false);
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
@@ -26,7 +26,7 @@ public:
     QSqlQuery run(const QString& statement, const QVariantList& values = {});
     QString path() const { return path_; }
 
-private:
+  private:
     void close();
     QSqlDatabase database() const;
 

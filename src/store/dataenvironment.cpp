@@ -8,14 +8,15 @@
 namespace huji::store {
 
 namespace {
-QString quotedColumns(const QStringList& columns) { return columns.join(QStringLiteral(", ")); }
+QString quotedColumns(const QStringList& columns) {
+    return columns.join(QStringLiteral(", "));
+}
 }  // namespace
 
 RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& columns, QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(columns) {
     Connection db = OpenDatabase();
-    QSqlQuery extent =
-        db.run(QStringLiteral("SELECT count(*), min(rowid), max(rowid) FROM %1").arg(tableName(table_)));
+    QSqlQuery extent = db.run(QStringLiteral("SELECT count(*), min(rowid), max(rowid) FROM %1").arg(tableName(table_)));
     if (RecordExists(extent)) {
         rows_ = extent.value(0).toInt();
         firstRowid_ = extent.value(1).toLongLong();
@@ -24,7 +25,9 @@ RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& c
     knownPageStarts_[0] = firstRowid_;
 }
 
-int RegisterTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int RegisterTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
 int RegisterTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
@@ -75,8 +78,7 @@ int RegisterTableModel::countWithValue(const QString& column) const {
         return 0;
     }
     Connection db = OpenDatabase();
-    QSqlQuery count =
-        db.run(QStringLiteral("SELECT count(%1) FROM %2").arg(column, tableName(table_)));
+    QSqlQuery count = db.run(QStringLiteral("SELECT count(%1) FROM %2").arg(column, tableName(table_)));
     return RecordExists(count) ? count.value(0).toInt() : 0;
 }
 
@@ -148,10 +150,20 @@ std::unique_ptr<RegisterTableModel> DataEnvironment1::open(RegisterTable table) 
     return std::make_unique<RegisterTableModel>(table, columns);
 }
 
-std::unique_ptr<RegisterTableModel> DataEnvironment1::Command1() { return open(RegisterTable::Households); }
-std::unique_ptr<RegisterTableModel> DataEnvironment1::Command2() { return open(RegisterTable::Persons); }
-std::unique_ptr<RegisterTableModel> DataEnvironment1::Command3() { return open(RegisterTable::Users); }
-std::unique_ptr<RegisterTableModel> DataEnvironment1::Command4() { return open(RegisterTable::MovedOutHouseholds); }
-std::unique_ptr<RegisterTableModel> DataEnvironment1::Command5() { return open(RegisterTable::MovedOutPersons); }
+std::unique_ptr<RegisterTableModel> DataEnvironment1::Command1() {
+    return open(RegisterTable::Households);
+}
+std::unique_ptr<RegisterTableModel> DataEnvironment1::Command2() {
+    return open(RegisterTable::Persons);
+}
+std::unique_ptr<RegisterTableModel> DataEnvironment1::Command3() {
+    return open(RegisterTable::Users);
+}
+std::unique_ptr<RegisterTableModel> DataEnvironment1::Command4() {
+    return open(RegisterTable::MovedOutHouseholds);
+}
+std::unique_ptr<RegisterTableModel> DataEnvironment1::Command5() {
+    return open(RegisterTable::MovedOutPersons);
+}
 
 }  // namespace huji::store

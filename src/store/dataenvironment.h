@@ -18,7 +18,7 @@ namespace huji::store {
 class RegisterTableModel : public QAbstractTableModel {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kPageRows = 256;
     static constexpr int kCachedPages = 64;
 
@@ -38,11 +38,11 @@ public:
     // Rows whose column holds a value (not NULL). Throws StoreError.
     int countWithValue(const QString& column) const;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // A page could not be read while the view scrolled; the message is for the operator.
     void readFailed(const QString& message) const;
 
-private:
+  private:
     using Page = std::vector<QStringList>;
     const Page& page(int number) const;
     qint64 pageStart(int number) const;
@@ -61,7 +61,7 @@ private:
 // The shared data environment of the lists and reports: each command hands a fresh view of one
 // table of the register beside the program. Throws StoreError.
 class DataEnvironment1 {
-public:
+  public:
     static std::unique_ptr<RegisterTableModel> Command1();  // 户口表
     static std::unique_ptr<RegisterTableModel> Command2();  // 人口表
     static std::unique_ptr<RegisterTableModel> Command3();  // 用户表, names only: hashes never leave the store

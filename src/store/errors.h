@@ -7,11 +7,11 @@ namespace huji::store {
 
 // A failed open or statement. The message is plain Chinese, ready to be shown to the operator.
 class StoreError : public std::runtime_error {
-public:
+  public:
     explicit StoreError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
-private:
+  private:
     QString message_;
 };
 

@@ -24,8 +24,9 @@ QString keyword(Statement statement) {
 void failOn(const QString& table, Statement statement) {
     Connection db = OpenDatabase();
     const QString kind = keyword(statement);
-    db.run(QStringLiteral("CREATE TRIGGER \"fault_%1_%2\" BEFORE %2 ON \"%1\" BEGIN SELECT RAISE(ABORT, 'injected'); END")
-               .arg(table, kind));
+    db.run(
+        QStringLiteral("CREATE TRIGGER \"fault_%1_%2\" BEFORE %2 ON \"%1\" BEGIN SELECT RAISE(ABORT, 'injected'); END")
+            .arg(table, kind));
 }
 
 void clearAll() {

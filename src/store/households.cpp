@@ -28,9 +28,10 @@ std::optional<QString> address(Connection& db, const QString& number) {
 }
 
 std::optional<HouseholdRecord> find(Connection& db, const QString& number) {
-    QSqlQuery lookup = db.run(QStringLiteral("SELECT 户别, 户主姓名, 户号, 住址, 登记日期, 迁入日期, 何地迁入, 是否已迁出 "
-                                             "FROM 户口表 WHERE 户号 = ?"),
-                              {number});
+    QSqlQuery lookup =
+        db.run(QStringLiteral("SELECT 户别, 户主姓名, 户号, 住址, 登记日期, 迁入日期, 何地迁入, 是否已迁出 "
+                              "FROM 户口表 WHERE 户号 = ?"),
+               {number});
     if (!RecordExists(lookup)) {
         return std::nullopt;
     }
@@ -60,6 +61,8 @@ void remove(Connection& db, const QString& number) {
     db.run(QStringLiteral("DELETE FROM 户口表 WHERE 户号 = ?"), {number});
 }
 
-void removeAll(Connection& db) { db.run(QStringLiteral("DELETE FROM 户口表")); }
+void removeAll(Connection& db) {
+    db.run(QStringLiteral("DELETE FROM 户口表"));
+}
 
 }  // namespace huji::store::households

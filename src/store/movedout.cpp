@@ -29,7 +29,9 @@ void remove(Connection& db, const QString& householdNumber) {
     db.run(QStringLiteral("DELETE FROM 户迁出表 WHERE 户号 = ?"), {householdNumber});
 }
 
-void removeAll(Connection& db) { db.run(QStringLiteral("DELETE FROM 户迁出表")); }
+void removeAll(Connection& db) {
+    db.run(QStringLiteral("DELETE FROM 户迁出表"));
+}
 
 }  // namespace huji::store::movedOutHouseholds
 
@@ -64,6 +66,8 @@ void removeHousehold(Connection& db, const QString& householdNumber) {
     db.run(QStringLiteral("DELETE FROM 人迁出表 WHERE 户号 = ?"), {householdNumber});
 }
 
-void removeAll(Connection& db) { db.run(QStringLiteral("DELETE FROM 人迁出表")); }
+void removeAll(Connection& db) {
+    db.run(QStringLiteral("DELETE FROM 人迁出表"));
+}
 
 }  // namespace huji::store::movedOutPersons

@@ -19,12 +19,20 @@ QString programDirectory() {
     return QCoreApplication::applicationDirPath();
 }
 
-void setProgramDirectory(const QString& directory) { overriddenDirectory() = QDir::cleanPath(directory); }
+void setProgramDirectory(const QString& directory) {
+    overriddenDirectory() = QDir::cleanPath(directory);
+}
 
-QString dataDirectory() { return programDirectory() + QStringLiteral("/data"); }
+QString dataDirectory() {
+    return programDirectory() + QStringLiteral("/data");
+}
 
-QString registerPath() { return dataDirectory() + QStringLiteral("/db.mdb"); }
+QString registerPath() {
+    return dataDirectory() + QStringLiteral("/db.mdb");
+}
 
-QString settingsPath() { return dataDirectory() + QStringLiteral("/huji.ini"); }
+QString settingsPath() {
+    return dataDirectory() + QStringLiteral("/huji.ini");
+}
 
 }  // namespace huji::store

@@ -24,13 +24,13 @@ void insert(Connection& db, const PersonRecord& p) {
     db.run(QStringLiteral("INSERT INTO 人口表 (姓名, 身份证号, 与户主关系, 性别, 出生地, 民族, 籍贯, 出生日期, "
                           "文化程度, 婚姻状况, 工作单位, 职业, 户号, 迁入日期, 何地迁入) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {p.name, p.idNumber, p.relation, p.sex, p.birthPlace, p.ethnicGroup, p.nativePlace, p.birthDate,
-            p.education, p.maritalStatus, p.employer, p.occupation, p.householdNumber, p.moveInDate, p.moveInFrom});
+           {p.name, p.idNumber, p.relation, p.sex, p.birthPlace, p.ethnicGroup, p.nativePlace, p.birthDate, p.education,
+            p.maritalStatus, p.employer, p.occupation, p.householdNumber, p.moveInDate, p.moveInFrom});
 }
 
 std::optional<QString> householdOfHead(Connection& db, const QString& idNumber) {
-    QSqlQuery lookup = db.run(QStringLiteral("SELECT 户号 FROM 人口表 WHERE 身份证号 = ? AND 与户主关系 = ?"),
-                              {idNumber, kHead});
+    QSqlQuery lookup =
+        db.run(QStringLiteral("SELECT 户号 FROM 人口表 WHERE 身份证号 = ? AND 与户主关系 = ?"), {idNumber, kHead});
     if (!RecordExists(lookup)) {
         return std::nullopt;
     }
@@ -46,8 +46,8 @@ std::optional<QString> householdOf(Connection& db, const QString& idNumber) {
 }
 
 bool isHead(Connection& db, const QString& idNumber) {
-    QSqlQuery lookup = db.run(QStringLiteral("SELECT 姓名 FROM 人口表 WHERE 身份证号 = ? AND 与户主关系 = ?"),
-                              {idNumber, kHead});
+    QSqlQuery lookup =
+        db.run(QStringLiteral("SELECT 姓名 FROM 人口表 WHERE 身份证号 = ? AND 与户主关系 = ?"), {idNumber, kHead});
     return RecordExists(lookup);
 }
 
@@ -81,10 +81,11 @@ std::optional<PersonRecord> find(Connection& db, const QString& idNumber) {
 
 void correct(Connection& db, const QString& oldName, const QString& householdNumber, const QString& oldIdNumber,
              const PersonCorrection& c) {
-    db.run(QStringLiteral("UPDATE 人口表 SET 姓名 = ?, 身份证号 = ?, 文化程度 = ?, 婚姻状况 = ?, 职业 = ?, 工作单位 = ? "
-                          "WHERE 姓名 = ? AND 户号 = ? AND 身份证号 = ?"),
-           {c.name, c.idNumber, c.education, c.maritalStatus, c.occupation, c.employer, oldName, householdNumber,
-            oldIdNumber});
+    db.run(
+        QStringLiteral("UPDATE 人口表 SET 姓名 = ?, 身份证号 = ?, 文化程度 = ?, 婚姻状况 = ?, 职业 = ?, 工作单位 = ? "
+                       "WHERE 姓名 = ? AND 户号 = ? AND 身份证号 = ?"),
+        {c.name, c.idNumber, c.education, c.maritalStatus, c.occupation, c.employer, oldName, householdNumber,
+         oldIdNumber});
 }
 
 void markMovedOut(Connection& db, const QString& idNumber) {
@@ -99,6 +100,8 @@ void removeHousehold(Connection& db, const QString& householdNumber) {
     db.run(QStringLiteral("DELETE FROM 人口表 WHERE 户号 = ?"), {householdNumber});
 }
 
-void removeAll(Connection& db) { db.run(QStringLiteral("DELETE FROM 人口表")); }
+void removeAll(Connection& db) {
+    db.run(QStringLiteral("DELETE FROM 人口表"));
+}
 
 }  // namespace huji::store::persons

@@ -73,15 +73,15 @@ QString tableName(RegisterTable table) {
 QStringList tableColumns(RegisterTable table) {
     switch (table) {
         case RegisterTable::Households:
-            return {QStringLiteral("户别"),     QStringLiteral("户主姓名"), QStringLiteral("户号"),
-                    QStringLiteral("住址"),     QStringLiteral("登记日期"), QStringLiteral("迁入日期"),
+            return {QStringLiteral("户别"),     QStringLiteral("户主姓名"),  QStringLiteral("户号"),
+                    QStringLiteral("住址"),     QStringLiteral("登记日期"),  QStringLiteral("迁入日期"),
                     QStringLiteral("何地迁入"), QStringLiteral("是否已迁出")};
         case RegisterTable::Persons:
-            return {QStringLiteral("姓名"),     QStringLiteral("身份证号"),  QStringLiteral("与户主关系"),
-                    QStringLiteral("性别"),     QStringLiteral("出生地"),    QStringLiteral("民族"),
-                    QStringLiteral("籍贯"),     QStringLiteral("出生日期"),  QStringLiteral("文化程度"),
-                    QStringLiteral("婚姻状况"), QStringLiteral("工作单位"),  QStringLiteral("职业"),
-                    QStringLiteral("户号"),     QStringLiteral("迁入日期"),  QStringLiteral("何地迁入"),
+            return {QStringLiteral("姓名"),      QStringLiteral("身份证号"), QStringLiteral("与户主关系"),
+                    QStringLiteral("性别"),      QStringLiteral("出生地"),   QStringLiteral("民族"),
+                    QStringLiteral("籍贯"),      QStringLiteral("出生日期"), QStringLiteral("文化程度"),
+                    QStringLiteral("婚姻状况"),  QStringLiteral("工作单位"), QStringLiteral("职业"),
+                    QStringLiteral("户号"),      QStringLiteral("迁入日期"), QStringLiteral("何地迁入"),
                     QStringLiteral("是否已迁出")};
         case RegisterTable::Users:
             return {QStringLiteral("用户名"), QStringLiteral("密码")};

@@ -6,7 +6,9 @@
 
 namespace huji::store {
 
-Transaction::Transaction(Connection& db) : db_(db) { db_.run(QStringLiteral("BEGIN IMMEDIATE")); }
+Transaction::Transaction(Connection& db) : db_(db) {
+    db_.run(QStringLiteral("BEGIN IMMEDIATE"));
+}
 
 Transaction::~Transaction() {
     if (!open_) {

@@ -6,7 +6,7 @@ namespace huji::store {
 
 // BEGIN IMMEDIATE on construction; rolls back on destruction unless committed.
 class Transaction {
-public:
+  public:
     explicit Transaction(Connection& db);
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -14,7 +14,7 @@ public:
 
     void commit();
 
-private:
+  private:
     Connection& db_;
     bool open_ = true;
 };

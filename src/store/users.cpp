@@ -49,6 +49,8 @@ bool removeVerified(Connection& db, const QString& name, const QString& password
     return true;
 }
 
-void removeAll(Connection& db) { db.run(QStringLiteral("DELETE FROM 用户表")); }
+void removeAll(Connection& db) {
+    db.run(QStringLiteral("DELETE FROM 用户表"));
+}
 
 }  // namespace huji::store::users

@@ -20,10 +20,10 @@ using namespace huji::store;
 class StoreTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<test::RegisterFixture> fixture;
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() { fixture = std::make_unique<test::RegisterFixture>(); }
     void cleanup() { fixture.reset(); }
 
@@ -55,9 +55,9 @@ private Q_SLOTS:
     }
 
     void namesAndNumbersIgnoreLatinCase() {
-        fixture->seedHousehold(test::household(QStringLiteral("ab-1"), QStringLiteral("王五")),
-                               {test::person(QStringLiteral("11010119800101123X"), QStringLiteral("王五"),
-                                             QStringLiteral("ab-1"))});
+        fixture->seedHousehold(
+            test::household(QStringLiteral("ab-1"), QStringLiteral("王五")),
+            {test::person(QStringLiteral("11010119800101123X"), QStringLiteral("王五"), QStringLiteral("ab-1"))});
         Connection db = OpenDatabase();
         QVERIFY(users::nameExists(db, QStringLiteral("ADMIN")));
         QVERIFY(users::passwordMatches(db, QStringLiteral("Admin"), test::kAdminPassword));
@@ -103,7 +103,8 @@ private Q_SLOTS:
         h.moveInFrom = QString();
         fixture->seedHousehold(h);
         Connection db = OpenDatabase();
-        QSqlQuery row = db.run(QStringLiteral("SELECT 迁入日期 IS NULL, 迁入日期 = '', 是否已迁出 IS NULL FROM 户口表"));
+        QSqlQuery row =
+            db.run(QStringLiteral("SELECT 迁入日期 IS NULL, 迁入日期 = '', 是否已迁出 IS NULL FROM 户口表"));
         QVERIFY(RecordExists(row));
         QCOMPARE(row.value(0).toInt(), 0);
         QCOMPARE(row.value(1).toInt(), 1);
@@ -124,24 +125,24 @@ private Q_SLOTS:
         const QByteArray before = fixture->registerBytes();
         Connection db = OpenDatabase();
         QVERIFY_THROWS_EXCEPTION(StoreError,
-                                 operations::createHousehold(db, test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
-                                                             test::person(QStringLiteral("1"), QStringLiteral("张三"),
-                                                                          QStringLiteral("1-1"))));
+                                 operations::createHousehold(
+                                     db, test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                                     test::person(QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("1-1"))));
         QVERIFY(!households::exists(db, QStringLiteral("1-1")));
         QCOMPARE(fixture->registerBytes(), before);
     }
 
     void multiStatementOperationsWriteTheirRows() {
-        fixture->seedHousehold(test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
-                               {test::person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")),
-                                test::person(QStringLiteral("B"), QStringLiteral("李四"), QStringLiteral("1-1"),
-                                             QStringLiteral("妻"))});
+        fixture->seedHousehold(
+            test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
+            {test::person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")),
+             test::person(QStringLiteral("B"), QStringLiteral("李四"), QStringLiteral("1-1"), QStringLiteral("妻"))});
         Connection db = OpenDatabase();
         operations::movePersonOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("上海"), QStringLiteral("李四"),
                                        QStringLiteral("B"), QStringLiteral("1-1")});
         QVERIFY(persons::find(db, QStringLiteral("B"))->movedOut);
-        operations::moveHouseholdOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("天津"), QStringLiteral("1-1"),
-                                          QStringLiteral("张三")});
+        operations::moveHouseholdOut(
+            db, {QStringLiteral("2026-12-22"), QStringLiteral("天津"), QStringLiteral("1-1"), QStringLiteral("张三")});
         QVERIFY(!persons::idExists(db, QStringLiteral("A")));
         QVERIFY(!persons::idExists(db, QStringLiteral("B")));
         QVERIFY(movedOutPersons::exists(db, QStringLiteral("B")));
@@ -193,7 +194,8 @@ private Q_SLOTS:
         QFile::setPermissions(registerPath(), QFileDevice::ReadOwner);
         QFile::setPermissions(dataDirectory(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (QFileInfo(registerPath()).isWritable()) {
-            QFile::setPermissions(dataDirectory(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(dataDirectory(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             QSKIP("running as root: file permissions do not bind");
         }
         Connection db = OpenDatabase();
@@ -204,7 +206,8 @@ private Q_SLOTS:
         } catch (const StoreError& error) {
             QVERIFY(error.message().contains(QStringLiteral("只读")));
         }
-        QFile::setPermissions(dataDirectory(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dataDirectory(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::setPermissions(registerPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
@@ -213,8 +216,8 @@ private Q_SLOTS:
             Connection db = OpenDatabase();
             db.run(QStringLiteral("BEGIN"));
             for (int i = 0; i < 2000; ++i) {
-                persons::insert(db, test::person(QString::number(i), QStringLiteral("人%1").arg(i), QStringLiteral("1-1"),
-                                                 QStringLiteral("子")));
+                persons::insert(db, test::person(QString::number(i), QStringLiteral("人%1").arg(i),
+                                                 QStringLiteral("1-1"), QStringLiteral("子")));
             }
             db.run(QStringLiteral("COMMIT"));
             // Gaps in the table's order, as cancellations leave them.

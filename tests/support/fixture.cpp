@@ -103,7 +103,8 @@ mainfrm* RegisterFixture::login(const QString& userName) {
     return window;
 }
 
-void RegisterFixture::seedHousehold(const store::HouseholdRecord& household, const QList<store::PersonRecord>& persons) {
+void RegisterFixture::seedHousehold(const store::HouseholdRecord& household,
+                                    const QList<store::PersonRecord>& persons) {
     store::Connection db = store::OpenDatabase();
     store::households::insert(db, household);
     for (const store::PersonRecord& p : persons) {

@@ -36,7 +36,7 @@ struct FileDialogRequest {
 // messages are recorded (and answered at once), dialogs answered from queues, the clock and the
 // random draw fixed. One fixture per test function (create it in init(), delete it in cleanup()).
 class RegisterFixture {
-public:
+  public:
     RegisterFixture();
     ~RegisterFixture();
     RegisterFixture(const RegisterFixture&) = delete;
@@ -82,7 +82,7 @@ public:
     // The register file's bytes, to show that something left it untouched.
     QByteArray registerBytes() const;
 
-private:
+  private:
     QTemporaryDir directory_;
     QList<ShownMessage> messages_;
     std::deque<QString> openAnswers_;

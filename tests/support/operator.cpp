@@ -17,7 +17,9 @@ namespace huji::test {
 
 namespace {
 
-void complain(const QString& what) { std::fprintf(stderr, "operator: %s\n", qPrintable(what)); }
+void complain(const QString& what) {
+    std::fprintf(stderr, "operator: %s\n", qPrintable(what));
+}
 
 QAction* findAction(const QString& name) {
     mainfrm* window = theMainWindow();

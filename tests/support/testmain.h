@@ -10,12 +10,12 @@ namespace huji::test {
 void prepareEnvironment();
 }  // namespace huji::test
 
-#define HUJI_TEST_MAIN(TestClass)                  \
-    int main(int argc, char** argv) {              \
-        huji::test::prepareEnvironment();          \
-        QApplication app(argc, argv);              \
-        app.setAttribute(Qt::AA_Use96Dpi, true);   \
-        huji::installFontSubstitutes();            \
-        TestClass testObject;                      \
+#define HUJI_TEST_MAIN(TestClass)                     \
+    int main(int argc, char** argv) {                 \
+        huji::test::prepareEnvironment();             \
+        QApplication app(argc, argv);                 \
+        app.setAttribute(Qt::AA_Use96Dpi, true);      \
+        huji::installFontSubstitutes();               \
+        TestClass testObject;                         \
         return QTest::qExec(&testObject, argc, argv); \
     }

@@ -1,0 +1,127 @@
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSqlQuery>
+
+#include "shell/launch.h"
+#include "store/connection.h"
+#include "store/paths.h"
+#include "store/schema.h"
+#include "store/settings.h"
+#include "store/users.h"
+#include "support/fixture.h"
+#include "support/operator.h"
+#include "support/testmain.h"
+
+using namespace huji;
+using namespace huji::test;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray sqliteFileWithoutRegister() {
+    const QString path = QDir::tempPath() + QStringLiteral("/huji-other.sqlite");
+    QFile::remove(path);
+    writeFile(path, QByteArray());
+    {
+        store::Connection db(path);
+        db.run(QStringLiteral("CREATE TABLE notes (line TEXT)"));
+        db.run(QStringLiteral("INSERT INTO notes VALUES ('x')"));
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+}  // namespace
+
+class LaunchTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<RegisterFixture> fixture;
+
+  private Q_SLOTS:
+    void init() {
+        fixture = std::make_unique<RegisterFixture>();
+        qunsetenv("HUJI_INITIAL_ADMIN_PASSWORD");
+    }
+    void cleanup() {
+        qunsetenv("HUJI_INITIAL_ADMIN_PASSWORD");
+        fixture.reset();
+    }
+
+    void fileThatIsNotARegisterIsLeftAlone_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray jet(2048, '\0');
+        jet.replace(4, 15, "Standard Jet DB");
+        QTest::newRow("Access file") << jet;
+        QTest::newRow("other SQLite file") << sqliteFileWithoutRegister();
+        QByteArray damaged = QByteArray("SQLite format 3\0", 16) + QByteArray(4000, '\x5a');
+        QTest::newRow("damaged SQLite file") << damaged;
+        QTest::newRow("empty file") << QByteArray();
+    }
+
+    void fileThatIsNotARegisterIsLeftAlone() {
+        QFETCH(QByteArray, bytes);
+        writeFile(store::registerPath(), bytes);
+        QVERIFY(!launch());
+        QCOMPARE(fixture->messages().size(), 1);
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QVERIFY(fixture->lastMessage().text.contains(QStringLiteral("不是本系统的户籍数据库")));
+        QCOMPARE(fixture->registerBytes(), bytes);
+        QVERIFY(!QFile::exists(store::registerPath() + QStringLiteral("-journal")));
+        QVERIFY(screen(QStringLiteral("frmdl")) == nullptr);
+    }
+
+    void directoryInPlaceOfTheRegisterIsRefused() {
+        QFile::remove(store::registerPath());
+        QVERIFY(QDir().mkpath(store::registerPath()));
+        QVERIFY(!launch());
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QVERIFY(screen(QStringLiteral("frmdl")) == nullptr);
+    }
+
+    void existingRegisterShowsTheLogin() {
+        QVERIFY(launch());
+        QWidget* login = screen(QStringLiteral("frmdl"));
+        QVERIFY(login != nullptr);
+        QVERIFY(login->isVisible());
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
+    void firstStartTakesThePasswordFromTheEnvironment() {
+        QFile::remove(store::registerPath());
+        QFile::remove(store::settingsPath());
+        qputenv("HUJI_INITIAL_ADMIN_PASSWORD", QStringLiteral("安装口令 x'1").toUtf8());
+        QVERIFY(launch());
+        QVERIFY(fixture->messages().isEmpty());
+        store::verifyRegister(store::registerPath());
+        const auto users = fixture->rows(store::RegisterTable::Users);
+        QCOMPARE(users.size(), 1);
+        QCOMPARE(users[0][0], QStringLiteral("admin"));
+        store::Connection db = store::OpenDatabase();
+        QVERIFY(store::users::passwordMatches(db, QStringLiteral("admin"), QStringLiteral("安装口令 x'1")));
+        QVERIFY(store::initialAdminPasswordHash().has_value());
+        QFile ini(store::settingsPath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(!QString::fromUtf8(ini.readAll()).contains(QStringLiteral("安装口令")));
+        QVERIFY(!QFile::exists(store::registerPath() + QStringLiteral(".new")));
+    }
+
+    void unusableEnvironmentPasswordCreatesNothing() {
+        QFile::remove(store::registerPath());
+        qputenv("HUJI_INITIAL_ADMIN_PASSWORD", QByteArray(21, 'a'));
+        QVERIFY(!launch());
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QVERIFY(!QFile::exists(store::registerPath()));
+    }
+};
+
+HUJI_TEST_MAIN(LaunchTest)
+#include "tst_launch.moc"
