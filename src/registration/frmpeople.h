@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "store/records.h"
+
+class QLineEdit;
+
+namespace Ui {
+class frmpeople;
+}
+
+namespace huji::registration {
+
+// The person registration form. Its load sets it up for the mode that PersonFormMode asks for:
+// the head of a new household, further members of that household, a person added to an existing
+// household, or a person moved into one.
+class frmpeople : public QWidget {
+    Q_OBJECT
+
+  public:
+    enum class Mode { Head, AddAfterCreate, AddToExisting, MoveIn };
+
+    explicit frmpeople(QWidget* parent = nullptr);
+    ~frmpeople() override;
+
+    // The form that is loaded now, shown or hidden; null when none is.
+    static frmpeople* loaded();
+    // Closes the loaded form, if any, and shows a freshly loaded one.
+    static frmpeople* loadAfresh();
+    static void closeLoaded();
+
+    // The new household handed over by the household form, with its head's name.
+    void showNewHousehold(const QString& prefix, const QString& serial, const QString& headName);
+    Mode mode() const { return mode_; }
+
+  private Q_SLOTS:
+    void rebuildDayList();
+    void goBack();
+    void leave();
+    void resetHead();
+    void resetAddAfterCreate();
+    void resetAddToExisting();
+    void resetMoveIn();
+    void createHousehold();
+    void addPerson();
+    void moveInPerson();
+
+  private:
+    static void EnterAddAfterCreateMode();
+    void setUpAddToExisting();
+    void setUpMoveIn();
+    void setUpAddAfterCreate();
+    void unlockNameAndRelation();
+    void showOnlyReset(QWidget* reset);
+    void setMoveInPartEnabled(bool enabled);
+
+    bool ValidatePersonFields(Mode mode);
+    bool refuse(const QString& message, QLineEdit* focus = nullptr, bool empty = false);
+    bool birthDateMissing() const;
+    QString householdNumber() const;
+    QString BirthDateText() const;
+    store::PersonRecord enteredPerson() const;
+    bool InsertPerson();
+    // The move-in date label counts as given only with an origin.
+    void markMoveInDate();
+
+    std::unique_ptr<Ui::frmpeople> ui_;
+    Mode mode_ = Mode::Head;
+};
+
+}  // namespace huji::registration

@@ -1,0 +1,96 @@
+#include "registration/frmxz1.h"
+
+#include <optional>
+
+#include "registration/frmpeople.h"
+#include "registration/householdnumber.h"
+#include "shell/guard.h"
+#include "shell/mainmenus.h"
+#include "shell/pictures.h"
+#include "shell/screens.h"
+#include "shell/seams.h"
+#include "shell/session.h"
+#include "store/households.h"
+#include "store/persons.h"
+#include "ui_frmxz1.h"
+
+namespace huji::registration {
+
+frmxz1::frmxz1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmxz1>()) {
+    ui_->setupUi(this);
+    QFont heading(QStringLiteral("宋体"));
+    heading.setPointSizeF(15.75);
+    ui_->Label6->setFont(heading);
+    ui_->Image1->setPixmap(
+        pictures::userIcon().scaled(ui_->Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    setFocusProxy(ui_->Text1);
+
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmxz1::confirm);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmxz1::findHouseholdOfHead);
+    connect(ui_->Command3, &QPushButton::clicked, this, &frmxz1::cancel);
+}
+
+frmxz1::~frmxz1() = default;
+
+void frmxz1::refuseNumber(const QString& message) {
+    ShowMessage(this, message, kWarningTitle);
+    ui_->Text1->clear();
+    ui_->Text2->clear();
+    ui_->Text1->setFocus();
+}
+
+void frmxz1::confirm() {
+    if (ui_->Text1->text().isEmpty() || ui_->Text2->text().isEmpty()) {
+        refuseNumber(QStringLiteral("所属户的户号未输入或格式不正确"));
+        return;
+    }
+    if (!ui_->Option1->isChecked() && !ui_->Option2->isChecked()) {
+        ShowMessage(this, QStringLiteral("请选择要进行何种操作"), kWarningTitle);
+        return;
+    }
+    bool found = false;
+    if (!runDatabaseWork(this, [&] {
+            store::Connection db = store::OpenDatabase();
+            found = store::households::exists(db, AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text()));
+        })) {
+        return;
+    }
+    if (!found) {
+        refuseNumber(QStringLiteral("对不起，没有此户，请重新输入"));
+        return;
+    }
+    session().PersonFormMode = ui_->Option1->isChecked() ? 1 : 2;
+    session().TargetHouseholdPrefix = ui_->Text1->text().trimmed();
+    session().TargetHouseholdSerial = ui_->Text2->text().trimmed();
+    discardScreen(this);
+    frmpeople::loadAfresh();
+}
+
+void frmxz1::findHouseholdOfHead() {
+    if (ui_->Text3->text().isEmpty()) {
+        ShowMessage(this, QStringLiteral("请输入户主身份证号"), kWarningTitle);
+        ui_->Text3->setFocus();
+        return;
+    }
+    std::optional<QString> number;
+    if (!runDatabaseWork(this, [&] {
+            store::Connection db = store::OpenDatabase();
+            number = store::persons::householdOfHead(db, ui_->Text3->text().trimmed());
+        })) {
+        return;
+    }
+    if (number) {
+        ui_->Label7->setText(*number);
+        return;
+    }
+    ShowMessage(this, QStringLiteral("无此身份证号，或不是户主身份证号"), kWarningTitle);
+    ui_->Text3->clear();
+    ui_->Text3->setFocus();
+}
+
+void frmxz1::cancel() {
+    discardScreen(this);
+    mainMenus().RestoreMainMenus();
+}
+
+}  // namespace huji::registration
