@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class confirmation;
+}
+
+namespace huji::moveout {
+
+// A question beside the main window with "确定" and "取消"; the record screen that opened it does the work.
+class ConfirmationDialog : public QWidget {
+    Q_OBJECT
+
+  public:
+    ~ConfirmationDialog() override;
+
+  Q_SIGNALS:
+    void confirmed();
+    void declined();
+
+  protected:
+    ConfirmationDialog(const QString& name, const QString& caption, const QString& question);
+
+  private:
+    std::unique_ptr<Ui::confirmation> ui_;
+};
+
+// Moving a person out.
+class ts2 final : public ConfirmationDialog {
+    Q_OBJECT
+  public:
+    ts2();
+};
+
+// Cancelling a person.
+class ts3 final : public ConfirmationDialog {
+    Q_OBJECT
+  public:
+    ts3();
+};
+
+// Moving a household out.
+class ts4 final : public ConfirmationDialog {
+    Q_OBJECT
+  public:
+    ts4();
+};
+
+// Cancelling a household.
+class ts5 final : public ConfirmationDialog {
+    Q_OBJECT
+  public:
+    ts5();
+};
+
+}  // namespace huji::moveout

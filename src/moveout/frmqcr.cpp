@@ -1,0 +1,49 @@
+#include "moveout/frmqcr.h"
+
+#include <optional>
+
+#include "moveout/frmqcren.h"
+#include "shell/guard.h"
+#include "store/persons.h"
+
+namespace huji::moveout {
+
+frmqcr::frmqcr()
+    : IdCheckScreen({QStringLiteral("frmqcr"), QStringLiteral("迁出人口"), QStringLiteral("迁出人口验证"),
+                     QStringLiteral("·输入正确身份证号才能进入迁出人口页面")}) {}
+
+void frmqcr::enter() {
+    if (nothingTyped()) {
+        warnNothingTyped(QStringLiteral("请输入要迁出人员的身份证号"));
+        return;
+    }
+    const QString number = typedNumber();
+    std::optional<store::PersonRecord> person;
+    bool head = false;
+    if (!runDatabaseWork(this, [&] {
+            store::Connection db = store::OpenDatabase();
+            person = store::persons::find(db, number);
+            head = store::persons::isHead(db, number);
+        })) {
+        return;
+    }
+    // The person's own row tells whether they moved out; an old 人迁出表 row may belong to an earlier registration.
+    if (person && person->movedOut) {
+        ShowMessage(this, QStringLiteral("此人已迁出，要查询此人信息请使用查询菜单中的相应功能"), kWarningTitle);
+        closeScreenKeepingStatus(this);
+        return;
+    }
+    if (head) {
+        refuse(QStringLiteral("此人为户主，不能迁出，请注销此户籍后办理新户"), kWarningTitle);
+        return;
+    }
+    if (!person) {
+        refuse(QStringLiteral("无此身份证号，请重新输入"), QString());
+        return;
+    }
+    auto* record = new frmqcren();
+    record->showPerson(*person);
+    replaceWithRecord(this, record);
+}
+
+}  // namespace huji::moveout

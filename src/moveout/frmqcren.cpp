@@ -1,0 +1,52 @@
+#include "moveout/frmqcren.h"
+
+#include "moveout/confirmation.h"
+#include "store/operations.h"
+#include "ui_frmqcren.h"
+
+namespace huji::moveout {
+
+frmqcren::frmqcren() : ui_(std::make_unique<Ui::frmqcren>()) {
+    ui_->setupUi(this);
+    const RecordControls controls{ui_->Command5, ui_->Command1, ui_->Command2, ui_->Command3, ui_->Text8,  ui_->Label25,
+                                  ui_->Label33,  ui_->Frame1,   ui_->Option1,  ui_->Option2,  ui_->Label26};
+    adopt(controls, QStringLiteral("注销人口"),
+          {[] { return new ts2(); },
+           [this](store::Connection& db) { store::operations::movePersonOut(db, movedOutRow()); },
+           QStringLiteral("已经成功将此人迁出，仍可以查询到此人信息，但无法修改信息")},
+          {[] { return new ts3(); }, [this](store::Connection& db) { store::operations::cancelPerson(db, idNumber()); },
+           QStringLiteral("已经成功将此人注销")});
+}
+
+frmqcren::~frmqcren() = default;
+
+void frmqcren::showPerson(const store::PersonRecord& person) {
+    ui_->Label2->setText(person.householdNumber);
+    ui_->Label38->setText(person.name);
+    ui_->Label3->setText(person.relation);
+    ui_->Label39->setText(person.idNumber);
+    ui_->Label4->setText(person.sex);
+    ui_->Label8->setText(person.ethnicGroup);
+    ui_->Label29->setText(person.nativePlace);
+    // yyyyMMd or yyyyMMdd: the day is whatever follows the month.
+    ui_->Label30->setText(person.birthDate.mid(0, 4));
+    ui_->Label31->setText(person.birthDate.mid(4, 2));
+    ui_->Label36->setText(person.birthDate.mid(6, 2));
+    ui_->Label34->setText(person.birthPlace);
+    ui_->Label41->setText(person.education);
+    ui_->Label6->setText(person.maritalStatus);
+    ui_->Label40->setText(person.occupation);
+    ui_->Label43->setText(person.employer);
+    ui_->Label23->setText(person.moveInDate);
+    ui_->Label28->setText(person.moveInFrom);
+}
+
+store::MovedOutPerson frmqcren::movedOutRow() const {
+    return {ui_->Label26->text(), destination(), ui_->Label38->text(), idNumber(), ui_->Label2->text()};
+}
+
+QString frmqcren::idNumber() const {
+    return ui_->Label39->text();
+}
+
+}  // namespace huji::moveout

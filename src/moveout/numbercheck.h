@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "moveout/screenflow.h"
+
+namespace Ui {
+class numbercheck;
+}
+
+namespace huji::moveout {
+
+// The verification screens that ask for a household number, typed as prefix and serial part.
+class NumberCheckScreen : public QWidget {
+    Q_OBJECT
+
+  public:
+    ~NumberCheckScreen() override;
+
+  protected:
+    explicit NumberCheckScreen(const CheckTexts& texts);
+
+    // Both boxes must hold something as typed; otherwise a warning, both boxes emptied.
+    bool numberTyped();
+    // The household number for the look-ups: trimmed prefix, "-", trimmed serial part.
+    QString typedNumber() const;
+    // Both boxes are emptied and the prefix box takes the focus.
+    void refuse(const QString& text, const QString& title);
+    // This screen gives way to the record screen.
+    void openRecord(QWidget* record);
+
+  private Q_SLOTS:
+    virtual void enter() = 0;
+    void cancel();
+
+  private:
+    void clearNumber();
+
+    std::unique_ptr<Ui::numbercheck> ui_;
+};
+
+}  // namespace huji::moveout

@@ -1,0 +1,128 @@
+#include "moveout/recordscreen.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "moveout/confirmation.h"
+#include "moveout/screenflow.h"
+#include "shell/guard.h"
+#include "shell/mainmenus.h"
+#include "shell/screens.h"
+
+namespace huji::moveout {
+
+namespace {
+void showAndEnable(QWidget* widget, bool on) {
+    widget->setVisible(on);
+    widget->setEnabled(on);
+}
+}  // namespace
+
+RecordScreen::RecordScreen() = default;
+
+RecordScreen::~RecordScreen() = default;
+
+void RecordScreen::adopt(const RecordControls& controls, const QString& cancelCaption, RecordOperation moveOut,
+                         RecordOperation cancellation) {
+    controls_ = controls;
+    cancelCaption_ = cancelCaption;
+    moveOut_ = std::move(moveOut);
+    cancellation_ = std::move(cancellation);
+    // The designed layout is the move-out one; the cancel controls wait out of sight.
+    for (QWidget* cancelOnly :
+         {static_cast<QWidget*>(controls_.cancelLayoutCancel), static_cast<QWidget*>(controls_.cancelButton),
+          static_cast<QWidget*>(controls_.destinationDisplay), controls_.movedOutOptions}) {
+        showAndEnable(cancelOnly, false);
+    }
+    // The move-out date is the day the screen opened, whenever the operator confirms.
+    controls_.moveOutDate->setText(DateText());
+    connect(controls_.moveOutButton, &QAbstractButton::clicked, this, &RecordScreen::requestMoveOut);
+    connect(controls_.cancelButton, &QAbstractButton::clicked, this, &RecordScreen::requestCancellation);
+    connect(controls_.moveOutLayoutCancel, &QAbstractButton::clicked, this, &RecordScreen::leave);
+    connect(controls_.cancelLayoutCancel, &QAbstractButton::clicked, this, &RecordScreen::leave);
+}
+
+void RecordScreen::useCancelLayout() {
+    showAndEnable(controls_.cancelLayoutCancel, true);
+    showAndEnable(controls_.cancelButton, true);
+    showAndEnable(controls_.destinationDisplay, true);
+    showAndEnable(controls_.destinationBox, false);
+    controls_.requiredMark->hide();
+    showAndEnable(controls_.moveOutButton, false);
+    showAndEnable(controls_.moveOutLayoutCancel, false);
+    showAndEnable(controls_.movedOutOptions, true);
+    setWindowTitle(cancelCaption_);
+    controls_.moveOutDate->clear();
+}
+
+void RecordScreen::showMoveOutState(bool movedOut, const QString& date, const QString& destination) {
+    if (!movedOut) {
+        return;
+    }
+    controls_.notMovedOut->setEnabled(false);
+    controls_.movedOut->setEnabled(true);
+    controls_.movedOut->setChecked(true);
+    controls_.moveOutDate->setText(date);
+    controls_.destinationDisplay->setText(destination);
+}
+
+QString RecordScreen::destination() const {
+    return controls_.destinationBox->text().trimmed();
+}
+
+void RecordScreen::requestMoveOut() {
+    // Blanks alone pass the test; they are stored as the empty text.
+    if (controls_.destinationBox->text().isEmpty()) {
+        ShowMessage(this, QStringLiteral("请输入迁出到何地"), kWarningTitle);
+        controls_.destinationBox->setFocus();
+        return;
+    }
+    ask(&moveOut_);
+}
+
+void RecordScreen::requestCancellation() {
+    ask(&cancellation_);
+}
+
+void RecordScreen::ask(const RecordOperation* operation) {
+    pending_ = operation;
+    dialog_ = operation->question();
+    connect(dialog_, &ConfirmationDialog::confirmed, this, &RecordScreen::confirm);
+    connect(dialog_, &ConfirmationDialog::declined, this, &RecordScreen::decline);
+    showDialog(dialog_);
+    Beep();
+    setEnabled(false);
+    mainMenus().setMainWindowEnabled(false);
+}
+
+void RecordScreen::confirm() {
+    // A failed operation has been rolled back as a whole: the question stays, to be answered again.
+    if (!runDatabaseWork(dialog_, [this] {
+            store::Connection db = store::OpenDatabase();
+            pending_->work(db);
+        })) {
+        return;
+    }
+    discardDialog(dialog_);
+    dialog_ = nullptr;
+    discardScreen(this);
+    ShowMessage(mainMenus().window(), pending_->notice, kNoticeTitle);
+    mainMenus().setMainWindowEnabled(true);
+    mainMenus().ReenableMainMenus();
+}
+
+void RecordScreen::decline() {
+    discardDialog(dialog_);
+    dialog_ = nullptr;
+    pending_ = nullptr;
+    setEnabled(true);
+    mainMenus().setMainWindowEnabled(true);
+}
+
+void RecordScreen::leave() {
+    leaveScreen(this);
+}
+
+}  // namespace huji::moveout
