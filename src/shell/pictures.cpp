@@ -65,6 +65,7 @@ QPixmap splash() {
     p.setPen(QPen(QColor(140, 30, 20), 2));
     p.drawLine(QPointF(200, 152), QPointF(380, 152));
     p.setPen(QColor(90, 60, 40));
+    p.setBrush(Qt::NoBrush);
     p.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
     return pixmap;
 }

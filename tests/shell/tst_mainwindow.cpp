@@ -1,10 +1,13 @@
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "shell/frmdl.h"
+#include "shell/frmver.h"
 #include "shell/mainfrm.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
@@ -216,6 +219,28 @@ class MainWindowTest : public QObject {
         QVERIFY(!actionEnabled(QStringLiteral("Command5")));
         expectMenus(false, false);
         QCOMPARE(statusText(), QStringLiteral("清空数据库中的用户数据"));
+    }
+
+    // HUJI_SHOTS=<directory> renders the shell's windows to PNG files for a look at them.
+    void screenshots() {
+        const QString directory = qEnvironmentVariable("HUJI_SHOTS");
+        if (directory.isEmpty()) {
+            QSKIP("set HUJI_SHOTS to a directory to render the windows");
+        }
+        QDir().mkpath(directory);
+        auto* login = new frmdl();
+        login->show();
+        QVERIFY(login->grab().save(directory + QStringLiteral("/frmdl.png")));
+        delete login;
+        frmver splash;
+        splash.show();
+        QVERIFY(splash.grab().save(directory + QStringLiteral("/frmver.png")));
+        mainfrm* window = fixture->login();
+        window->resize(1000, 650);
+        QVERIFY(triggerAction(QStringLiteral("ruhome")));
+        QVERIFY(window->grab().save(directory + QStringLiteral("/mainfrm.png")));
+        QVERIFY(triggerAction(QStringLiteral("Command5")));
+        QVERIFY(screen(QStringLiteral("exit1"))->grab().save(directory + QStringLiteral("/exit1.png")));
     }
 
     void entriesWithoutAScreenDoNothing() {
