@@ -32,13 +32,16 @@ void clearOpeners() {
 }
 
 QMdiSubWindow* showScreen(QWidget* screen) {
+    // Screens are laid out at fixed positions: their designed size is their size.
+    const QSize designed = screen->layout() != nullptr ? screen->sizeHint().expandedTo(screen->size()) : screen->size();
+    screen->setFixedSize(designed);
     QMdiSubWindow* frame =
         mainMenus().workspace()->addSubWindow(screen, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(screen->windowTitle());
     QObject::connect(screen, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
     frame->adjustSize();
-    frame->setFixedSize(frame->sizeHint());
+    frame->setFixedSize(frame->size());
     frame->show();
     screen->show();
     screen->setFocus();

@@ -1,3 +1,5 @@
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include "store/connection.h"
@@ -191,24 +193,31 @@ class StoreTest : public QObject {
     }
 
     void readOnlyRegisterCanBeReadButNotChanged() {
-        QFile::setPermissions(registerPath(), QFileDevice::ReadOwner);
-        QFile::setPermissions(dataDirectory(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (QFileInfo(registerPath()).isWritable()) {
-            QFile::setPermissions(dataDirectory(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            QSKIP("running as root: file permissions do not bind");
+        // File permissions do not bind root; an immutable file does.
+        const bool root = QFileInfo(QStringLiteral("/root")).isWritable();
+        const QString path = registerPath();
+        const bool locked = root ? QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0
+                                 : QFile::setPermissions(path, QFileDevice::ReadOwner);
+        if (!locked) {
+            QSKIP("the register file cannot be made read-only here");
         }
+        const auto unlock = qScopeGuard([&] {
+            if (root) {
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+            } else {
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            }
+        });
+        const QByteArray before = fixture->registerBytes();
         Connection db = OpenDatabase();
         QVERIFY(users::nameExists(db, QStringLiteral("admin")));
         try {
             households::insert(db, test::household(QStringLiteral("1-1"), QStringLiteral("张三")));
             QFAIL("a change to a read-only register succeeded");
         } catch (const StoreError& error) {
-            QVERIFY(error.message().contains(QStringLiteral("只读")));
+            QVERIFY2(error.message().contains(QStringLiteral("只读")), qPrintable(error.message()));
         }
-        QFile::setPermissions(dataDirectory(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile::setPermissions(registerPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(fixture->registerBytes(), before);
     }
 
     void tableModelPagesThroughLargeTablesWithGaps() {
