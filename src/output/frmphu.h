@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "output/printsheet.h"
+#include "store/records.h"
+
+namespace Ui {
+class frmphu;
+}
+
+namespace huji::output {
+
+// The household sheet: the household's row and, once it has moved out, where it went.
+class frmphu : public PrintSheet {
+    Q_OBJECT
+
+  public:
+    frmphu(const store::HouseholdRecord& household, const std::optional<store::MovedOutHousehold>& movedOut);
+    ~frmphu() override;
+
+  private:
+    std::unique_ptr<Ui::frmphu> ui;
+};
+
+}  // namespace huji::output

@@ -1,0 +1,106 @@
+#include "output/frmprint.h"
+
+#include <optional>
+
+#include "output/frmphu.h"
+#include "output/frmpren.h"
+#include "output/householdnumber.h"
+#include "output/sheetprintdialog.h"
+#include "shell/guard.h"
+#include "shell/mainmenus.h"
+#include "shell/screens.h"
+#include "store/connection.h"
+#include "store/households.h"
+#include "store/movedout.h"
+#include "store/persons.h"
+#include "ui_frmprint.h"
+
+namespace huji::output {
+
+frmprint::frmprint() : ui(std::make_unique<Ui::frmprint>()) {
+    ui->setupUi(this);
+    QFont heading = ui->Label4->font();
+    heading.setPointSizeF(15.75);
+    ui->Label4->setFont(heading);
+    connect(ui->Command1, &QPushButton::clicked, this, &frmprint::householdConfirmed);
+    connect(ui->Command2, &QPushButton::clicked, this, &frmprint::personConfirmed);
+    connect(ui->Command3, &QPushButton::clicked, this, &frmprint::closeClicked);
+}
+
+frmprint::~frmprint() = default;
+
+void frmprint::householdConfirmed() {
+    const bool typed = !ui->Text1->text().isEmpty() && !ui->Text2->text().isEmpty();
+    const QString number = joinHouseholdNumber(ui->Text1->text(), ui->Text2->text());
+    std::optional<store::HouseholdRecord> household;
+    std::optional<store::MovedOutHousehold> movedOut;
+    const bool read = runDatabaseWork(this, [&] {
+        store::Connection db = store::OpenDatabase();
+        if (!typed) {
+            return;
+        }
+        household = store::households::find(db, number);
+        if (household) {
+            movedOut = store::movedOutHouseholds::find(db, number);
+        }
+    });
+    if (!read) {
+        return;
+    }
+    if (!typed || !household) {
+        if (typed) {
+            ShowMessage(this, QStringLiteral("无此户号，请重新输入"));
+        } else {
+            ShowMessage(this, QStringLiteral("户号未输入或格式不正确"), kWarningTitle);
+        }
+        ui->Text1->clear();
+        ui->Text2->clear();
+        ui->Text1->setFocus();
+        return;
+    }
+    openSheet(new frmpt(new frmphu(*household, movedOut)));
+}
+
+void frmprint::personConfirmed() {
+    const bool typed = !ui->Text3->text().isEmpty();
+    const QString idNumber = ui->Text3->text().trimmed();
+    std::optional<store::PersonRecord> person;
+    std::optional<store::MovedOutPerson> movedOut;
+    const bool read = runDatabaseWork(this, [&] {
+        store::Connection db = store::OpenDatabase();
+        if (!typed) {
+            return;
+        }
+        person = store::persons::find(db, idNumber);
+        if (person) {
+            movedOut = store::movedOutPersons::find(db, idNumber);
+        }
+    });
+    if (!read) {
+        return;
+    }
+    if (!typed) {
+        ShowMessage(this, QStringLiteral("请输入身份证号"), kWarningTitle);
+        ui->Text3->setFocus();
+        return;
+    }
+    if (!person) {
+        ShowMessage(this, QStringLiteral("无此身份证号，请重新输入"));
+        ui->Text3->clear();
+        ui->Text3->setFocus();
+        return;
+    }
+    openSheet(new frmpt2(new frmpren(*person, movedOut)));
+}
+
+void frmprint::openSheet(SheetPrintDialog* dialog) {
+    discardScreen(this);
+    dialog->open();
+}
+
+void frmprint::closeClicked() {
+    discardScreen(this);
+    mainMenus().RestoreMainMenus();
+}
+
+}  // namespace huji::output

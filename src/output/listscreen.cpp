@@ -1,0 +1,62 @@
+#include "output/listscreen.h"
+
+#include <QHeaderView>
+
+#include "shell/guard.h"
+#include "shell/mainmenus.h"
+#include "shell/screens.h"
+#include "ui_listscreen.h"
+
+namespace huji::output {
+
+ListScreen::ListScreen(const QString& name, const QString& caption, const Command& command)
+    : ui(std::make_unique<Ui::listscreen>()) {
+    ui->setupUi(this);
+    setObjectName(name);
+    setWindowTitle(caption);
+    ui->DataGrid1->horizontalHeader()->setFont(ui->DataGrid1->font());
+    ui->DataGrid1->verticalHeader()->setFont(ui->DataGrid1->font());
+    // Fixed row heights: the grid never has to measure a million rows.
+    ui->DataGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui->DataGrid1->verticalHeader()->setDefaultSectionSize(ui->DataGrid1->fontMetrics().height() + 6);
+    connect(ui->Command1, &QPushButton::clicked, this, &ListScreen::closeClicked);
+    bind(command);
+}
+
+ListScreen::~ListScreen() = default;
+
+void ListScreen::bind(const Command& command) {
+    // The rows are read afresh from the register each time a list opens. When it cannot be read the
+    // operator is told and gets an empty list that "关闭" still leaves.
+    runDatabaseWork(this, [&] { model_ = command(); });
+    if (!model_) {
+        return;
+    }
+    connect(model_.get(), &store::RegisterTableModel::readFailed, this, &ListScreen::pageReadFailed);
+    ui->DataGrid1->setModel(model_.get());
+}
+
+void ListScreen::pageReadFailed(const QString& message) {
+    // Scrolling asks for many cells at once; one message for the whole screen is enough.
+    if (readFailureShown_) {
+        return;
+    }
+    readFailureShown_ = true;
+    ShowMessage(this, message, kWarningTitle);
+}
+
+void ListScreen::closeClicked() {
+    discardScreen(this);
+    mainMenus().RestoreMainMenus();
+}
+
+frmhlist::frmhlist()
+    : ListScreen(QStringLiteral("frmhlist"), QStringLiteral("户口列表"), &store::DataEnvironment1::Command1) {}
+frmplist::frmplist()
+    : ListScreen(QStringLiteral("frmplist"), QStringLiteral("人口列表"), &store::DataEnvironment1::Command2) {}
+frmyqh::frmyqh()
+    : ListScreen(QStringLiteral("frmyqh"), QStringLiteral("已迁出户列表"), &store::DataEnvironment1::Command4) {}
+frmyqr::frmyqr()
+    : ListScreen(QStringLiteral("frmyqr"), QStringLiteral("已迁出人列表"), &store::DataEnvironment1::Command5) {}
+
+}  // namespace huji::output

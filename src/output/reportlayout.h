@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+namespace huji::output {
+
+// One control of a report section, placed in centimetres from the left of the printable area and
+// from the top of its section.
+struct ReportControl {
+    enum class Kind { Caption, Field, Total };
+    QString name;  // Label1, Text3, Function1
+    Kind kind = Kind::Caption;
+    QString text;    // a caption's fixed text
+    QString column;  // the column a field shows or a total counts the values of
+    double left = 0;
+    double top = 0;
+    double width = 2.0;
+    double height = 0.42;
+    QFont font;
+};
+
+struct ReportSection {
+    QString name;  // Section1 ... Section5
+    double height = 0;
+    QList<ReportControl> controls;
+};
+
+// A banded report: the report header on the first page only, the page header and footer on every
+// page, one detail band per row, the report footer after the last row.
+struct ReportLayout {
+    QString name;     // DataReport1
+    QString caption;  // the preview window's caption
+    double width = 0;
+    double margin = 2.54;
+    QSizeF paper{21.0, 29.7};  // A4
+    ReportSection reportHeader;
+    ReportSection pageHeader;
+    ReportSection detail;
+    ReportSection pageFooter;
+    ReportSection reportFooter;
+};
+
+// The household report over 户口表 and the person report over 人口表.
+ReportLayout householdReportLayout();
+ReportLayout personReportLayout();
+
+}  // namespace huji::output

@@ -1,0 +1,137 @@
+#include "output/reportrenderer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "store/dataenvironment.h"
+
+namespace huji::output {
+
+namespace {
+// Bands that fill a page exactly still fit, whatever the rounding of centimetres.
+constexpr double kSlack = 1e-6;
+
+int bandsThatFit(double space, double band) {
+    return band <= 0 ? 0 : std::max(0, static_cast<int>(std::floor((space + kSlack) / band)));
+}
+}  // namespace
+
+ReportRenderer::ReportRenderer(ReportLayout layout, const store::RegisterTableModel& rows, QHash<QString, int> totals)
+    : layout_(std::move(layout)), rows_(rows), totals_(std::move(totals)), rowCount_(rows.rowCount()) {
+    for (const ReportControl& control : layout_.detail.controls) {
+        fieldColumns_ << static_cast<int>(rows_.columns().indexOf(control.column));
+    }
+}
+
+double ReportRenderer::bodyTop(int page) const {
+    const double top = layout_.margin + (page == 0 ? layout_.reportHeader.height : 0.0);
+    return top + layout_.pageHeader.height;
+}
+
+double ReportRenderer::bodyBottom() const {
+    return layout_.paper.height() - layout_.margin - layout_.pageFooter.height;
+}
+
+int ReportRenderer::rowsOnPage(int page) const {
+    const int fit = bandsThatFit(bodyBottom() - bodyTop(page), layout_.detail.height);
+    return std::clamp(rowCount_ - firstRow(page), 0, fit);
+}
+
+int ReportRenderer::firstRow(int page) const {
+    if (page == 0) {
+        return 0;
+    }
+    const int first = bandsThatFit(bodyBottom() - bodyTop(0), layout_.detail.height);
+    const int other = bandsThatFit(bodyBottom() - bodyTop(1), layout_.detail.height);
+    return first + (page - 1) * other;
+}
+
+int ReportRenderer::pagesOfRows() const {
+    const int first = bandsThatFit(bodyBottom() - bodyTop(0), layout_.detail.height);
+    const int other = std::max(1, bandsThatFit(bodyBottom() - bodyTop(1), layout_.detail.height));
+    if (rowCount_ <= first) {
+        return 1;
+    }
+    return 1 + (rowCount_ - first + other - 1) / other;
+}
+
+bool ReportRenderer::footerOnExtraPage() const {
+    const int last = pagesOfRows() - 1;
+    const double end = bodyTop(last) + rowsOnPage(last) * layout_.detail.height;
+    return end + layout_.reportFooter.height > bodyBottom() + kSlack;
+}
+
+int ReportRenderer::pageCount() const {
+    return pagesOfRows() + (footerOnExtraPage() ? 1 : 0);
+}
+
+void ReportRenderer::place(QList<PlacedText>& texts, const ReportSection& section, double top,
+                           const QStringList* row) const {
+    for (int i = 0; i < section.controls.size(); ++i) {
+        const ReportControl& control = section.controls[i];
+        QString text;
+        switch (control.kind) {
+            case ReportControl::Kind::Caption:
+                text = control.text;
+                break;
+            case ReportControl::Kind::Field:
+                text = row != nullptr ? row->value(fieldColumns_.value(i, -1)) : QString();
+                break;
+            case ReportControl::Kind::Total:
+                text = QString::number(totals_.value(control.column));
+                break;
+        }
+        const QRectF rect(layout_.margin + control.left, top + control.top, control.width, control.height);
+        texts.append({section.name, control.name, text, rect, control.font});
+    }
+}
+
+QList<PlacedText> ReportRenderer::pageContents(int page) const {
+    QList<PlacedText> texts;
+    if (page < 0 || page >= pageCount()) {
+        return texts;
+    }
+    double top = layout_.margin;
+    if (page == 0) {
+        place(texts, layout_.reportHeader, top, nullptr);
+        top += layout_.reportHeader.height;
+    }
+    place(texts, layout_.pageHeader, top, nullptr);
+    top += layout_.pageHeader.height;
+    const int first = firstRow(page);
+    const int count = page < pagesOfRows() ? rowsOnPage(page) : 0;
+    for (int row = first; row < first + count; ++row) {
+        const QStringList values = rows_.rowValues(row);
+        place(texts, layout_.detail, top, &values);
+        top += layout_.detail.height;
+    }
+    if (page == pageCount() - 1) {
+        place(texts, layout_.reportFooter, top, nullptr);
+    }
+    place(texts, layout_.pageFooter, bodyBottom(), nullptr);
+    return texts;
+}
+
+void ReportRenderer::paintPage(QPainter& painter, int page, double dotsPerCm) const {
+    const QList<PlacedText> texts = pageContents(page);
+    painter.save();
+    painter.setPen(Qt::black);
+    const double right = (layout_.margin + layout_.width) * dotsPerCm;
+    for (const PlacedText& text : texts) {
+        if (text.text.isEmpty()) {
+            continue;
+        }
+        const QRectF box(text.rect.left() * dotsPerCm, text.rect.top() * dotsPerCm, text.rect.width() * dotsPerCm,
+                         text.rect.height() * dotsPerCm);
+        // A text longer than its box is cut at the box's right edge, as on the report's design.
+        QRectF clip = box.adjusted(0, -box.height(), 0, box.height());
+        clip.setRight(std::min(clip.right(), right));
+        painter.setClipRect(clip);
+        painter.setFont(text.font);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text.text);
+    }
+    painter.restore();
+}
+
+}  // namespace huji::output

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include "output/reportlayout.h"
+
+class QPainter;
+
+namespace huji::store {
+class RegisterTableModel;
+}
+
+namespace huji::output {
+
+// One text of a page, placed in centimetres from the paper's top left corner.
+struct PlacedText {
+    QString section;
+    QString control;
+    QString text;
+    QRectF rect;
+    QFont font;
+};
+
+// Lays a report out page by page and paints any one page, for the preview, the printer and PDF
+// alike. Every band has a fixed height, so the pages are counted without reading a row and a page
+// reads only its own rows.
+class ReportRenderer {
+  public:
+    // `totals` holds, per column a total counts, the number of rows with a value in it.
+    ReportRenderer(ReportLayout layout, const store::RegisterTableModel& rows, QHash<QString, int> totals);
+
+    const ReportLayout& layout() const { return layout_; }
+    int rowCount() const { return rowCount_; }
+    int pageCount() const;
+    // What page `page` (from 0) shows. Throws StoreError when its rows cannot be read.
+    QList<PlacedText> pageContents(int page) const;
+    // Paints the page with the paper's corner at the painter's origin, `dotsPerCm` device units to
+    // the centimetre. Throws StoreError.
+    void paintPage(QPainter& painter, int page, double dotsPerCm) const;
+
+  private:
+    double bodyTop(int page) const;
+    double bodyBottom() const;
+    int rowsOnPage(int page) const;
+    int firstRow(int page) const;
+    int pagesOfRows() const;
+    bool footerOnExtraPage() const;
+    void place(QList<PlacedText>& texts, const ReportSection& section, double top, const QStringList* row) const;
+
+    ReportLayout layout_;
+    const store::RegisterTableModel& rows_;
+    QHash<QString, int> totals_;
+    int rowCount_ = 0;
+    QList<int> fieldColumns_;
+};
+
+}  // namespace huji::output

@@ -1,0 +1,236 @@
+#include "output/reportwindow.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include "shell/guard.h"
+#include "shell/mainmenus.h"
+#include "shell/screens.h"
+#include "ui_reportwindow.h"
+
+namespace huji::output {
+
+namespace {
+
+const QList<int> kZoomPercents = {50, 75, 100, 150, 200};
+constexpr int kInitialZoom = 2;  // 100%
+constexpr double kCmPerInch = 2.54;
+
+QPageLayout wholePaper() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+double dotsPerCmOf(const QPaintDevice& device) {
+    return device.logicalDpiX() / kCmPerInch;
+}
+
+// Paints pages first..last (from 0) of the report on a printer or a PDF writer; false when the
+// device could not be opened. Throws StoreError.
+bool paintPages(const ReportRenderer& renderer, QPagedPaintDevice& device, int first, int last) {
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    for (int page = first; page <= last; ++page) {
+        if (page > first) {
+            device.newPage();
+        }
+        renderer.paintPage(painter, page, dotsPerCmOf(device));
+    }
+    return painter.end();
+}
+
+}  // namespace
+
+bool writeReportPdf(const ReportRenderer& renderer, const QString& path) {
+    // Written aside and put in place only when whole, so a failure leaves no half a report behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(300);
+        writer.setPageLayout(wholePaper());
+        writer.setTitle(renderer.layout().caption);
+        writer.setCreator(kApplicationTitle);
+        if (!paintPages(renderer, writer, 0, renderer.pageCount() - 1)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+ReportPage::ReportPage(const ReportRenderer& renderer, QWidget* parent) : QWidget(parent), renderer_(renderer) {
+    setObjectName(QStringLiteral("reportPage"));
+    setAutoFillBackground(false);
+    showPage(0, 1.0);
+}
+
+double ReportPage::dotsPerCm() const {
+    return dotsPerCmOf(*this);
+}
+
+void ReportPage::showPage(int page, double zoom) {
+    page_ = page;
+    zoom_ = zoom;
+    const QSizeF paper = renderer_.layout().paper * dotsPerCm() * zoom_;
+    setFixedSize(paper.toSize());
+    update();
+}
+
+void ReportPage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(Qt::gray);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.scale(zoom_, zoom_);
+    try {
+        renderer_.paintPage(painter, page_, dotsPerCm());
+    } catch (const store::StoreError& error) {
+        // A paint event cannot stop for a message box: the page says what went wrong instead.
+        painter.setPen(Qt::red);
+        painter.drawText(QRectF(QPointF(0, 0), renderer_.layout().paper * dotsPerCm()), Qt::AlignCenter,
+                         error.message());
+    }
+}
+
+ReportWindow::ReportWindow(ReportLayout layout, const Command& command) : ui(std::make_unique<Ui::reportwindow>()) {
+    rows_ = command();
+    QHash<QString, int> totals;
+    for (const ReportControl& control : layout.reportFooter.controls) {
+        if (control.kind == ReportControl::Kind::Total) {
+            totals.insert(control.column, rows_->countWithValue(control.column));
+        }
+    }
+    renderer_ = std::make_unique<ReportRenderer>(layout, *rows_, totals);
+
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window);
+    setObjectName(layout.name);
+    setWindowTitle(layout.caption);
+    page_ = new ReportPage(*renderer_);
+    ui->pageArea->setWidget(page_);
+    ui->pageArea->setBackgroundRole(QPalette::Dark);
+    for (int percent : kZoomPercents) {
+        ui->zoomBox->addItem(QStringLiteral("%1%").arg(percent));
+    }
+    ui->zoomBox->setCurrentIndex(kInitialZoom);
+    ui->pageBox->setRange(1, renderer_->pageCount());
+    ui->pageLabel->setText(QStringLiteral("/ 共 %1 页").arg(renderer_->pageCount()));
+
+    connect(ui->printButton, &QPushButton::clicked, this, &ReportWindow::printClicked);
+    connect(ui->exportButton, &QPushButton::clicked, this, &ReportWindow::exportClicked);
+    connect(ui->zoomBox, &QComboBox::currentIndexChanged, this, &ReportWindow::zoomChosen);
+    connect(ui->pageBox, &QSpinBox::valueChanged, this, &ReportWindow::pageChosen);
+    connect(ui->firstPage, &QPushButton::clicked, this, [this] { goToPage(0); });
+    connect(ui->previousPage, &QPushButton::clicked, this, [this] { goToPage(currentPage() - 1); });
+    connect(ui->nextPage, &QPushButton::clicked, this, [this] { goToPage(currentPage() + 1); });
+    connect(ui->lastPage, &QPushButton::clicked, this, [this] { goToPage(renderer_->pageCount() - 1); });
+    showCurrentPage();
+}
+
+ReportWindow::~ReportWindow() = default;
+
+int ReportWindow::currentPage() const {
+    return ui->pageBox->value() - 1;
+}
+
+void ReportWindow::goToPage(int page) {
+    ui->pageBox->setValue(std::clamp(page, 0, renderer_->pageCount() - 1) + 1);
+}
+
+void ReportWindow::pageChosen(int) {
+    showCurrentPage();
+}
+
+void ReportWindow::zoomChosen(int) {
+    showCurrentPage();
+}
+
+void ReportWindow::showCurrentPage() {
+    const int zoom = kZoomPercents.value(ui->zoomBox->currentIndex(), 100);
+    page_->showPage(currentPage(), zoom / 100.0);
+    const bool first = currentPage() == 0;
+    const bool last = currentPage() == renderer_->pageCount() - 1;
+    ui->firstPage->setEnabled(!first);
+    ui->previousPage->setEnabled(!first);
+    ui->nextPage->setEnabled(!last);
+    ui->lastPage->setEnabled(!last);
+}
+
+void ReportWindow::printClicked() {
+    if (!seams().printerAvailable()) {
+        ShowMessage(this, QStringLiteral("没有安装打印机。\n可以将报表导出为 PDF 文件。"), kNoticeTitle);
+        exportClicked();
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(wholePaper());
+    printer.setDocName(windowTitle());
+    if (!seams().printDialog(&printer, this)) {
+        return;
+    }
+    const int count = renderer_->pageCount();
+    const int first = printer.fromPage() > 0 ? std::min(printer.fromPage(), count) - 1 : 0;
+    const int last = printer.toPage() > 0 ? std::min(printer.toPage(), count) - 1 : count - 1;
+    runDatabaseWork(this, [&] { paintPages(*renderer_, printer, first, last); });
+}
+
+void ReportWindow::exportClicked() {
+    QString path = seams().saveFileName(this, QStringLiteral("导出为 PDF 文件"), windowTitle() + QStringLiteral(".pdf"),
+                                        QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        path += QStringLiteral(".pdf");
+    }
+    bool written = false;
+    if (runDatabaseWork(this, [&] { written = writeReportPdf(*renderer_, path); }) && !written) {
+        ShowMessage(this, QStringLiteral("无法写入文件：%1").arg(path), kWarningTitle);
+    }
+}
+
+void ReportWindow::present() {
+    if (!isVisible()) {
+        centreOnScreen(this);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+template <typename Report>
+void ReportWindow::showReport(QPointer<Report>& window) {
+    if (!window) {
+        runDatabaseWork(mainMenus().window(), [&] { window = new Report(); });
+        if (!window) {
+            return;
+        }
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->present();
+}
+
+namespace {
+QPointer<DataReport1> householdReport;
+QPointer<DataReport2> personReport;
+}  // namespace
+
+DataReport1::DataReport1() : ReportWindow(householdReportLayout(), &store::DataEnvironment1::Command1) {}
+void DataReport1::open() {
+    showReport(householdReport);
+}
+
+DataReport2::DataReport2() : ReportWindow(personReportLayout(), &store::DataEnvironment1::Command2) {}
+void DataReport2::open() {
+    showReport(personReport);
+}
+
+}  // namespace huji::output

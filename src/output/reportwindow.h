@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "output/reportlayout.h"
+#include "output/reportrenderer.h"
+#include "store/dataenvironment.h"
+
+namespace Ui {
+class reportwindow;
+}
+
+class QPrinter;
+class QPagedPaintDevice;
+
+namespace huji::output {
+
+// The page shown in a report's preview, painted by the report's renderer at the chosen zoom.
+class ReportPage : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit ReportPage(const ReportRenderer& renderer, QWidget* parent = nullptr);
+    void showPage(int page, double zoom);
+    int page() const { return page_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    double dotsPerCm() const;
+
+    const ReportRenderer& renderer_;
+    int page_ = 0;
+    double zoom_ = 1.0;
+};
+
+// A report's own window: pages through the report, prints it and exports it as a PDF file.
+class ReportWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    ~ReportWindow() override;
+
+    const ReportRenderer& renderer() const { return *renderer_; }
+    int currentPage() const;
+    void goToPage(int page);
+
+  protected:
+    using Command = std::function<std::unique_ptr<store::RegisterTableModel>()>;
+    // Reads the rows and the totals; throws StoreError.
+    ReportWindow(ReportLayout layout, const Command& command);
+
+    // Shows the report's one window, created (and its rows read) when none is open.
+    template <typename Report>
+    static void showReport(QPointer<Report>& window);
+
+  private Q_SLOTS:
+    void printClicked();
+    void exportClicked();
+    void zoomChosen(int index);
+    void pageChosen(int number);
+
+  private:
+    void showCurrentPage();
+    bool paint(QPagedPaintDevice& device, int first, int last);
+    void present();
+
+    std::unique_ptr<Ui::reportwindow> ui;
+    std::unique_ptr<store::RegisterTableModel> rows_;
+    std::unique_ptr<ReportRenderer> renderer_;
+    ReportPage* page_ = nullptr;
+};
+
+class DataReport1 : public ReportWindow {
+    Q_OBJECT
+  public:
+    DataReport1();
+    static void open();
+};
+
+class DataReport2 : public ReportWindow {
+    Q_OBJECT
+  public:
+    DataReport2();
+    static void open();
+};
+
+// Writes every page of a report to a PDF file; false when the file cannot be written. Throws StoreError.
+bool writeReportPdf(const ReportRenderer& renderer, const QString& path);
+
+}  // namespace huji::output

@@ -1,0 +1,124 @@
+#include "output/sheetprintdialog.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include "output/workspace.h"
+#include "shell/guard.h"
+#include "shell/mainmenus.h"
+#include "shell/screens.h"
+#include "ui_sheetprintdialog.h"
+
+namespace huji::output {
+
+namespace {
+
+QPageLayout::Orientation orientationFor(const QPixmap& image) {
+    return image.width() > image.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+// A printer on a desk, drawn rather than shipped.
+QPixmap printerPicture() {
+    QPixmap picture(64, 64);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(60, 60, 60), 2));
+    painter.setBrush(Qt::white);
+    painter.drawRect(18, 6, 28, 20);  // paper going in
+    painter.setBrush(QColor(170, 170, 180));
+    painter.drawRoundedRect(6, 24, 52, 24, 4, 4);  // body
+    painter.setBrush(Qt::white);
+    painter.drawRect(16, 40, 32, 18);  // sheet coming out
+    painter.setPen(QPen(QColor(120, 120, 120), 1));
+    for (int y = 45; y < 56; y += 4) {
+        painter.drawLine(20, y, 44, y);
+    }
+    painter.setBrush(QColor(40, 160, 60));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(48, 29, 5, 5);  // power light
+    return picture;
+}
+
+}  // namespace
+
+SheetPrintDialog::SheetPrintDialog(const QString& name, const QString& caption, PrintSheet* sheet)
+    : ui(std::make_unique<Ui::sheetprintdialog>()), sheet_(sheet) {
+    ui->setupUi(this);
+    setObjectName(name);
+    setWindowTitle(caption);
+    ui->Image1->setPixmap(printerPicture());
+    connect(ui->Command1, &QPushButton::clicked, this, &SheetPrintDialog::printClicked);
+    connect(ui->Command2, &QPushButton::clicked, this, &SheetPrintDialog::cancelClicked);
+}
+
+SheetPrintDialog::~SheetPrintDialog() = default;
+
+void SheetPrintDialog::open() {
+    showMaximisedScreen(sheet_);
+    showDialog(this);
+    sheet_->setEnabled(false);
+    mainMenus().setMainWindowEnabled(false);
+    mainMenus().setExitButtonEnabled(false);
+}
+
+void SheetPrintDialog::printClicked() {
+    if (!sheet_) {
+        return;
+    }
+    const QPixmap image = sheet_->image();
+    if (!seams().printerAvailable()) {
+        ShowMessage(this, QStringLiteral("没有安装打印机。\n可以将此页另存为 PDF 文件。"), kNoticeTitle);
+        saveAsPdf(image);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(orientationFor(image));
+    printer.setDocName(sheet_->windowTitle());
+    // The office prints the sheet whichever button closed the printer dialog.
+    seams().printDialog(&printer, this);
+    printImageOnOnePage(image, printer);
+}
+
+void SheetPrintDialog::saveAsPdf(const QPixmap& image) {
+    QString path =
+        seams().saveFileName(this, QStringLiteral("另存为 PDF 文件"), sheet_->windowTitle() + QStringLiteral(".pdf"),
+                             QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        path += QStringLiteral(".pdf");
+    }
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        QPdfWriter writer(&file);
+        writer.setResolution(300);
+        writer.setPageOrientation(orientationFor(image));
+        writer.setTitle(sheet_->windowTitle());
+        written = printImageOnOnePage(image, writer);
+    }
+    if (!written || !file.commit()) {
+        ShowMessage(this, QStringLiteral("无法写入文件：%1").arg(path), kWarningTitle);
+    }
+}
+
+void SheetPrintDialog::cancelClicked() {
+    if (sheet_) {
+        discardScreen(sheet_);
+    }
+    discardDialog(this);
+    mainMenus().setMainWindowEnabled(true);
+    mainMenus().RestoreMainMenus();
+    mainMenus().setExitButtonEnabled(true);
+}
+
+frmpt::frmpt(PrintSheet* sheet) : SheetPrintDialog(QStringLiteral("frmpt"), QStringLiteral("打印户口信息"), sheet) {}
+
+frmpt2::frmpt2(PrintSheet* sheet) : SheetPrintDialog(QStringLiteral("frmpt2"), QStringLiteral("打印人口信息"), sheet) {}
+
+}  // namespace huji::output

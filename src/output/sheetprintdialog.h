@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "output/printsheet.h"
+
+namespace Ui {
+class sheetprintdialog;
+}
+
+namespace huji::output {
+
+// The small dialog beside a shown sheet: "打印" prints the sheet's image, as often as asked;
+// "取消" closes the sheet and gives the main window back. frmpt and frmpt2 differ only in name and caption.
+class SheetPrintDialog : public QWidget {
+    Q_OBJECT
+
+  public:
+    ~SheetPrintDialog() override;
+
+    // Shows the sheet and this dialog; the sheet and the whole main window wait until "取消".
+    void open();
+
+  protected:
+    SheetPrintDialog(const QString& name, const QString& caption, PrintSheet* sheet);
+
+  private Q_SLOTS:
+    void printClicked();
+    void cancelClicked();
+
+  private:
+    void saveAsPdf(const QPixmap& image);
+
+    std::unique_ptr<Ui::sheetprintdialog> ui;
+    QPointer<PrintSheet> sheet_;
+};
+
+class frmpt : public SheetPrintDialog {
+    Q_OBJECT
+  public:
+    explicit frmpt(PrintSheet* sheet);
+};
+
+class frmpt2 : public SheetPrintDialog {
+    Q_OBJECT
+  public:
+    explicit frmpt2(PrintSheet* sheet);
+};
+
+}  // namespace huji::output

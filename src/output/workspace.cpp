@@ -1,0 +1,19 @@
+#include "output/workspace.h"
+
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include "shell/screens.h"
+
+namespace huji::output {
+
+void showMaximisedScreen(QWidget* screen) {
+    QMdiSubWindow* frame = showScreen(screen);
+    // showScreen fixes a working screen's size; a maximised one follows the workspace instead.
+    frame->setMinimumSize(0, 0);
+    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    frame->showMaximized();
+    screen->setFocus();
+}
+
+}  // namespace huji::output

@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+namespace huji::output {
+
+// Shows a screen as a child window filling the main window's workspace, without a close control.
+void showMaximisedScreen(QWidget* screen);
+
+}  // namespace huji::output
