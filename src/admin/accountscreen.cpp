@@ -1,0 +1,64 @@
+#include "admin/accountscreen.h"
+
+#include "shell/guard.h"
+#include "shell/mainmenus.h"
+
+namespace huji::admin {
+
+AccountScreen::AccountScreen(QWidget* parent) : QWidget(parent) {}
+
+void AccountScreen::open() {
+    if (shown_) {
+        unhideScreen(this);
+    } else {
+        showScreen(this);
+        shown_ = true;
+    }
+    // Every entry starts at the user name.
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("Text1"))) {
+        name->setFocus();
+    }
+}
+
+bool AccountScreen::refuseFirstEmpty(std::initializer_list<Required> boxes) {
+    for (const Required& required : boxes) {
+        if (required.box->text().isEmpty()) {
+            refuse(required.message, required.box);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AccountScreen::refuse(const QString& message, QLineEdit* focus) {
+    ShowMessage(this, message, kWarningTitle);
+    if (focus != nullptr) {
+        focus->setFocus();
+    }
+}
+
+void AccountScreen::refuseAndEmpty(const QString& message, QLineEdit* focus) {
+    ShowMessage(this, message, kWarningTitle);
+    emptyBoxes();
+    focus->setFocus();
+}
+
+void AccountScreen::emptyBoxes() {
+    for (QLineEdit* box : findChildren<QLineEdit*>()) {
+        box->clear();
+    }
+}
+
+void AccountScreen::leaveCancelled() {
+    hideScreen(this);
+    emptyBoxes();
+    mainMenus().RestoreMainMenus();
+}
+
+void AccountScreen::leaveAfterChange() {
+    hideScreen(this);
+    emptyBoxes();
+    mainMenus().ReenableMainMenus();
+}
+
+}  // namespace huji::admin

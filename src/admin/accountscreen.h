@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <initializer_list>
+
+#include "shell/screens.h"
+
+namespace huji::admin {
+
+// What the three account screens share: they stay loaded while hidden, every way out empties
+// their boxes, and their refusals put the focus into the offending box.
+class AccountScreen : public QWidget {
+    Q_OBJECT
+
+  public:
+    // Shows the screen again after it was hidden, or for the first time, ready for a new entry.
+    void open();
+
+  protected:
+    explicit AccountScreen(QWidget* parent = nullptr);
+
+    struct Required {
+        QLineEdit* box;
+        QString message;
+    };
+    // The refusal of the first box left empty (as typed); true when there was one.
+    bool refuseFirstEmpty(std::initializer_list<Required> boxes);
+    void refuse(const QString& message, QLineEdit* focus);
+    // A refusal after which the entry starts over: every box is emptied.
+    void refuseAndEmpty(const QString& message, QLineEdit* focus);
+    void emptyBoxes();
+    // Leaving by the cancel button: back to the idle main window.
+    void leaveCancelled();
+    // Leaving after the change was made: the menus come back, the status text stays.
+    void leaveAfterChange();
+
+  private:
+    bool shown_ = false;
+};
+
+// The one loaded instance of an account screen; created on first use, deleted with the main window.
+template <typename Screen>
+void openAccountScreen(QPointer<Screen>& instance) {
+    if (instance.isNull()) {
+        instance = new Screen();
+    }
+    instance->open();
+}
+
+}  // namespace huji::admin

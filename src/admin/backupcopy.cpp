@@ -1,0 +1,58 @@
+#include "admin/backupcopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace huji::admin {
+
+namespace {
+
+constexpr qint64 kChunkBytes = 1 << 20;
+
+QString failure(const QString& reason, const QString& path) {
+    return QStringLiteral("数据库备份失败：%1\n%2").arg(reason, QDir::toNativeSeparators(path));
+}
+
+}  // namespace
+
+std::optional<QString> BackupCopy(const QString& source, const QString& destination) {
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.exists()) {
+        return failure(QStringLiteral("数据库源文件不存在。"), source);
+    }
+    if (!sourceInfo.isFile()) {
+        return failure(QStringLiteral("所选的数据库源文件不是文件。"), source);
+    }
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        return failure(QStringLiteral("无法读取数据库源文件。"), source);
+    }
+    QSaveFile output(destination);
+    output.setDirectWriteFallback(false);
+    if (!output.open(QIODevice::WriteOnly)) {
+        return failure(QStringLiteral("无法写入备份文件。"), destination);
+    }
+    QByteArray chunk;
+    for (;;) {
+        chunk = input.read(kChunkBytes);
+        if (chunk.isEmpty()) {
+            break;
+        }
+        if (output.write(chunk) != chunk.size()) {
+            output.cancelWriting();
+            return failure(QStringLiteral("无法写入备份文件。"), destination);
+        }
+    }
+    if (input.error() != QFileDevice::NoError) {
+        output.cancelWriting();
+        return failure(QStringLiteral("读取数据库源文件时出错。"), source);
+    }
+    if (!output.commit()) {
+        return failure(QStringLiteral("无法写入备份文件。"), destination);
+    }
+    return std::nullopt;
+}
+
+}  // namespace huji::admin

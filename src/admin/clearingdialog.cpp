@@ -1,0 +1,73 @@
+#include "admin/clearingdialog.h"
+
+#include "shell/guard.h"
+#include "shell/mainmenus.h"
+#include "shell/pictures.h"
+#include "shell/screens.h"
+#include "store/settings.h"
+#include "ui_ClearingDialog.h"
+
+namespace huji::admin {
+
+namespace {
+const QString kUnchanged = QStringLiteral("数据库中的数据没有改变。");
+}
+
+ClearingDialog::ClearingDialog(const Wording& wording, Accounts accounts)
+    : ui_(std::make_unique<Ui::ClearingDialog>()), done_(wording.done), accounts_(accounts) {
+    ui_->setupUi(this);
+    setObjectName(wording.name);
+    setWindowTitle(wording.caption);
+    ui_->Label1->setText(wording.warning);
+    ui_->Image1->setPixmap(pictures::warning());
+    connect(ui_->Command1, &QPushButton::clicked, this, &ClearingDialog::Command1_Click);
+    connect(ui_->Command2, &QPushButton::clicked, this, &ClearingDialog::Command2_Click);
+}
+
+ClearingDialog::~ClearingDialog() = default;
+
+void ClearingDialog::Command1_Click() {
+    discardDialog(this);
+    restoreMainWindow();
+}
+
+void ClearingDialog::Command2_Click() {
+    QString adminPasswordHash;
+    if (accounts_ == Accounts::Recreated) {
+        const std::optional<QString> hash = store::initialAdminPasswordHash();
+        if (!hash) {
+            // Without it the recreated "admin" could never log in again.
+            ShowMessage(
+                this,
+                QStringLiteral("没有设置 admin 的初始密码（InitialAdminPassword），不能清空用户数据。\n") + kUnchanged,
+                kWarningTitle);
+            return;
+        }
+        adminPasswordHash = *hash;
+    }
+    const bool done = runDatabaseWork(this, [&] {
+        try {
+            store::Connection db = store::OpenDatabase();
+            clear(db, adminPasswordHash);
+        } catch (const store::StoreError& error) {
+            throw store::StoreError(error.message() + QLatin1Char('\n') + kUnchanged);
+        }
+    });
+    if (!done) {
+        return;
+    }
+    QWidget* mainWindow = mainMenus().window();
+    discardDialog(this);
+    ShowMessage(mainWindow, done_, kNoticeTitle);
+    restoreMainWindow();
+}
+
+void ClearingDialog::restoreMainWindow() {
+    MainMenus& menus = mainMenus();
+    menus.setMainWindowEnabled(true);
+    menus.ReenableMainMenus();
+    menus.setExitButtonEnabled(true);
+    menus.SetStatusText(QStringLiteral("<就绪>"));
+}
+
+}  // namespace huji::admin

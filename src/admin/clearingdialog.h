@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "store/connection.h"
+
+namespace Ui {
+class ClearingDialog;
+}
+
+namespace huji::admin {
+
+// The confirmation dialogs that empty part of the database, opened straight from the menu. While
+// one is open the main window is disabled as a whole; either answer gives the main window back.
+class ClearingDialog : public QWidget {
+    Q_OBJECT
+
+  public:
+    ~ClearingDialog() override;
+
+  protected:
+    struct Wording {
+        QString name;
+        QString caption;
+        QString warning;
+        QString done;
+    };
+    enum class Accounts { Kept, Recreated };
+    ClearingDialog(const Wording& wording, Accounts accounts);
+
+  private Q_SLOTS:
+    void Command1_Click();
+    void Command2_Click();
+
+  private:
+    // One transaction: all of it happens, or nothing.
+    virtual void clear(store::Connection& db, const QString& adminPasswordHash) = 0;
+    void restoreMainWindow();
+
+    std::unique_ptr<Ui::ClearingDialog> ui_;
+    QString done_;
+    Accounts accounts_;
+};
+
+}  // namespace huji::admin

@@ -1,0 +1,69 @@
+#include "admin/frmbackup.h"
+
+#include "admin/backupcopy.h"
+#include "shell/guard.h"
+#include "shell/mainmenus.h"
+#include "shell/pictures.h"
+#include "shell/screens.h"
+#include "ui_frmbackup.h"
+
+namespace huji::admin {
+
+namespace {
+const QString kDatabaseFiles = QStringLiteral("数据库文件(*.mdb)");
+constexpr int kBackupButton = 4;
+}  // namespace
+
+frmbackup::frmbackup(QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::frmbackup>()),
+      CommonDialog1(kDatabaseFiles),
+      CommonDialog2(kDatabaseFiles, QStringLiteral("dbbackup.mdb")) {
+    ui_->setupUi(this);
+    ui_->Image1->setPixmap(pictures::toolbarIcon(kBackupButton).pixmap(32, 32));
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmbackup::Command1_Click);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmbackup::Command2_Click);
+    connect(ui_->Command3, &QPushButton::clicked, this, &frmbackup::Command3_Click);
+    connect(ui_->Command4, &QPushButton::clicked, this, &frmbackup::Command4_Click);
+}
+
+frmbackup::~frmbackup() = default;
+
+void frmbackup::Command1_Click() {
+    CommonDialog1.ShowOpen(this);
+    ui_->Text1->setText(CommonDialog1.FileName());
+}
+
+void frmbackup::Command2_Click() {
+    if (ui_->Text1->text().isEmpty()) {
+        ShowMessage(this, QStringLiteral("请先选择数据库文件"), kWarningTitle);
+        return;
+    }
+    CommonDialog2.ShowSave(this);
+    ui_->Text2->setText(CommonDialog2.FileName());
+}
+
+void frmbackup::Command3_Click() {
+    if (ui_->Text1->text().isEmpty()) {
+        ShowMessage(this, QStringLiteral("请选择数据库源文件"), kWarningTitle);
+        return;
+    }
+    if (ui_->Text2->text().isEmpty()) {
+        ShowMessage(this, QStringLiteral("请选择备份数据库存放目录"), kWarningTitle);
+        return;
+    }
+    const std::optional<QString> failure =
+        BackupCopy(resolveInDataDirectory(ui_->Text1->text()), resolveInDataDirectory(ui_->Text2->text()));
+    if (failure) {
+        ShowMessage(this, *failure, kWarningTitle);
+        return;
+    }
+    ShowMessage(this, QStringLiteral("数据库备份成功！"), kNoticeTitle);
+}
+
+void frmbackup::Command4_Click() {
+    discardScreen(this);
+    mainMenus().RestoreMainMenus();
+}
+
+}  // namespace huji::admin

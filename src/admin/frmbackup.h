@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "admin/commondialog.h"
+
+namespace Ui {
+class frmbackup;
+}
+
+namespace huji::admin {
+
+// Copies a chosen database file to a chosen file name.
+class frmbackup : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit frmbackup(QWidget* parent = nullptr);
+    ~frmbackup() override;
+
+  private Q_SLOTS:
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+
+  private:
+    std::unique_ptr<Ui::frmbackup> ui_;
+    CommonDialog CommonDialog1;
+    CommonDialog CommonDialog2;
+};
+
+}  // namespace huji::admin

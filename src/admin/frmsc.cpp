@@ -1,0 +1,114 @@
+#include "admin/frmsc.h"
+
+#include "admin/ts1.h"
+#include "shell/guard.h"
+#include "shell/mainmenus.h"
+#include "shell/screens.h"
+#include "store/users.h"
+#include "ui_frmsc.h"
+
+namespace huji::admin {
+
+frmsc::frmsc(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmsc>()) {
+    ui_->setupUi(this);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmsc::Command1_Click);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmsc::Command2_Click);
+}
+
+frmsc::~frmsc() {
+    if (confirmation_) {
+        discardDialog(confirmation_);
+    }
+}
+
+QString frmsc::enteredName() const {
+    return ui_->Text1->text().trimmed();
+}
+
+void frmsc::Command1_Click() {
+    const QString name = enteredName();
+    const QString password = ui_->Text2->text();
+    if (name.isEmpty()) {
+        refuse(QStringLiteral("请输入用户名"), ui_->Text1);
+        return;
+    }
+    if (password.isEmpty()) {
+        refuse(QStringLiteral("请输入密码"), ui_->Text2);
+        return;
+    }
+    enum class Outcome { Verified, NoSuchUser, WrongPassword } outcome = Outcome::Verified;
+    const bool done = runDatabaseWork(this, [&] {
+        store::Connection db = store::OpenDatabase();
+        if (!store::users::nameExists(db, name)) {
+            outcome = Outcome::NoSuchUser;
+        } else if (!store::users::passwordMatches(db, name, password)) {
+            outcome = Outcome::WrongPassword;
+        }
+    });
+    if (!done) {
+        return;
+    }
+    switch (outcome) {
+        case Outcome::NoSuchUser:
+            refuseAndEmpty(QStringLiteral("系统中无此用户"), ui_->Text1);
+            return;
+        case Outcome::WrongPassword:
+            refuse(QStringLiteral("密码错误"), nullptr);
+            return;
+        case Outcome::Verified:
+            break;
+    }
+    // The store finds accounts without regard to letter case, so "ADMIN" names the administrator too.
+    if (name.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0) {
+        refuseAndEmpty(QStringLiteral("不能删除admin"), ui_->Text1);
+        return;
+    }
+    askForConfirmation();
+}
+
+void frmsc::askForConfirmation() {
+    confirmation_ = new ts1();
+    connect(confirmation_, &ts1::confirmed, this, &frmsc::confirmation_Confirmed);
+    connect(confirmation_, &ts1::cancelled, this, &frmsc::confirmation_Cancelled);
+    showDialog(confirmation_);
+    Beep();
+    setEnabled(false);
+    mainMenus().setMainWindowEnabled(false);
+}
+
+void frmsc::endConfirmation() {
+    discardDialog(confirmation_);
+    setEnabled(true);
+    mainMenus().setMainWindowEnabled(true);
+}
+
+void frmsc::confirmation_Confirmed() {
+    const QString name = enteredName();
+    const QString password = ui_->Text2->text();
+    bool removed = false;
+    const bool done = runDatabaseWork(confirmation_, [&] {
+        store::Connection db = store::OpenDatabase();
+        removed = store::users::removeVerified(db, name, password);
+    });
+    if (!done) {
+        return;
+    }
+    endConfirmation();
+    if (!removed) {
+        // Someone else changed the account since it was checked: nothing was deleted.
+        refuseAndEmpty(QStringLiteral("系统中无此用户"), ui_->Text1);
+        return;
+    }
+    ShowMessage(mainMenus().window(), QStringLiteral("用户已经被成功删除！"), kNoticeTitle);
+    leaveAfterChange();
+}
+
+void frmsc::confirmation_Cancelled() {
+    endConfirmation();
+}
+
+void frmsc::Command2_Click() {
+    leaveCancelled();
+}
+
+}  // namespace huji::admin

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointer>
+#include <memory>
+
+#include "admin/accountscreen.h"
+
+namespace Ui {
+class frmsc;
+}
+
+namespace huji::admin {
+
+class ts1;
+
+// Deletes an operator account after its password has been given and the deletion confirmed.
+class frmsc : public AccountScreen {
+    Q_OBJECT
+
+  public:
+    explicit frmsc(QWidget* parent = nullptr);
+    ~frmsc() override;
+
+  private Q_SLOTS:
+    void Command1_Click();
+    void Command2_Click();
+    void confirmation_Confirmed();
+    void confirmation_Cancelled();
+
+  private:
+    void askForConfirmation();
+    void endConfirmation();
+    QString enteredName() const;
+
+    std::unique_ptr<Ui::frmsc> ui_;
+    QPointer<ts1> confirmation_;
+};
+
+}  // namespace huji::admin

@@ -1,0 +1,63 @@
+#include "admin/frmxg.h"
+
+#include "shell/guard.h"
+#include "store/users.h"
+#include "ui_frmxg.h"
+
+namespace huji::admin {
+
+frmxg::frmxg(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmxg>()) {
+    ui_->setupUi(this);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmxg::Command1_Click);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmxg::Command2_Click);
+}
+
+frmxg::~frmxg() = default;
+
+void frmxg::Command1_Click() {
+    if (refuseFirstEmpty({{ui_->Text1, QStringLiteral("请输入用户名")},
+                          {ui_->Text2, QStringLiteral("请输入旧密码")},
+                          {ui_->Text3, QStringLiteral("请输入新密码")},
+                          {ui_->Text4, QStringLiteral("请确认密码")}})) {
+        return;
+    }
+    if (ui_->Text3->text() != ui_->Text4->text()) {
+        refuse(QStringLiteral("密码不一致"), ui_->Text4);
+        return;
+    }
+    const QString name = ui_->Text1->text().trimmed();
+    const QString oldPassword = ui_->Text2->text();
+    const QString newPassword = ui_->Text3->text();
+    enum class Outcome { Changed, NoSuchUser, WrongPassword } outcome = Outcome::Changed;
+    const bool done = runDatabaseWork(this, [&] {
+        store::Connection db = store::OpenDatabase();
+        if (!store::users::nameExists(db, name)) {
+            outcome = Outcome::NoSuchUser;
+        } else if (!store::users::passwordMatches(db, name, oldPassword)) {
+            outcome = Outcome::WrongPassword;
+        } else {
+            store::users::updatePassword(db, name, newPassword);
+        }
+    });
+    if (!done) {
+        return;
+    }
+    switch (outcome) {
+        case Outcome::NoSuchUser:
+            refuseAndEmpty(QStringLiteral("系统中无此用户"), ui_->Text1);
+            return;
+        case Outcome::WrongPassword:
+            refuse(QStringLiteral("旧密码不正确"), ui_->Text2);
+            return;
+        case Outcome::Changed:
+            ShowMessage(this, QStringLiteral("密码修改成功！"), kNoticeTitle);
+            leaveAfterChange();
+            return;
+    }
+}
+
+void frmxg::Command2_Click() {
+    leaveCancelled();
+}
+
+}  // namespace huji::admin

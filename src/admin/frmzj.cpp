@@ -1,0 +1,52 @@
+#include "admin/frmzj.h"
+
+#include "shell/guard.h"
+#include "store/users.h"
+#include "ui_frmzj.h"
+
+namespace huji::admin {
+
+frmzj::frmzj(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmzj>()) {
+    ui_->setupUi(this);
+    connect(ui_->Commok, &QPushButton::clicked, this, &frmzj::Commok_Click);
+    connect(ui_->Commcancel, &QPushButton::clicked, this, &frmzj::Commcancel_Click);
+}
+
+frmzj::~frmzj() = default;
+
+void frmzj::Commok_Click() {
+    if (refuseFirstEmpty({{ui_->Text1, QStringLiteral("用户名不能为空")},
+                          {ui_->Text2, QStringLiteral("密码不能为空")},
+                          {ui_->Text3, QStringLiteral("请确认密码")}})) {
+        return;
+    }
+    if (ui_->Text2->text() != ui_->Text3->text()) {
+        refuse(QStringLiteral("密码不一致，请重新输入"), ui_->Text3);
+        return;
+    }
+    const QString name = ui_->Text1->text().trimmed();
+    const QString password = ui_->Text2->text();
+    bool exists = false;
+    const bool done = runDatabaseWork(this, [&] {
+        store::Connection db = store::OpenDatabase();
+        exists = store::users::nameExists(db, name);
+        if (!exists) {
+            store::users::insert(db, name, password);
+        }
+    });
+    if (!done) {
+        return;
+    }
+    if (exists) {
+        refuse(QStringLiteral("对不起，此用户已存在"), ui_->Text1);
+        return;
+    }
+    ShowMessage(this, QStringLiteral("新用户添加成功！"), kNoticeTitle);
+    leaveAfterChange();
+}
+
+void frmzj::Commcancel_Click() {
+    leaveCancelled();
+}
+
+}  // namespace huji::admin

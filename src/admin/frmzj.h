@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "admin/accountscreen.h"
+
+namespace Ui {
+class frmzj;
+}
+
+namespace huji::admin {
+
+// Adds an operator account.
+class frmzj : public AccountScreen {
+    Q_OBJECT
+
+  public:
+    explicit frmzj(QWidget* parent = nullptr);
+    ~frmzj() override;
+
+  private Q_SLOTS:
+    void Commok_Click();
+    void Commcancel_Click();
+
+  private:
+    std::unique_ptr<Ui::frmzj> ui_;
+};
+
+}  // namespace huji::admin

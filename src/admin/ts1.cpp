@@ -1,0 +1,15 @@
+#include "admin/ts1.h"
+
+#include "ui_ts1.h"
+
+namespace huji::admin {
+
+ts1::ts1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::ts1>()) {
+    ui_->setupUi(this);
+    connect(ui_->Command1, &QPushButton::clicked, this, &ts1::confirmed);
+    connect(ui_->Command2, &QPushButton::clicked, this, &ts1::cancelled);
+}
+
+ts1::~ts1() = default;
+
+}  // namespace huji::admin

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class ts1;
+}
+
+namespace huji::admin {
+
+// Asks whether the account entered in the delete-user screen is really to be deleted.
+class ts1 : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit ts1(QWidget* parent = nullptr);
+    ~ts1() override;
+
+  Q_SIGNALS:
+    void confirmed();
+    void cancelled();
+
+  private:
+    std::unique_ptr<Ui::ts1> ui_;
+};
+
+}  // namespace huji::admin
