@@ -1,0 +1,45 @@
+#include "query/frmchuhao.h"
+
+#include <optional>
+
+#include "query/screenwork.h"
+#include "shell/guard.h"
+#include "store/connection.h"
+#include "store/persons.h"
+#include "ui_frmchuhao.h"
+
+namespace huji::query {
+
+frmchuhao::frmchuhao(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmchuhao>()) {
+    ui_->setupUi(this);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmchuhao::Command2_Click);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmchuhao::Command1_Click);
+}
+
+frmchuhao::~frmchuhao() = default;
+
+void frmchuhao::Command2_Click() {
+    if (ui_->Text3->text().isEmpty()) {
+        refuse(this, QStringLiteral("请输入户主身份证号"), kWarningTitle, {}, ui_->Text3);
+        return;
+    }
+    std::optional<QString> number;
+    const bool looked = runDatabaseWork(this, [&] {
+        store::Connection db = store::OpenDatabase();
+        number = store::persons::householdOfHead(db, ui_->Text3->text().trimmed());
+    });
+    if (!looked) {
+        return;
+    }
+    if (!number) {
+        refuse(this, QStringLiteral("无此身份证号，或不是户主身份证号"), kWarningTitle, {ui_->Text3}, ui_->Text3);
+        return;
+    }
+    ui_->Label7->setText(*number);
+}
+
+void frmchuhao::Command1_Click() {
+    leaveToIdle(this);
+}
+
+}  // namespace huji::query

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class frmchuhao;
+}
+
+namespace huji::query {
+
+// Finds the household number of the household whose head has a given identity card number.
+class frmchuhao : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit frmchuhao(QWidget* parent = nullptr);
+    ~frmchuhao() override;
+
+  private:
+    void Command2_Click();
+    void Command1_Click();
+
+    std::unique_ptr<Ui::frmchuhao> ui_;
+};
+
+}  // namespace huji::query

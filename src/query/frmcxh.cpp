@@ -1,0 +1,55 @@
+#include "query/frmcxh.h"
+
+#include <optional>
+
+#include "query/frmhomexg.h"
+#include "query/householdnumberentry.h"
+#include "query/screenwork.h"
+#include "shell/guard.h"
+#include "shell/screens.h"
+#include "store/connection.h"
+#include "store/households.h"
+#include "store/movedout.h"
+#include "ui_frmcxh.h"
+
+namespace huji::query {
+
+frmcxh::frmcxh(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmcxh>()) {
+    ui_->setupUi(this);
+    dressVerificationHeading(ui_->Label3, ui_->Image1);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmcxh::Command2_Click);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmcxh::Command1_Click);
+}
+
+frmcxh::~frmcxh() = default;
+
+void frmcxh::Command2_Click() {
+    if (!householdNumberTyped(this, ui_->Text1, ui_->Text2)) {
+        return;
+    }
+    const QString number = assembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
+    std::optional<store::MovedOutHousehold> moveOut;
+    std::optional<store::HouseholdRecord> household;
+    const bool looked = runDatabaseWork(this, [&] {
+        store::Connection db = store::OpenDatabase();
+        moveOut = store::movedOutHouseholds::find(db, number);
+        household = store::households::find(db, number);
+    });
+    if (!looked) {
+        return;
+    }
+    if (!household) {
+        refuse(this, QStringLiteral("无此户号，请重新输入"), QString(), {ui_->Text1, ui_->Text2}, ui_->Text1);
+        return;
+    }
+    auto* record = new frmhomexg();
+    record->showHousehold(*household, moveOut);
+    discardScreen(this);
+    showMaximisedScreen(record);
+}
+
+void frmcxh::Command1_Click() {
+    leaveToIdle(this);
+}
+
+}  // namespace huji::query

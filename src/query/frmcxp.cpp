@@ -1,0 +1,59 @@
+#include "query/frmcxp.h"
+
+#include <optional>
+
+#include "query/frmpeoplexg.h"
+#include "query/screenwork.h"
+#include "shell/guard.h"
+#include "shell/screens.h"
+#include "store/connection.h"
+#include "store/movedout.h"
+#include "store/persons.h"
+#include "ui_frmcxp.h"
+
+namespace huji::query {
+
+frmcxp::frmcxp(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmcxp>()) {
+    ui_->setupUi(this);
+    dressVerificationHeading(ui_->Label3, ui_->Image1);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmcxp::Command2_Click);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmcxp::Command1_Click);
+}
+
+frmcxp::~frmcxp() = default;
+
+void frmcxp::Command2_Click() {
+    if (ui_->Text1->text().isEmpty()) {
+        refuse(this, QStringLiteral("请输入要查询人员的身份证号"), kWarningTitle, {}, ui_->Text1);
+        return;
+    }
+    const QString idNumber = ui_->Text1->text().trimmed();
+    std::optional<store::PersonRecord> person;
+    std::optional<store::MovedOutPerson> moveOut;
+    const bool looked = runDatabaseWork(this, [&] {
+        store::Connection db = store::OpenDatabase();
+        person = store::persons::find(db, idNumber);
+        // The person's own row says whether the person has moved out: an older 人迁出表 row may
+        // belong to an earlier registration. The latest such row gives the date and destination.
+        if (person && person->movedOut) {
+            moveOut = store::movedOutPersons::find(db, idNumber);
+        }
+    });
+    if (!looked) {
+        return;
+    }
+    if (!person) {
+        refuse(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {ui_->Text1}, ui_->Text1);
+        return;
+    }
+    auto* record = new frmpeoplexg();
+    record->showPerson(*person, moveOut);
+    discardScreen(this);
+    showMaximisedScreen(record);
+}
+
+void frmcxp::Command1_Click() {
+    leaveToIdle(this);
+}
+
+}  // namespace huji::query

@@ -1,0 +1,116 @@
+#include "query/frmczhuzhi.h"
+
+#include <optional>
+
+#include "query/householdnumberentry.h"
+#include "query/screenwork.h"
+#include "shell/guard.h"
+#include "store/connection.h"
+#include "store/households.h"
+#include "store/persons.h"
+#include "ui_frmczhuzhi.h"
+
+namespace huji::query {
+
+frmczhuzhi::frmczhuzhi(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmczhuzhi>()) {
+    ui_->setupUi(this);
+    connect(ui_->Option1, &QRadioButton::toggled, this, &frmczhuzhi::Option1_Click);
+    connect(ui_->Option2, &QRadioButton::toggled, this, &frmczhuzhi::Option2_Click);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmczhuzhi::Command2_Click);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmczhuzhi::Command1_Click);
+}
+
+frmczhuzhi::~frmczhuzhi() = default;
+
+void frmczhuzhi::Option1_Click(bool selected) {
+    if (!selected) {
+        return;
+    }
+    ui_->Text1->setEnabled(true);
+    ui_->Text2->setEnabled(true);
+    ui_->Text3->setEnabled(false);
+    ui_->Text3->clear();
+    ui_->Text4->clear();
+}
+
+void frmczhuzhi::Option2_Click(bool selected) {
+    if (!selected) {
+        return;
+    }
+    ui_->Text3->setEnabled(true);
+    ui_->Text1->setEnabled(false);
+    ui_->Text2->setEnabled(false);
+    ui_->Text1->clear();
+    ui_->Text2->clear();
+    ui_->Text4->clear();
+}
+
+void frmczhuzhi::Command2_Click() {
+    if (!ui_->Option1->isChecked() && !ui_->Option2->isChecked()) {
+        refuse(this, QStringLiteral("请选择查询方式"), kWarningTitle);
+        return;
+    }
+    if (ui_->Option1->isChecked()) {
+        lookUpByHouseholdNumber();
+    } else {
+        lookUpByIdNumber();
+    }
+}
+
+void frmczhuzhi::lookUpByHouseholdNumber() {
+    if (!householdNumberTyped(this, ui_->Text1, ui_->Text2)) {
+        return;
+    }
+    const QString number = assembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
+    std::optional<QString> address;
+    const bool looked = runDatabaseWork(this, [&] {
+        store::Connection db = store::OpenDatabase();
+        address = store::households::address(db, number);
+    });
+    if (!looked) {
+        return;
+    }
+    if (!address) {
+        refuse(this, QStringLiteral("此户号不存在"), kWarningTitle, {ui_->Text1, ui_->Text2}, ui_->Text1);
+        return;
+    }
+    ui_->Text4->setPlainText(*address);
+}
+
+void frmczhuzhi::lookUpByIdNumber() {
+    if (ui_->Text3->text().isEmpty()) {
+        refuse(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, ui_->Text3);
+        return;
+    }
+    std::optional<QString> number;
+    std::optional<QString> address;
+    const bool looked = runDatabaseWork(this, [&] {
+        {
+            store::Connection db = store::OpenDatabase();
+            number = store::persons::householdOf(db, ui_->Text3->text().trimmed());
+        }
+        if (number) {
+            store::Connection db = store::OpenDatabase();
+            address = store::households::address(db, *number);
+        }
+    });
+    if (!looked) {
+        return;
+    }
+    if (!number) {
+        refuse(this, QStringLiteral("无此身份证号"), kWarningTitle, {ui_->Text3}, ui_->Text3);
+        return;
+    }
+    if (!address) {
+        // Only a damaged register has a person whose household row is gone.
+        refuse(this, QStringLiteral("此户号不存在"), kWarningTitle);
+        return;
+    }
+    ui_->Text4->setPlainText(*address);
+}
+
+void frmczhuzhi::Command1_Click() {
+    leaveToIdle(this);
+}
+
+}  // namespace huji::query

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class frmczhuzhi;
+}
+
+namespace huji::query {
+
+// Finds a household's registered address by its number or by the identity card number of one of its persons.
+class frmczhuzhi : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit frmczhuzhi(QWidget* parent = nullptr);
+    ~frmczhuzhi() override;
+
+  private:
+    // Choosing a way of asking; only the newly selected option acts.
+    void Option1_Click(bool selected);
+    void Option2_Click(bool selected);
+    void Command2_Click();
+    void Command1_Click();
+    void lookUpByHouseholdNumber();
+    void lookUpByIdNumber();
+
+    std::unique_ptr<Ui::frmczhuzhi> ui_;
+};
+
+}  // namespace huji::query

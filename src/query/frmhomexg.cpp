@@ -1,0 +1,93 @@
+#include "query/frmhomexg.h"
+
+#include "query/recordlayout.h"
+#include "query/screenwork.h"
+#include "shell/guard.h"
+#include "store/connection.h"
+#include "store/households.h"
+#include "ui_frmhomexg.h"
+
+namespace huji::query {
+
+frmhomexg::frmhomexg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmhomexg>()) {
+    ui_->setupUi(this);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmhomexg::Command2_Click);
+    connect(ui_->Command3, &QPushButton::clicked, this, &frmhomexg::Command3_Click);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmhomexg::Command1_Click);
+}
+
+frmhomexg::~frmhomexg() = default;
+
+void frmhomexg::showHousehold(const store::HouseholdRecord& household,
+                              const std::optional<store::MovedOutHousehold>& moveOut) {
+    const bool movedOut = moveOut.has_value();
+    showEditorOrDisplay(ui_->Combo1, ui_->Label20, movedOut, ui_->Label16);
+    showEditorOrDisplay(ui_->Text2, ui_->Label21, movedOut, ui_->Label18);
+    if (movedOut) {
+        showFact(ui_->Option2, ui_->Option1);
+        ui_->Label13->setText(moveOut->moveOutDate);
+        ui_->Label19->setText(moveOut->destination);
+    } else {
+        showFact(ui_->Option1, ui_->Option2);
+    }
+    ui_->Command3->setEnabled(!movedOut);
+    ui_->Command2->setEnabled(!movedOut);
+    ShownHousehold = household;
+    showValues();
+    if (!household.moveInDate.isEmpty() && !household.moveInFrom.isEmpty()) {
+        showFact(ui_->Option3, ui_->Option4);
+    }
+}
+
+void frmhomexg::showValues() {
+    ui_->Label3->setText(ShownHousehold.number);
+    ui_->Label7->setText(ShownHousehold.registrationDate);
+    showInCombo(ui_->Combo1, ShownHousehold.category);
+    ui_->Label20->setText(ShownHousehold.category);
+    ui_->Label11->setText(ShownHousehold.headName);
+    ui_->Text2->setText(ShownHousehold.address);
+    ui_->Label21->setText(ShownHousehold.address);
+    ui_->Label9->setText(ShownHousehold.moveInDate);
+    ui_->Label17->setText(ShownHousehold.moveInFrom);
+}
+
+void frmhomexg::Command2_Click() {
+    switch (checkListChoice(ui_->Combo1)) {
+        case ListChoice::Empty:
+            refuse(this, QStringLiteral("户别不能为空"), kWarningTitle);
+            return;
+        case ListChoice::NotInList:
+            refuse(this, QStringLiteral("请从下拉列表中选择户别"), kWarningTitle);
+            return;
+        case ListChoice::Listed:
+            break;
+    }
+    if (ui_->Text2->text().isEmpty()) {
+        refuse(this, QStringLiteral("家庭住址不能为空"), kWarningTitle, {}, ui_->Text2);
+        return;
+    }
+    const QString category = ui_->Combo1->currentText();
+    if (category == ShownHousehold.category && ui_->Text2->text() == ShownHousehold.address) {
+        return;
+    }
+    const bool written = runDatabaseWork(this, [&] {
+        store::Connection db = store::OpenDatabase();
+        store::households::updateCategoryAndAddress(db, ShownHousehold.number, ShownHousehold.headName, category,
+                                                    ui_->Text2->text().trimmed());
+    });
+    if (!written) {
+        return;
+    }
+    ShowMessage(this, QStringLiteral("户口信息修改成功"), kNoticeTitle);
+    leaveAfterChange(this);
+}
+
+void frmhomexg::Command3_Click() {
+    showValues();
+}
+
+void frmhomexg::Command1_Click() {
+    leaveToIdle(this);
+}
+
+}  // namespace huji::query

@@ -1,0 +1,194 @@
+#include "query/frmpeoplexg.h"
+
+#include "query/recordlayout.h"
+#include "query/screenwork.h"
+#include "shell/guard.h"
+#include "store/connection.h"
+#include "store/persons.h"
+#include "ui_frmpeoplexg.h"
+
+namespace huji::query {
+
+namespace {
+
+bool sameCorrection(const store::PersonCorrection& a, const store::PersonCorrection& b) {
+    return a.name == b.name && a.idNumber == b.idNumber && a.education == b.education &&
+           a.maritalStatus == b.maritalStatus && a.occupation == b.occupation && a.employer == b.employer;
+}
+
+store::PersonCorrection correctableValues(const store::PersonRecord& person) {
+    return {person.name, person.idNumber, person.education, person.maritalStatus, person.occupation, person.employer};
+}
+
+}  // namespace
+
+frmpeoplexg::frmpeoplexg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmpeoplexg>()) {
+    ui_->setupUi(this);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmpeoplexg::Command2_Click);
+    connect(ui_->Command3, &QPushButton::clicked, this, &frmpeoplexg::Command3_Click);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmpeoplexg::Command1_Click);
+}
+
+frmpeoplexg::~frmpeoplexg() = default;
+
+void frmpeoplexg::showPerson(const store::PersonRecord& person, const std::optional<store::MovedOutPerson>& moveOut) {
+    const bool movedOut = person.movedOut;
+    showEditorOrDisplay(ui_->Text9, ui_->Label38, movedOut, ui_->Label6);
+    showEditorOrDisplay(ui_->Text1, ui_->Label39, movedOut, ui_->Label28);
+    showEditorOrDisplay(ui_->Combo1, ui_->Label41, movedOut, ui_->Label33);
+    showEditorOrDisplay(ui_->Combo2, ui_->Label42, movedOut, ui_->Label35);
+    showEditorOrDisplay(ui_->Text5, ui_->Label40, movedOut);
+    showEditorOrDisplay(ui_->Text6, ui_->Label43, movedOut);
+    if (movedOut) {
+        showFact(ui_->Option2, ui_->Option1);
+        for (QWidget* part : {static_cast<QWidget*>(ui_->Frame5), static_cast<QWidget*>(ui_->Label27),
+                              static_cast<QWidget*>(ui_->Label26), static_cast<QWidget*>(ui_->Label25),
+                              static_cast<QWidget*>(ui_->Label37)}) {
+            part->setEnabled(true);
+        }
+        if (moveOut) {
+            ui_->Label26->setText(moveOut->moveOutDate);
+            ui_->Label37->setText(moveOut->destination);
+        }
+    } else {
+        showFact(ui_->Option1, ui_->Option2);
+    }
+    ui_->Command3->setEnabled(!movedOut);
+    ui_->Command2->setEnabled(!movedOut);
+    ShownPerson = person;
+    ui_->Label2->setText(person.householdNumber);
+    ui_->Label32->setText(person.moveInFrom);
+    showValues();
+}
+
+void frmpeoplexg::showValues() {
+    const store::PersonRecord& p = ShownPerson;
+    ui_->Text9->setText(p.name);
+    ui_->Label38->setText(p.name);
+    ui_->Label3->setText(p.relation);
+    ui_->Text1->setText(p.idNumber);
+    ui_->Label39->setText(p.idNumber);
+    ui_->Label4->setText(p.sex);
+    ui_->Label8->setText(p.ethnicGroup);
+    ui_->Label29->setText(p.nativePlace);
+    // BirthDateText: four characters of year, two of month, then the day (one or two characters).
+    ui_->Label30->setText(p.birthDate.mid(0, 4));
+    ui_->Label31->setText(p.birthDate.mid(4, 2));
+    ui_->Label36->setText(p.birthDate.mid(6, 2));
+    ui_->Label34->setText(p.birthPlace);
+    showInCombo(ui_->Combo1, p.education);
+    ui_->Label41->setText(p.education);
+    showInCombo(ui_->Combo2, p.maritalStatus);
+    ui_->Label42->setText(p.maritalStatus);
+    ui_->Text5->setText(p.occupation);
+    ui_->Label40->setText(p.occupation);
+    ui_->Text6->setText(p.employer);
+    ui_->Label43->setText(p.employer);
+    ui_->Label23->setText(p.moveInDate);
+}
+
+bool frmpeoplexg::nameAccepted() {
+    const QString typed = ui_->Text9->text();
+    if (typed.isEmpty()) {
+        refuse(this, QStringLiteral("姓名不能为空"), kWarningTitle, {}, ui_->Text9);
+        return false;
+    }
+    if (typed == ShownPerson.name) {
+        return true;
+    }
+    const std::optional<bool> taken = askRegister(this, [&](store::Connection& db) {
+        return store::persons::nameExistsInHousehold(db, ShownPerson.householdNumber, typed.trimmed());
+    });
+    if (!taken) {
+        return false;
+    }
+    if (*taken) {
+        refuse(this, QStringLiteral("此户中已有此人，不能修改为重名人员"), kWarningTitle, {}, ui_->Text9);
+        return false;
+    }
+    return true;
+}
+
+bool frmpeoplexg::idNumberAccepted() {
+    const QString typed = ui_->Text1->text();
+    if (typed.isEmpty()) {
+        refuse(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, ui_->Text1);
+        return false;
+    }
+    if (typed == ShownPerson.idNumber) {
+        return true;
+    }
+    const std::optional<bool> taken =
+        askRegister(this, [&](store::Connection& db) { return store::persons::idExists(db, typed.trimmed()); });
+    if (!taken) {
+        return false;
+    }
+    if (*taken) {
+        refuse(this, QStringLiteral("此身份证号已存在，不能修改为重复的身份证号"), kWarningTitle, {ui_->Text1},
+               ui_->Text1);
+        return false;
+    }
+    return true;
+}
+
+bool frmpeoplexg::listChoicesAccepted() {
+    struct ListRule {
+        QComboBox* combo;
+        QString emptyMessage;
+        QString notListedMessage;
+    };
+    const ListRule rules[] = {
+        {ui_->Combo1, QStringLiteral("请选择文化程度"), QStringLiteral("请从下拉列表中选择文化程度")},
+        {ui_->Combo2, QStringLiteral("请选择婚姻状况"), QStringLiteral("请从下拉列表中选择婚姻状况")},
+    };
+    for (const ListRule& rule : rules) {
+        switch (checkListChoice(rule.combo)) {
+            case ListChoice::Empty:
+                refuse(this, rule.emptyMessage, kWarningTitle);
+                return false;
+            case ListChoice::NotInList:
+                refuse(this, rule.notListedMessage, kWarningTitle);
+                return false;
+            case ListChoice::Listed:
+                break;
+        }
+    }
+    return true;
+}
+
+store::PersonCorrection frmpeoplexg::typedCorrection() const {
+    return {ui_->Text9->text(),         ui_->Text1->text(), ui_->Combo1->currentText(),
+            ui_->Combo2->currentText(), ui_->Text5->text(), ui_->Text6->text()};
+}
+
+void frmpeoplexg::Command2_Click() {
+    if (!nameAccepted() || !idNumberAccepted() || !listChoicesAccepted()) {
+        return;
+    }
+    const store::PersonCorrection typed = typedCorrection();
+    if (sameCorrection(typed, correctableValues(ShownPerson))) {
+        return;
+    }
+    const store::PersonCorrection stored{typed.name.trimmed(), typed.idNumber.trimmed(),   typed.education,
+                                         typed.maritalStatus,  typed.occupation.trimmed(), typed.employer.trimmed()};
+    const bool written = runDatabaseWork(this, [&] {
+        store::Connection db = store::OpenDatabase();
+        store::persons::correct(db, ShownPerson.name, ShownPerson.householdNumber, ShownPerson.idNumber, stored);
+    });
+    if (!written) {
+        return;
+    }
+    ShowMessage(this, QStringLiteral("人口信息修改成功"), kNoticeTitle);
+    leaveAfterChange(this);
+}
+
+void frmpeoplexg::Command3_Click() {
+    ui_->Label6->setVisible(true);
+    showValues();
+}
+
+void frmpeoplexg::Command1_Click() {
+    leaveToIdle(this);
+}
+
+}  // namespace huji::query

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "store/records.h"
+
+namespace Ui {
+class frmpeoplexg;
+}
+
+namespace huji::query {
+
+// A person's record: six of its values may be corrected unless the person has moved out.
+class frmpeoplexg : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit frmpeoplexg(QWidget* parent = nullptr);
+    ~frmpeoplexg() override;
+
+    // Lays the screen out for the person (read-only when the person's row says moved out) and shows the
+    // record; the move-out row, when there is one, gives the date and destination.
+    void showPerson(const store::PersonRecord& person, const std::optional<store::MovedOutPerson>& moveOut);
+
+  private:
+    void Command2_Click();
+    void Command3_Click();
+    void Command1_Click();
+    void showValues();
+    // The checks of "修改" in their order; false when one refused (the operator has been told).
+    bool nameAccepted();
+    bool idNumberAccepted();
+    bool listChoicesAccepted();
+    store::PersonCorrection typedCorrection() const;
+
+    std::unique_ptr<Ui::frmpeoplexg> ui_;
+    // The record as it was shown: for "重置", to tell whether anything was changed, and to find the row.
+    store::PersonRecord ShownPerson;
+};
+
+}  // namespace huji::query

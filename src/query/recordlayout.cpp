@@ -1,0 +1,44 @@
+#include "query/recordlayout.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+
+namespace huji::query {
+
+void showEditorOrDisplay(QWidget* editor, QLabel* display, bool readOnly, QWidget* requiredMark) {
+    editor->setVisible(!readOnly);
+    editor->setEnabled(!readOnly);
+    display->setVisible(readOnly);
+    display->setEnabled(readOnly);
+    if (requiredMark != nullptr) {
+        requiredMark->setVisible(!readOnly);
+    }
+}
+
+void showFact(QAbstractButton* applies, QAbstractButton* other) {
+    applies->setEnabled(true);
+    applies->setChecked(true);
+    other->setChecked(false);
+    other->setEnabled(false);
+}
+
+ListChoice checkListChoice(const QComboBox* combo) {
+    const QString typed = combo->currentText();
+    if (typed.isEmpty()) {
+        return ListChoice::Empty;
+    }
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) == typed) {
+            return ListChoice::Listed;
+        }
+    }
+    return ListChoice::NotInList;
+}
+
+void showInCombo(QComboBox* combo, const QString& value) {
+    combo->setCurrentIndex(combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    combo->setEditText(value);
+}
+
+}  // namespace huji::query

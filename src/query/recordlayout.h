@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QWidget;
+
+// The two layouts of a record screen: a registered record is shown in editable boxes, a moved-out one
+// in read-only displays lying where the boxes lie.
+namespace huji::query {
+
+// Shows one value's editor (editable) or its display (read-only); the required mark goes with the editor.
+void showEditorOrDisplay(QWidget* editor, QLabel* display, bool readOnly, QWidget* requiredMark = nullptr);
+
+// A pair of option buttons that only tell a fact: the one that applies is selected and usable, the other not.
+void showFact(QAbstractButton* applies, QAbstractButton* other);
+
+// The combo box's text as typed, checked against its list.
+enum class ListChoice { Empty, NotInList, Listed };
+ListChoice checkListChoice(const QComboBox* combo);
+
+// Puts a stored value into an editable combo box, whether or not it is one of the list's items.
+void showInCombo(QComboBox* combo, const QString& value);
+
+}  // namespace huji::query

@@ -1,0 +1,68 @@
+#include "query/screenwork.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include "shell/guard.h"
+#include "shell/mainmenus.h"
+#include "shell/pictures.h"
+#include "shell/screens.h"
+#include "shell/seams.h"
+
+namespace huji::query {
+
+void refuse(QWidget* screen, const QString& text, const QString& title, std::initializer_list<QLineEdit*> emptied,
+            QWidget* focus) {
+    ShowMessage(screen, text, title);
+    for (QLineEdit* box : emptied) {
+        box->clear();
+    }
+    if (focus != nullptr) {
+        focus->setFocus();
+    }
+}
+
+std::optional<bool> askRegister(QWidget* screen, const std::function<bool(store::Connection&)>& question) {
+    bool answer = false;
+    const bool asked = runDatabaseWork(screen, [&] {
+        store::Connection db = store::OpenDatabase();
+        answer = question(db);
+    });
+    return asked ? std::optional<bool>(answer) : std::nullopt;
+}
+
+void dressVerificationHeading(QLabel* heading, QLabel* picture) {
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(15.75);
+    heading->setFont(font);
+    picture->setPixmap(pictures::keyIcon());
+}
+
+void showFixedScreen(QWidget* screen) {
+    // Laid out by absolute positions, the screen has no size hint of its own: its design size is its size.
+    screen->setFixedSize(screen->size());
+    showScreen(screen);
+}
+
+void showMaximisedScreen(QWidget* screen) {
+    screen->setMinimumSize(screen->size());
+    QMdiSubWindow* frame = showScreen(screen);
+    frame->setMinimumSize(0, 0);
+    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    frame->showMaximized();
+}
+
+void leaveToIdle(QWidget* screen) {
+    discardScreen(screen);
+    mainMenus().RestoreMainMenus();
+}
+
+void leaveAfterChange(QWidget* screen) {
+    discardScreen(screen);
+    mainMenus().ReenableMainMenus();
+}
+
+}  // namespace huji::query

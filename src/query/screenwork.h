@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+#include "store/connection.h"
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// What the screens of this subsystem share in how they answer the operator and how they are left.
+namespace huji::query {
+
+// Shows why an entry was refused, empties the given boxes and puts the focus where the operator types
+// again (nowhere new when focus is null).
+void refuse(QWidget* screen, const QString& text, const QString& title, std::initializer_list<QLineEdit*> emptied = {},
+            QWidget* focus = nullptr);
+
+// Asks the register a yes-or-no question on a connection of its own; no answer when the look-up failed
+// (the operator has been told).
+std::optional<bool> askRegister(QWidget* screen, const std::function<bool(store::Connection&)>& question);
+
+// The heading of a verification screen: its 宋体 title and the picture beside its rectangle.
+void dressVerificationHeading(QLabel* heading, QLabel* picture);
+
+// Shows a screen of fixed design size inside the main window.
+void showFixedScreen(QWidget* screen);
+// Shows a record screen filling the main window's working area.
+void showMaximisedScreen(QWidget* screen);
+
+// Closes the screen back to the idle main window: menus by the user's rights, status "<就绪>".
+void leaveToIdle(QWidget* screen);
+// Closes the screen after a change was written: menus by the user's rights, the status text stays.
+void leaveAfterChange(QWidget* screen);
+
+}  // namespace huji::query

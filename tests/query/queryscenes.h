@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QtTest>
+
+#include "store/paths.h"
+#include "store/records.h"
+#include "support/fixture.h"
+#include "support/operator.h"
+
+// The registers the query screens are tried on.
+namespace huji::test::queryscenes {
+
+inline const QString kHeadId = QStringLiteral("110101198001011234");
+inline const QString kMemberId = QStringLiteral("110101200305056789");
+
+// Household "ab-1" with its head 王五 and his son; a moved-in household "mv-9"; household "qc-2" that
+// moved out as a whole (its persons are gone from 人口表); 赵六 of "ab-1"'s neighbour "cd-3" who moved out alone.
+inline void seedRegister(RegisterFixture& fixture) {
+    fixture.seedHousehold(household(QStringLiteral("ab-1"), QStringLiteral("王五")),
+                          {person(kHeadId, QStringLiteral("王五"), QStringLiteral("ab-1")),
+                           person(kMemberId, QStringLiteral("王小明"), QStringLiteral("ab-1"), QStringLiteral("子"))});
+    store::HouseholdRecord movedIn = household(QStringLiteral("mv-9"), QStringLiteral("孙七"));
+    movedIn.address = QStringLiteral("上海市徐汇区'漕溪路' \"8号\"");
+    movedIn.moveInDate = QStringLiteral("2026-3-4");
+    movedIn.moveInFrom = QStringLiteral("江苏南京");
+    fixture.seedHousehold(
+        movedIn, {person(QStringLiteral("310104199002023333"), QStringLiteral("孙七"), QStringLiteral("mv-9"))});
+    store::HouseholdRecord gone = household(QStringLiteral("qc-2"), QStringLiteral("钱八"));
+    gone.address = QStringLiteral("天津市河西区");
+    fixture.seedHousehold(gone);
+    fixture.seedMovedOutHousehold(
+        {QStringLiteral("2026-11-30"), QStringLiteral("广州"), QStringLiteral("qc-2"), QStringLiteral("钱八")});
+    store::HouseholdRecord neighbour = household(QStringLiteral("cd-3"), QStringLiteral("赵大"));
+    neighbour.address = QStringLiteral("北京市西城区");
+    fixture.seedHousehold(neighbour,
+                          {person(QStringLiteral("110102197001014444"), QStringLiteral("赵大"), QStringLiteral("cd-3")),
+                           person(QStringLiteral("110102199901015555"), QStringLiteral("赵六"), QStringLiteral("cd-3"),
+                                  QStringLiteral("女"))});
+    fixture.seedMovedOutPerson({QStringLiteral("2026-10-1"), QStringLiteral("深圳"), QStringLiteral("赵六"),
+                                QStringLiteral("110102199901015555"), QStringLiteral("cd-3")});
+}
+
+// Makes every following open of the register fail, as a lost or locked file would.
+inline void loseRegister() {
+    QVERIFY(QFile::remove(store::registerPath()));
+}
+
+// The menus are usable again, with the given status text.
+inline void expectMenusUnlocked(const QString& status) {
+    for (const char* name : {"guanli", "chaxun", "tongji", "Command1", "Command2", "Command3"}) {
+        QVERIFY2(actionEnabled(QLatin1String(name)), name);
+    }
+    QCOMPARE(statusText(), status);
+}
+
+inline void expectMenusLocked(const QString& status) {
+    for (const char* name :
+         {"guanli", "chaxun", "tongji", "xitong", "bdb", "Command1", "Command2", "Command3", "Command4"}) {
+        QVERIFY2(!actionEnabled(QLatin1String(name)), name);
+    }
+    QVERIFY(actionEnabled(QStringLiteral("Command5")));
+    QCOMPARE(statusText(), status);
+}
+
+}  // namespace huji::test::queryscenes
