@@ -1,0 +1,466 @@
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+
+#include "output/install.h"
+#include "output/reportwindow.h"
+#include "store/connection.h"
+#include "store/operations.h"
+#include "support/fixture.h"
+#include "support/operator.h"
+#include "support/testmain.h"
+
+using namespace huji;
+using namespace huji::test;
+using output::PlacedText;
+using output::ReportWindow;
+
+namespace {
+
+QList<PlacedText> inSection(const QList<PlacedText>& texts, const QString& section) {
+    QList<PlacedText> found;
+    for (const PlacedText& text : texts) {
+        if (text.section == section) {
+            found << text;
+        }
+    }
+    return found;
+}
+
+// The text of the first control of that name on the page; a null text when the page has none.
+QString textOf(const QList<PlacedText>& texts, const QString& control) {
+    for (const PlacedText& text : texts) {
+        if (text.control == control) {
+            return text.text;
+        }
+    }
+    return {};
+}
+
+QStringList column(const QList<PlacedText>& texts, const QString& control) {
+    QStringList values;
+    for (const PlacedText& text : texts) {
+        if (text.section == QLatin1String("Section1") && text.control == control) {
+            values << text.text;
+        }
+    }
+    return values;
+}
+
+int pdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("%PDF")) {
+        return -1;
+    }
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    return static_cast<int>(QString::fromLatin1(bytes).count(page));
+}
+
+}  // namespace
+
+class ReportsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<RegisterFixture> fixture;
+    std::unique_ptr<QTemporaryDir> files;
+
+    ReportWindow* openReport(const QString& entry, const QString& name) {
+        if (!triggerAction(entry)) {
+            return nullptr;
+        }
+        return screen<ReportWindow>(name);
+    }
+
+    void seedPersons(int count) {
+        fixture->seedHousehold(household(QStringLiteral("P-1"), QStringLiteral("人0")));
+        for (int n = 0; n < count; ++n) {
+            fixture->seedPerson(person(QStringLiteral("ID%1").arg(n), QStringLiteral("人%1").arg(n),
+                                       QStringLiteral("P-1"),
+                                       n == 0 ? QStringLiteral("户主") : QStringLiteral("子女")));
+        }
+    }
+
+    void seedTwoHouseholdsOneMovedOut() {
+        fixture->seedHousehold(household(QStringLiteral("A-1"), QStringLiteral("张三")));
+        fixture->seedHousehold(household(QStringLiteral("B-2"), QStringLiteral("李四")));
+        fixture->seedMovedOutHousehold(
+            {QStringLiteral("2026-12-21"), QStringLiteral("广州"), QStringLiteral("B-2"), QStringLiteral("李四")});
+    }
+
+  private Q_SLOTS:
+    void initTestCase() { output::install(); }
+    void init() {
+        fixture = std::make_unique<RegisterFixture>();
+        fixture->login();
+        files = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() {
+        fixture.reset();
+        files.reset();
+    }
+
+    void reportOpensInItsOwnWindowWithoutLocking_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("households") << "hbaobiao"
+                                    << "DataReport1"
+                                    << "显示户口表的报表"
+                                    << "户口报表";
+        QTest::newRow("persons") << "pbaobiao"
+                                 << "DataReport2"
+                                 << "人口表中的数据"
+                                 << "人口报表";
+    }
+
+    void reportOpensInItsOwnWindowWithoutLocking() {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, status);
+        ReportWindow* report = openReport(entry, name);
+        QVERIFY(report != nullptr);
+        QVERIFY(report->isWindow() && report->isVisible());
+        QCOMPARE(report->windowTitle(), caption);
+        QCOMPARE(statusText(), status);
+        for (const char* action : {"guanli", "chaxun", "tongji", "Command1", "Command5"}) {
+            QVERIFY2(actionEnabled(QLatin1String(action)), action);
+        }
+        // Chosen again while open: the same window, no second one.
+        QVERIFY(openReport(entry, name) == report);
+        int windows = 0;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            windows += top->objectName() == name ? 1 : 0;
+        }
+        QCOMPARE(windows, 1);
+        report->close();
+        settle();
+        QVERIFY(screen(name) == nullptr);
+        QCOMPARE(statusText(), status);
+    }
+
+    void emptyRegisterGivesTitleCaptionsAndZeroTotals_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("households") << "hbaobiao"
+                                    << "DataReport1"
+                                    << "户口表中的数据"
+                                    << QStringList{"户号", "户主姓名", "户别", "登记日期", "家庭住址", "已迁出"};
+        QTest::newRow("persons") << "pbaobiao"
+                                 << "DataReport2"
+                                 << "人口表中的数据"
+                                 << QStringList{"姓名", "身份证号", "性别", "出生日期", "文化程度", "已迁出"};
+    }
+
+    void emptyRegisterGivesTitleCaptionsAndZeroTotals() {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(QStringList, captions);
+        ReportWindow* report = openReport(entry, name);
+        QVERIFY(report != nullptr);
+        QCOMPARE(report->renderer().pageCount(), 1);
+        const QList<PlacedText> page = report->renderer().pageContents(0);
+        QCOMPARE(textOf(page, QStringLiteral("Label1")), title);
+        QStringList shownCaptions;
+        for (const PlacedText& text : inSection(page, QStringLiteral("Section2"))) {
+            shownCaptions << text.text;
+        }
+        QCOMPARE(shownCaptions, captions);
+        QVERIFY(inSection(page, QStringLiteral("Section1")).isEmpty());
+        QCOMPARE(textOf(page, QStringLiteral("Function1")), QStringLiteral("0"));
+        QCOMPARE(textOf(page, QStringLiteral("Function2")), QStringLiteral("0"));
+    }
+
+    void householdReportCountsHouseholdsAndMovedOutOnes() {
+        seedTwoHouseholdsOneMovedOut();
+        ReportWindow* report = openReport(QStringLiteral("hbaobiao"), QStringLiteral("DataReport1"));
+        QVERIFY(report != nullptr);
+        const QList<PlacedText> page = report->renderer().pageContents(0);
+        QCOMPARE(column(page, QStringLiteral("Text3")), (QStringList{"A-1", "B-2"}));
+        QCOMPARE(column(page, QStringLiteral("Text2")), (QStringList{"张三", "李四"}));
+        QCOMPARE(column(page, QStringLiteral("Text8")), (QStringList{"", "是"}));
+        QCOMPARE(column(page, QStringLiteral("Text5")), (QStringList{"2026-12-1", "2026-12-1"}));
+        QCOMPARE(textOf(page, QStringLiteral("Label7")), QStringLiteral("户口总数："));
+        QCOMPARE(textOf(page, QStringLiteral("Function1")), QStringLiteral("2"));
+        QCOMPARE(textOf(page, QStringLiteral("Label8")), QStringLiteral("已迁出户口数："));
+        QCOMPARE(textOf(page, QStringLiteral("Function2")), QStringLiteral("1"));
+    }
+
+    void personReportKeepsPersonsMovedOutAloneAndDropsMovedOutHouseholds() {
+        fixture->seedHousehold(
+            household(QStringLiteral("A-1"), QStringLiteral("张三")),
+            {person(QStringLiteral("ID1"), QStringLiteral("张三"), QStringLiteral("A-1")),
+             person(QStringLiteral("ID2"), QStringLiteral("张小"), QStringLiteral("A-1"), QStringLiteral("子女"))});
+        fixture->seedHousehold(household(QStringLiteral("B-2"), QStringLiteral("李四")),
+                               {person(QStringLiteral("ID3"), QStringLiteral("李四"), QStringLiteral("B-2"))});
+        fixture->seedMovedOutPerson({QStringLiteral("2026-12-20"), QStringLiteral("上海"), QStringLiteral("张小"),
+                                     QStringLiteral("ID2"), QStringLiteral("A-1")});
+        {
+            store::Connection db = store::OpenDatabase();
+            store::operations::moveHouseholdOut(db, {QStringLiteral("2026-12-21"), QStringLiteral("广州"),
+                                                     QStringLiteral("B-2"), QStringLiteral("李四")});
+        }
+        ReportWindow* report = openReport(QStringLiteral("pbaobiao"), QStringLiteral("DataReport2"));
+        QVERIFY(report != nullptr);
+        const QList<PlacedText> page = report->renderer().pageContents(0);
+        QCOMPARE(column(page, QStringLiteral("Text2")), (QStringList{"ID1", "ID2"}));
+        QCOMPARE(column(page, QStringLiteral("Text6")), (QStringList{"", "是"}));
+        QCOMPARE(column(page, QStringLiteral("Text4")), (QStringList{"1980055", "1980055"}));
+        QCOMPARE(textOf(page, QStringLiteral("Label8")), QStringLiteral("人口总数："));
+        QCOMPARE(textOf(page, QStringLiteral("Function1")), QStringLiteral("2"));
+        QCOMPARE(textOf(page, QStringLiteral("Label9")), QStringLiteral("已迁出人口数："));
+        QCOMPARE(textOf(page, QStringLiteral("Function2")), QStringLiteral("1"));
+    }
+
+    void controlsSitWhereTheLayoutPutsThem_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRectF>("rect");  // in cm on the paper: margins of 2.54 cm
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("bold");
+        const double m = 2.54;
+        QTest::newRow("title 1") << "hbaobiao"
+                                 << "DataReport1"
+                                 << "Label1" << QRectF(m + 5, m, 5, 1.01) << 15.0 << true;
+        QTest::newRow("address caption") << "hbaobiao"
+                                         << "DataReport1"
+                                         << "Label5" << QRectF(m + 9, m + 1.01, 3, 0.42) << 10.5 << true;
+        QTest::newRow("moved-out caption 1") << "hbaobiao"
+                                             << "DataReport1"
+                                             << "Label9" << QRectF(m + 13, m + 1.01, 2, 0.42) << 10.5 << true;
+        QTest::newRow("address field") << "hbaobiao"
+                                       << "DataReport1"
+                                       << "Text4" << QRectF(m + 8, m + 1.43, 5, 0.42) << 9.0 << false;
+        QTest::newRow("households total") << "hbaobiao"
+                                          << "DataReport1"
+                                          << "Function1" << QRectF(m + 2, m + 1.85 + 1.0, 1, 0.42) << 9.0 << false;
+        QTest::newRow("moved-out total caption 1") << "hbaobiao"
+                                                   << "DataReport1"
+                                                   << "Label8" << QRectF(m + 3, m + 1.85 + 1.0, 3, 0.42) << 9.0 << true;
+        QTest::newRow("title 2") << "pbaobiao"
+                                 << "DataReport2"
+                                 << "Label1" << QRectF(m + 4, m, 5, 1.01) << 14.25 << true;
+        QTest::newRow("education caption") << "pbaobiao"
+                                           << "DataReport2"
+                                           << "Label6" << QRectF(m + 8, m + 1.01, 2, 0.42) << 10.5 << true;
+        QTest::newRow("moved-out field 2") << "pbaobiao"
+                                           << "DataReport2"
+                                           << "Text6" << QRectF(m + 10, m + 1.65, 2, 0.42) << 9.0 << false;
+        QTest::newRow("moved-out total 2")
+            << "pbaobiao"
+            << "DataReport2"
+            << "Function2" << QRectF(m + 6, m + 1.65 + 0.77 + 1.0, 1, 0.42) << 9.0 << false;
+    }
+
+    void controlsSitWhereTheLayoutPutsThem() {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        QFETCH(QString, control);
+        QFETCH(QRectF, rect);
+        QFETCH(double, points);
+        QFETCH(bool, bold);
+        fixture->seedHousehold(household(QStringLiteral("A-1"), QStringLiteral("张三")),
+                               {person(QStringLiteral("ID1"), QStringLiteral("张三"), QStringLiteral("A-1"))});
+        ReportWindow* report = openReport(entry, name);
+        QVERIFY(report != nullptr);
+        for (const PlacedText& text : report->renderer().pageContents(0)) {
+            if (text.control != control) {
+                continue;
+            }
+            QVERIFY2(std::abs(text.rect.left() - rect.left()) < 1e-9, qPrintable(QString::number(text.rect.left())));
+            QVERIFY2(std::abs(text.rect.top() - rect.top()) < 1e-9, qPrintable(QString::number(text.rect.top())));
+            QVERIFY(std::abs(text.rect.width() - rect.width()) < 1e-9);
+            QVERIFY(std::abs(text.rect.height() - rect.height()) < 1e-9);
+            QCOMPARE(text.font.family(), QStringLiteral("宋体"));
+            QCOMPARE(text.font.pointSizeF(), points);
+            QCOMPARE(text.font.bold(), bold);
+            return;
+        }
+        QFAIL("control not on the first page");
+    }
+
+    void longRegisterRepeatsThePageHeaderAndShowsTheReportHeaderOnce() {
+        // 29 person lines fit under the headers of the first page, 30 on every later page.
+        seedPersons(100);
+        ReportWindow* report = openReport(QStringLiteral("pbaobiao"), QStringLiteral("DataReport2"));
+        QVERIFY(report != nullptr);
+        const output::ReportRenderer& renderer = report->renderer();
+        QCOMPARE(renderer.pageCount(), 4);
+        QStringList ids;
+        const QList<int> linesPerPage = {29, 30, 30, 11};
+        for (int page = 0; page < renderer.pageCount(); ++page) {
+            const QList<PlacedText> texts = renderer.pageContents(page);
+            QCOMPARE(inSection(texts, QStringLiteral("Section4")).size(), page == 0 ? 1 : 0);
+            QCOMPARE(textOf(texts, QStringLiteral("Label3")), QStringLiteral("身份证号"));
+            const QStringList pageIds = column(texts, QStringLiteral("Text2"));
+            QCOMPARE(pageIds.size(), linesPerPage[page]);
+            ids << pageIds;
+            const bool last = page == renderer.pageCount() - 1;
+            QCOMPARE(inSection(texts, QStringLiteral("Section5")).isEmpty(), !last);
+            // Nothing runs into the bottom margin and page footer.
+            for (const PlacedText& text : texts) {
+                QVERIFY(text.rect.bottom() <= 29.7 - 2.54 + 1e-9);
+            }
+        }
+        QStringList expected;
+        for (int n = 0; n < 100; ++n) {
+            expected << QStringLiteral("ID%1").arg(n);
+        }
+        QCOMPARE(ids, expected);
+        QCOMPARE(textOf(renderer.pageContents(3), QStringLiteral("Function1")), QStringLiteral("100"));
+    }
+
+    void totalsThatNoLongerFitGoOnAPageOfTheirOwn() {
+        // 29 lines fill the first page: the totals follow on a second page under the column captions.
+        seedPersons(29);
+        ReportWindow* report = openReport(QStringLiteral("pbaobiao"), QStringLiteral("DataReport2"));
+        QVERIFY(report != nullptr);
+        QCOMPARE(report->renderer().pageCount(), 2);
+        const QList<PlacedText> second = report->renderer().pageContents(1);
+        QVERIFY(column(second, QStringLiteral("Text1")).isEmpty());
+        QCOMPARE(textOf(second, QStringLiteral("Label2")), QStringLiteral("姓名"));
+        QCOMPARE(textOf(second, QStringLiteral("Function1")), QStringLiteral("29"));
+    }
+
+    void previewPagesThroughTheReport() {
+        seedPersons(100);
+        ReportWindow* report = openReport(QStringLiteral("pbaobiao"), QStringLiteral("DataReport2"));
+        QVERIFY(report != nullptr);
+        QCOMPARE(report->currentPage(), 0);
+        QVERIFY(!control<QPushButton>(report, QStringLiteral("previousPage"))->isEnabled());
+        QVERIFY(click(report, QStringLiteral("nextPage")));
+        QCOMPARE(report->currentPage(), 1);
+        QVERIFY(click(report, QStringLiteral("lastPage")));
+        QCOMPARE(report->currentPage(), 3);
+        QVERIFY(!control<QPushButton>(report, QStringLiteral("nextPage"))->isEnabled());
+        QCOMPARE(text(report, QStringLiteral("pageLabel")), QStringLiteral("/ 共 4 页"));
+        QVERIFY(click(report, QStringLiteral("firstPage")));
+        QCOMPARE(report->currentPage(), 0);
+        auto* page = control<QWidget>(report, QStringLiteral("reportPage"));
+        const QSize atFull = page->size();
+        control<QComboBox>(report, QStringLiteral("zoomBox"))->setCurrentText(QStringLiteral("50%"));
+        QCOMPARE(page->width(), atFull.width() / 2);
+    }
+
+    void exportWritesEveryPageToPdf() {
+        seedPersons(100);
+        ReportWindow* report = openReport(QStringLiteral("pbaobiao"), QStringLiteral("DataReport2"));
+        QVERIFY(report != nullptr);
+        const QString path = files->filePath(QStringLiteral("persons"));
+        fixture->answerSaveFile(path);
+        QVERIFY(click(report, QStringLiteral("exportButton")));
+        QCOMPARE(pdfPages(path + QStringLiteral(".pdf")), 4);
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
+    void exportCancelledWritesNothing() {
+        ReportWindow* report = openReport(QStringLiteral("hbaobiao"), QStringLiteral("DataReport1"));
+        QVERIFY(report != nullptr);
+        QVERIFY(click(report, QStringLiteral("exportButton")));
+        QCOMPARE(fixture->saveRequests().size(), 1);
+        QVERIFY(QDir(files->path()).isEmpty());
+    }
+
+    void exportToAnUnwritablePlaceSaysSo() {
+        ReportWindow* report = openReport(QStringLiteral("hbaobiao"), QStringLiteral("DataReport1"));
+        QVERIFY(report != nullptr);
+        fixture->answerSaveFile(files->filePath(QStringLiteral("no/such/folder/report.pdf")));
+        QVERIFY(click(report, QStringLiteral("exportButton")));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QVERIFY(fixture->lastMessage().text.startsWith(QStringLiteral("无法写入文件")));
+    }
+
+    void printingGoesThroughThePrinterDialog_data() {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void printingGoesThroughThePrinterDialog() {
+        QFETCH(bool, accepted);
+        seedTwoHouseholdsOneMovedOut();
+        ReportWindow* report = openReport(QStringLiteral("hbaobiao"), QStringLiteral("DataReport1"));
+        QVERIFY(report != nullptr);
+        const QString path = files->filePath(QStringLiteral("printed.pdf"));
+        fixture->printToPdf(path);
+        fixture->answerPrintDialog(accepted);
+        QVERIFY(click(report, QStringLiteral("printButton")));
+        QCOMPARE(fixture->printDialogs(), 1);
+        QCOMPARE(pdfPages(path), accepted ? 1 : -1);
+    }
+
+    void withoutAPrinterTheReportIsSavedAsPdf() {
+        seedTwoHouseholdsOneMovedOut();
+        fixture->setPrinterAvailable(false);
+        ReportWindow* report = openReport(QStringLiteral("hbaobiao"), QStringLiteral("DataReport1"));
+        QVERIFY(report != nullptr);
+        const QString path = files->filePath(QStringLiteral("households.pdf"));
+        fixture->answerSaveFile(path);
+        QVERIFY(click(report, QStringLiteral("printButton")));
+        QCOMPARE(fixture->printDialogs(), 0);
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
+        QVERIFY(fixture->lastMessage().text.contains(QStringLiteral("没有安装打印机")));
+        QCOMPARE(pdfPages(path), 1);
+    }
+
+    void reportOpenedAgainAfterClosingShowsFreshRows() {
+        ReportWindow* report = openReport(QStringLiteral("hbaobiao"), QStringLiteral("DataReport1"));
+        QVERIFY(report != nullptr);
+        QCOMPARE(report->renderer().rowCount(), 0);
+        report->close();
+        settle();
+        seedTwoHouseholdsOneMovedOut();
+        report = openReport(QStringLiteral("hbaobiao"), QStringLiteral("DataReport1"));
+        QVERIFY(report != nullptr);
+        QCOMPARE(report->renderer().rowCount(), 2);
+    }
+
+    void shots_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("households") << "hbaobiao"
+                                    << "DataReport1";
+        QTest::newRow("persons") << "pbaobiao"
+                                 << "DataReport2";
+    }
+
+    void shots() {
+        if (qEnvironmentVariableIsEmpty("HUJI_SHOTS")) {
+            QSKIP("set HUJI_SHOTS to render the report previews");
+        }
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        fixture->seedHousehold(household(QStringLiteral("A-1"), QStringLiteral("张三")));
+        fixture->seedMovedOutHousehold(
+            {QStringLiteral("2026-12-21"), QStringLiteral("广州"), QStringLiteral("A-1"), QStringLiteral("张三")});
+        for (int n = 0; n < 70; ++n) {
+            fixture->seedHousehold(household(QStringLiteral("H-%1").arg(n), QStringLiteral("户主%1").arg(n)));
+        }
+        seedPersons(70);
+        ReportWindow* report = openReport(entry, name);
+        QVERIFY(report != nullptr);
+        report->resize(900, 1000);
+        QDir().mkpath(QStringLiteral("/tmp/shots-output"));
+        QApplication::processEvents();
+        QVERIFY(report->grab().save(QStringLiteral("/tmp/shots-output/%1-first.png").arg(name)));
+        QVERIFY(click(report, QStringLiteral("lastPage")));
+        QApplication::processEvents();
+        QVERIFY(report->grab().save(QStringLiteral("/tmp/shots-output/%1-last.png").arg(name)));
+    }
+};
+
+HUJI_TEST_MAIN(ReportsTest)
+#include "tst_reports.moc"
