@@ -1,0 +1,267 @@
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "admin/install.h"
+#include "shell/mainfrm.h"
+#include "store/paths.h"
+#include "store/schema.h"
+#include "support/fixture.h"
+#include "support/operator.h"
+#include "support/testmain.h"
+
+using namespace huji;
+using namespace huji::test;
+
+namespace {
+
+const QString kFilter = QStringLiteral("数据库文件(*.mdb)");
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+class BackupTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<RegisterFixture> fixture;
+    QWidget* frmbackup = nullptr;
+
+    QString inProgram(const QString& name) const { return fixture->programDirectory() + QLatin1Char('/') + name; }
+
+    void choose(const QString& source, const QString& destination) {
+        fixture->answerOpenFile(source);
+        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        fixture->answerSaveFile(destination);
+        QVERIFY(click(frmbackup, QStringLiteral("Command2")));
+    }
+
+  private Q_SLOTS:
+    void initTestCase() { admin::install(); }
+    void init() {
+        fixture = std::make_unique<RegisterFixture>();
+        fixture->login();
+        QVERIFY(triggerAction(QStringLiteral("backupdb")));
+        frmbackup = screen(QStringLiteral("frmbackup"));
+        QVERIFY(frmbackup != nullptr);
+    }
+    void cleanup() { fixture.reset(); }
+
+    void screenLooksAsDesigned() {
+        QCOMPARE(frmbackup->windowTitle(), QStringLiteral("备份数据库"));
+        QCOMPARE(frmbackup->window(), theMainWindow());
+        QCOMPARE(statusText(), QStringLiteral("备份数据库"));
+        QVERIFY(!actionEnabled(QStringLiteral("bdb")));
+        QVERIFY(!actionEnabled(QStringLiteral("Command4")));
+        QCOMPARE(text(frmbackup, QStringLiteral("Label4")), QStringLiteral("备份数据库"));
+        QCOMPARE(control<QWidget>(frmbackup, QStringLiteral("Label4"))->font().pointSize(), 18);
+        QCOMPARE(control<QWidget>(frmbackup, QStringLiteral("Label4"))->font().family(), QStringLiteral("宋体"));
+        QCOMPARE(text(frmbackup, QStringLiteral("Label1")), QStringLiteral("打开："));
+        QCOMPARE(text(frmbackup, QStringLiteral("Label2")), QStringLiteral("保存："));
+        QCOMPARE(text(frmbackup, QStringLiteral("Label3")), QStringLiteral("·请经常备份数据库，以确保数据不丢失。"));
+        QCOMPARE(control<QWidget>(frmbackup, QStringLiteral("Label3"))->palette().color(QPalette::WindowText),
+                 QColor(128, 0, 0));
+        for (const char* box : {"Text1", "Text2"}) {
+            QVERIFY(!control<QLineEdit>(frmbackup, QLatin1String(box))->isEnabled());
+            QVERIFY(text(frmbackup, QLatin1String(box)).isEmpty());
+        }
+        const QList<std::pair<QString, QString>> buttons = {
+            {"Command1", "选择"}, {"Command2", "选择"}, {"Command3", "备份"}, {"Command4", "关闭"}};
+        for (const auto& [name, caption] : buttons) {
+            auto* button = control<QPushButton>(frmbackup, name);
+            QVERIFY(button != nullptr);
+            QCOMPARE(button->text(), caption);
+            QVERIFY(!button->autoDefault());
+        }
+        QCOMPARE(control<QWidget>(frmbackup, QStringLiteral("Command3"))->font().family(), QStringLiteral("黑体"));
+        QCOMPARE(control<QWidget>(frmbackup, QStringLiteral("Command3"))->font().pointSize(), 12);
+    }
+
+    void toolbarButtonOpensTheScreenToo() {
+        QVERIFY(click(frmbackup, QStringLiteral("Command4")));
+        QVERIFY(screen(QStringLiteral("frmbackup")) == nullptr);
+        QCOMPARE(statusText(), QStringLiteral("<就绪>"));
+        QVERIFY(actionEnabled(QStringLiteral("Command4")));
+        QVERIFY(triggerAction(QStringLiteral("Command4")));
+        QVERIFY(screen(QStringLiteral("frmbackup")) != nullptr);
+        QCOMPARE(statusText(), QStringLiteral("备份数据库"));
+    }
+
+    void checksComeInOrder() {
+        QVERIFY(click(frmbackup, QStringLiteral("Command2")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("请先选择数据库文件"));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QVERIFY(fixture->saveRequests().isEmpty());
+        QVERIFY(click(frmbackup, QStringLiteral("Command3")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("请选择数据库源文件"));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        fixture->answerOpenFile(store::registerPath());
+        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QVERIFY(click(frmbackup, QStringLiteral("Command3")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("请选择备份数据库存放目录"));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QCOMPARE(fixture->messages().size(), 3);
+        QVERIFY(frmbackup->isVisible());
+    }
+
+    void dialogsRememberTheirNames() {
+        const QString dataDirectory = store::dataDirectory();
+        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QCOMPARE(fixture->openRequests().size(), 1);
+        QVERIFY(fixture->openRequests()[0].caption.isEmpty());
+        QCOMPARE(fixture->openRequests()[0].initialPath, dataDirectory);
+        QCOMPARE(fixture->openRequests()[0].filter, kFilter);
+        QVERIFY(text(frmbackup, QStringLiteral("Text1")).isEmpty());
+
+        fixture->answerOpenFile(store::registerPath());
+        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QCOMPARE(text(frmbackup, QStringLiteral("Text1")), store::registerPath());
+        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QCOMPARE(fixture->openRequests()[2].initialPath, store::registerPath());
+        QCOMPARE(text(frmbackup, QStringLiteral("Text1")), store::registerPath());
+
+        QVERIFY(click(frmbackup, QStringLiteral("Command2")));
+        QCOMPARE(fixture->saveRequests().size(), 1);
+        QVERIFY(fixture->saveRequests()[0].caption.isEmpty());
+        QCOMPARE(fixture->saveRequests()[0].initialPath, dataDirectory + QStringLiteral("/dbbackup.mdb"));
+        QCOMPARE(fixture->saveRequests()[0].filter, kFilter);
+        QCOMPARE(text(frmbackup, QStringLiteral("Text2")), QStringLiteral("dbbackup.mdb"));
+        const QString chosen = inProgram(QStringLiteral("copy.mdb"));
+        fixture->answerSaveFile(chosen);
+        QVERIFY(click(frmbackup, QStringLiteral("Command2")));
+        QCOMPARE(text(frmbackup, QStringLiteral("Text2")), chosen);
+        QVERIFY(click(frmbackup, QStringLiteral("Command2")));
+        QCOMPARE(fixture->saveRequests()[2].initialPath, chosen);
+        QCOMPARE(text(frmbackup, QStringLiteral("Text2")), chosen);
+
+        // A new opening forgets them.
+        QVERIFY(click(frmbackup, QStringLiteral("Command4")));
+        QVERIFY(triggerAction(QStringLiteral("backupdb")));
+        frmbackup = screen(QStringLiteral("frmbackup"));
+        QVERIFY(text(frmbackup, QStringLiteral("Text1")).isEmpty());
+        QVERIFY(text(frmbackup, QStringLiteral("Text2")).isEmpty());
+        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QCOMPARE(fixture->openRequests().last().initialPath, dataDirectory);
+        fixture->answerOpenFile(store::registerPath());
+        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QVERIFY(click(frmbackup, QStringLiteral("Command2")));
+        QCOMPARE(text(frmbackup, QStringLiteral("Text2")), QStringLiteral("dbbackup.mdb"));
+    }
+
+    void copyIsByteForByteAndRepeatable() {
+        fixture->seedHousehold(household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                               {person(QStringLiteral("110"), QStringLiteral("张三"), QStringLiteral("1-1"))});
+        const QString destination = inProgram(QStringLiteral("备份 目录/副本.mdb"));
+        QVERIFY(QDir().mkpath(QFileInfo(destination).path()));
+        choose(store::registerPath(), destination);
+        QVERIFY(click(frmbackup, QStringLiteral("Command3")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
+        QCOMPARE(bytesOf(destination), fixture->registerBytes());
+        store::verifyRegister(destination);
+
+        fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
+        QVERIFY(click(frmbackup, QStringLiteral("Command3")));
+        QCOMPARE(fixture->messages().size(), 2);
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
+        QCOMPARE(bytesOf(destination), fixture->registerBytes());
+        QCOMPARE(text(frmbackup, QStringLiteral("Text1")), store::registerPath());
+        QCOMPARE(text(frmbackup, QStringLiteral("Text2")), destination);
+        QCOMPARE(QDir(QFileInfo(destination).path()).entryList(QDir::Files), QStringList{"副本.mdb"});
+        QVERIFY(frmbackup->isVisible());
+        QCOMPARE(statusText(), QStringLiteral("备份数据库"));
+    }
+
+    void bareNameLandsInTheDataDirectory() {
+        fixture->answerOpenFile(store::registerPath());
+        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QVERIFY(click(frmbackup, QStringLiteral("Command2")));
+        QVERIFY(click(frmbackup, QStringLiteral("Command3")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
+        QCOMPARE(bytesOf(store::dataDirectory() + QStringLiteral("/dbbackup.mdb")), fixture->registerBytes());
+    }
+
+    void copyOntoItselfLosesNothing() {
+        const QByteArray before = fixture->registerBytes();
+        choose(store::registerPath(), store::registerPath());
+        QVERIFY(click(frmbackup, QStringLiteral("Command3")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
+        QCOMPARE(fixture->registerBytes(), before);
+        store::verifyRegister(store::registerPath());
+    }
+
+    void failedCopyLeavesBothFilesAsTheyWere_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("source missing") << "missing.mdb"
+                                        << "old.mdb"
+                                        << "数据库源文件不存在。";
+        QTest::newRow("source is a directory") << "folder.mdb"
+                                               << "old.mdb"
+                                               << "所选的数据库源文件不是文件。";
+        // Opens, then fails on the first read.
+        QTest::newRow("source unreadable midway") << "/proc/self/mem"
+                                                  << "old.mdb"
+                                                  << "读取数据库源文件时出错。";
+        QTest::newRow("destination directory missing") << "source.mdb"
+                                                       << "nowhere/new.mdb"
+                                                       << "无法写入备份文件。";
+        QTest::newRow("destination is a directory") << "source.mdb"
+                                                    << "folder.mdb"
+                                                    << "无法写入备份文件。";
+    }
+
+    void failedCopyLeavesBothFilesAsTheyWere() {
+        QFETCH(QString, source);
+        QFETCH(QString, destination);
+        QFETCH(QString, reason);
+        const QByteArray sourceBytes("source bytes");
+        const QByteArray oldBytes("the backup made yesterday");
+        writeFile(inProgram(QStringLiteral("source.mdb")), sourceBytes);
+        writeFile(inProgram(QStringLiteral("old.mdb")), oldBytes);
+        QVERIFY(QDir().mkpath(inProgram(QStringLiteral("folder.mdb"))));
+        const QString sourcePath = source.startsWith(QLatin1Char('/')) ? source : inProgram(source);
+        if (!QFileInfo(sourcePath).isFile() && source.startsWith(QLatin1Char('/'))) {
+            QSKIP("no file that fails to read on this system");
+        }
+        const QStringList filesBefore = QDir(fixture->programDirectory()).entryList(QDir::Files);
+        choose(sourcePath, inProgram(destination));
+        QVERIFY(click(frmbackup, QStringLiteral("Command3")));
+        QCOMPARE(fixture->messages().size(), 1);
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QVERIFY2(
+            fixture->lastMessage().text.startsWith(QStringLiteral("数据库备份失败：") + reason + QLatin1Char('\n')),
+            qPrintable(fixture->lastMessage().text));
+        QCOMPARE(bytesOf(inProgram(QStringLiteral("old.mdb"))), oldBytes);
+        QCOMPARE(bytesOf(inProgram(QStringLiteral("source.mdb"))), sourceBytes);
+        QCOMPARE(QDir(fixture->programDirectory()).entryList(QDir::Files), filesBefore);
+        QVERIFY(QFileInfo(inProgram(QStringLiteral("folder.mdb"))).isDir());
+        QVERIFY(!QFileInfo::exists(inProgram(QStringLiteral("nowhere"))));
+        QVERIFY(frmbackup->isVisible());
+    }
+
+    void screenshot() {
+        if (qEnvironmentVariableIsEmpty("HUJI_SHOTS")) {
+            QSKIP("set HUJI_SHOTS to render the screens");
+        }
+        QDir().mkpath(QStringLiteral("/tmp/shots-admin"));
+        choose(store::registerPath(), QString());
+        frmbackup->parentWidget()->grab().save(QStringLiteral("/tmp/shots-admin/frmbackup.png"));
+    }
+};
+
+HUJI_TEST_MAIN(BackupTest)
+#include "tst_backup.moc"
