@@ -1,9 +1,7 @@
 #include "registration/frmhome.h"
-
-#include <QPointer>
-
 #include "registration/frmpeople.h"
 #include "registration/householdnumber.h"
+#include "registration/loadedscreen.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
@@ -15,8 +13,8 @@
 namespace huji::registration {
 
 namespace {
-QPointer<frmhome>& loadedForm() {
-    static QPointer<frmhome> form;
+LoadedScreen<frmhome>& loadedForm() {
+    static LoadedScreen<frmhome> form;
     return form;
 }
 }  // namespace
@@ -42,22 +40,15 @@ frmhome::frmhome(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::fr
 frmhome::~frmhome() = default;
 
 frmhome* frmhome::loaded() {
-    return loadedForm().data();
+    return loadedForm().get();
 }
 
 frmhome* frmhome::loadAfresh() {
-    closeLoaded();
-    auto* form = new frmhome();
-    loadedForm() = form;
-    showScreen(form);
-    return form;
+    return loadedForm().loadAfresh();
 }
 
 void frmhome::closeLoaded() {
-    if (frmhome* form = loaded()) {
-        loadedForm() = nullptr;
-        discardScreen(form);
-    }
+    loadedForm().close();
 }
 
 void frmhome::disableMoveOut() {

@@ -1,10 +1,9 @@
 #include "registration/frmpeople.h"
-
 #include <QDate>
-#include <QPointer>
 
 #include "registration/frmhome.h"
 #include "registration/householdnumber.h"
+#include "registration/loadedscreen.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
@@ -30,8 +29,8 @@ constexpr qint16 kLoadAddToExisting = 1;
 constexpr qint16 kLoadMoveIn = 2;
 constexpr qint16 kInAddToExisting = 3;
 
-QPointer<frmpeople>& loadedForm() {
-    static QPointer<frmpeople> form;
+LoadedScreen<frmpeople>& loadedForm() {
+    static LoadedScreen<frmpeople> form;
     return form;
 }
 
@@ -107,22 +106,15 @@ frmpeople::frmpeople(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
 frmpeople::~frmpeople() = default;
 
 frmpeople* frmpeople::loaded() {
-    return loadedForm().data();
+    return loadedForm().get();
 }
 
 frmpeople* frmpeople::loadAfresh() {
-    closeLoaded();
-    auto* form = new frmpeople();
-    loadedForm() = form;
-    showScreen(form);
-    return form;
+    return loadedForm().loadAfresh();
 }
 
 void frmpeople::closeLoaded() {
-    if (frmpeople* form = loaded()) {
-        loadedForm() = nullptr;
-        discardScreen(form);
-    }
+    loadedForm().close();
 }
 
 void frmpeople::showNewHousehold(const QString& prefix, const QString& serial, const QString& headName) {
@@ -353,10 +345,7 @@ void frmpeople::createHousehold() {
         })) {
         return;
     }
-    ShowMessage(this,
-                QStringLiteral("您已经成功创建了一个新户籍\n您可以继续在此户籍中添加人口\n也可以点击退出按钮完成创建"),
-                kNoticeTitle);
-    EnterAddAfterCreateMode();
+    offerNextMember(QStringLiteral("您已经成功创建了一个新户籍"));
 }
 
 void frmpeople::addPerson() {
@@ -368,23 +357,30 @@ void frmpeople::addPerson() {
         return;
     }
     if (session().PersonFormMode == kInAddToExisting) {
-        ShowMessage(this, QStringLiteral("您已经成功添加了一个新人口"), kNoticeTitle);
-        closeLoaded();
-        mainMenus().ReenableMainMenus();
+        finishWithExistingHousehold(QStringLiteral("您已经成功添加了一个新人口"));
         session().PersonFormMode = kNoRequest;
         return;
     }
-    ShowMessage(this,
-                QStringLiteral("您已经成功添加了一个新人口\n您可以继续在此户籍中添加人口\n也可以点击退出按钮完成创建"),
-                kNoticeTitle);
-    EnterAddAfterCreateMode();
+    offerNextMember(QStringLiteral("您已经成功添加了一个新人口"));
 }
 
 void frmpeople::moveInPerson() {
     if (!ValidatePersonFields(Mode::MoveIn) || !InsertPerson()) {
         return;
     }
-    ShowMessage(this, QStringLiteral("您已经成功迁入了一个新人口"), kNoticeTitle);
+    finishWithExistingHousehold(QStringLiteral("您已经成功迁入了一个新人口"));
+}
+
+// The new household stays on the screen for its next member.
+void frmpeople::offerNextMember(const QString& notice) {
+    ShowMessage(this, notice + QStringLiteral("\n您可以继续在此户籍中添加人口\n也可以点击退出按钮完成创建"),
+                kNoticeTitle);
+    EnterAddAfterCreateMode();
+}
+
+// One person per visit to an existing household; the status text of the visit stays.
+void frmpeople::finishWithExistingHousehold(const QString& notice) {
+    ShowMessage(this, notice, kNoticeTitle);
     closeLoaded();
     mainMenus().ReenableMainMenus();
 }

@@ -65,6 +65,8 @@ class frmpeople : public QWidget {
     bool InsertPerson();
     // The move-in date label counts as given only with an origin.
     void markMoveInDate();
+    void offerNextMember(const QString& notice);
+    void finishWithExistingHousehold(const QString& notice);
 
     std::unique_ptr<Ui::frmpeople> ui_;
     Mode mode_ = Mode::Head;
