@@ -11,6 +11,7 @@ namespace huji::query {
 
 frmhomexg::frmhomexg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmhomexg>()) {
     ui_->setupUi(this);
+    keepTypedText(ui_->Combo1);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmhomexg::Command2_Click);
     connect(ui_->Command3, &QPushButton::clicked, this, &frmhomexg::Command3_Click);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmhomexg::Command1_Click);

@@ -24,6 +24,8 @@ store::PersonCorrection correctableValues(const store::PersonRecord& person) {
 
 frmpeoplexg::frmpeoplexg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmpeoplexg>()) {
     ui_->setupUi(this);
+    keepTypedText(ui_->Combo1);
+    keepTypedText(ui_->Combo2);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmpeoplexg::Command2_Click);
     connect(ui_->Command3, &QPushButton::clicked, this, &frmpeoplexg::Command3_Click);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmpeoplexg::Command1_Click);

@@ -36,6 +36,10 @@ ListChoice checkListChoice(const QComboBox* combo) {
     return ListChoice::NotInList;
 }
 
+void keepTypedText(QComboBox* combo) {
+    combo->setCompleter(nullptr);
+}
+
 void showInCombo(QComboBox* combo, const QString& value) {
     combo->setCurrentIndex(combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive));
     combo->setEditText(value);

@@ -21,6 +21,9 @@ void showFact(QAbstractButton* applies, QAbstractButton* other);
 enum class ListChoice { Empty, NotInList, Listed };
 ListChoice checkListChoice(const QComboBox* combo);
 
+// A drop-down box that also takes typed text: what is typed stays as typed, never completed from the list.
+void keepTypedText(QComboBox* combo);
+
 // Puts a stored value into an editable combo box, whether or not it is one of the list's items.
 void showInCombo(QComboBox* combo, const QString& value);
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QFile>
+#include <QMap>
 #include <QString>
 #include <QtTest>
 
 #include "store/paths.h"
 #include "store/records.h"
+#include "store/schema.h"
 #include "support/fixture.h"
 #include "support/operator.h"
 
@@ -37,9 +39,27 @@ inline void seedRegister(RegisterFixture& fixture) {
     fixture.seedHousehold(neighbour,
                           {person(QStringLiteral("110102197001014444"), QStringLiteral("赵大"), QStringLiteral("cd-3")),
                            person(QStringLiteral("110102199901015555"), QStringLiteral("赵六"), QStringLiteral("cd-3"),
-                                  QStringLiteral("女"))});
+                                  QStringLiteral("女儿"))});
     fixture.seedMovedOutPerson({QStringLiteral("2026-10-1"), QStringLiteral("深圳"), QStringLiteral("赵六"),
                                 QStringLiteral("110102199901015555"), QStringLiteral("cd-3")});
+}
+
+// The rows of a table whose column holds the value, each as a map from column name to text.
+inline QList<QMap<QString, QString>> rowsWhere(const RegisterFixture& fixture, store::RegisterTable table,
+                                               const QString& column, const QString& value) {
+    const QStringList columns = store::tableColumns(table);
+    QList<QMap<QString, QString>> found;
+    for (const QStringList& row : fixture.rows(table)) {
+        if (row.value(columns.indexOf(column)) != value) {
+            continue;
+        }
+        QMap<QString, QString> named;
+        for (int i = 0; i < columns.size(); ++i) {
+            named.insert(columns[i], row.value(i));
+        }
+        found << named;
+    }
+    return found;
 }
 
 // Makes every following open of the register fail, as a lost or locked file would.
