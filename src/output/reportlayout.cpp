@@ -82,65 +82,102 @@ ReportSection section(const QString& name, double height, const QList<ReportCont
     return ReportSection{name, height, controls};
 }
 
+// One column of a report: its caption in the page header above its bound field in the detail band.
+struct ColumnDesign {
+    QString captionName;
+    QString caption;
+    double captionLeft;
+    double captionWidth;
+    QString fieldName;
+    QString column;
+    double fieldLeft;
+    double fieldWidth;
+};
+
+struct TotalsDesign {
+    QString countLabel;
+    QString countCaption;
+    QString countColumn;
+    QString movedLabel;
+    QString movedCaption;
+};
+
+struct ReportDesign {
+    QString name;
+    QString caption;
+    QString title;
+    double titleLeft;
+    double titlePoints;
+    double pageHeaderHeight;
+    double detailHeight;
+    double reportFooterHeight;
+    QList<ColumnDesign> columns;
+    TotalsDesign totals;
+};
+
+ReportLayout build(const ReportDesign& design) {
+    ReportLayout layout;
+    layout.name = design.name;
+    layout.caption = design.caption;
+    layout.reportHeader =
+        section(QStringLiteral("Section4"), 1.01, {title(design.title, design.titleLeft, design.titlePoints)});
+    QList<ReportControl> captions;
+    QList<ReportControl> fields;
+    for (const ColumnDesign& column : design.columns) {
+        captions << caption(column.captionName, column.caption, column.captionLeft, column.captionWidth,
+                            columnCaptionFont());
+        fields << field(column.fieldName, column.column, column.fieldLeft, column.fieldWidth);
+    }
+    layout.pageHeader = section(QStringLiteral("Section2"), design.pageHeaderHeight, captions);
+    layout.detail = section(QStringLiteral("Section1"), design.detailHeight, fields);
+    layout.pageFooter = section(QStringLiteral("Section3"), 0.64);
+    const TotalsDesign& totals = design.totals;
+    layout.reportFooter = section(
+        QStringLiteral("Section5"), design.reportFooterHeight,
+        totalsLine(totals.countCaption, totals.countLabel, totals.countColumn, totals.movedCaption, totals.movedLabel));
+    return layout;
+}
+
 }  // namespace
 
 ReportLayout householdReportLayout() {
-    ReportLayout layout;
-    layout.name = QStringLiteral("DataReport1");
-    layout.caption = QStringLiteral("显示户口表的报表");
+    ReportLayout layout = build({QStringLiteral("DataReport1"),
+                                 QStringLiteral("显示户口表的报表"),
+                                 QStringLiteral("户口表中的数据"),
+                                 5.0,
+                                 15,
+                                 0.42,
+                                 0.42,
+                                 1.69,
+                                 {{"Label4", "户号", 0.0, 2.0, "Text3", "户号", 0.0, 2.0},
+                                  {"Label3", "户主姓名", 2.0, 2.0, "Text2", "户主姓名", 2.0, 2.0},
+                                  {"Label2", "户别", 4.0, 2.0, "Text1", "户别", 4.0, 2.0},
+                                  {"Label6", "登记日期", 6.0, 2.0, "Text5", "登记日期", 6.0, 2.0},
+                                  {"Label5", "家庭住址", 9.0, 3.0, "Text4", "住址", 8.0, 5.0},
+                                  {"Label9", "已迁出", 13.0, 2.0, "Text8", "是否已迁出", 13.0, 2.0}},
+                                 {"Label7", "户口总数：", "户号", "Label8", "已迁出户口数："}});
     layout.width = 15.01;
-    const QFont captions = columnCaptionFont();
-    layout.reportHeader = section(QStringLiteral("Section4"), 1.01, {title(QStringLiteral("户口表中的数据"), 5.0, 15)});
-    layout.pageHeader = section(QStringLiteral("Section2"), 0.42,
-                                {caption(QStringLiteral("Label4"), QStringLiteral("户号"), 0.0, 2.0, captions),
-                                 caption(QStringLiteral("Label3"), QStringLiteral("户主姓名"), 2.0, 2.0, captions),
-                                 caption(QStringLiteral("Label2"), QStringLiteral("户别"), 4.0, 2.0, captions),
-                                 caption(QStringLiteral("Label6"), QStringLiteral("登记日期"), 6.0, 2.0, captions),
-                                 caption(QStringLiteral("Label5"), QStringLiteral("家庭住址"), 9.0, 3.0, captions),
-                                 caption(QStringLiteral("Label9"), QStringLiteral("已迁出"), 13.0, 2.0, captions)});
-    layout.detail = section(QStringLiteral("Section1"), 0.42,
-                            {field(QStringLiteral("Text3"), QStringLiteral("户号"), 0.0, 2.0),
-                             field(QStringLiteral("Text2"), QStringLiteral("户主姓名"), 2.0, 2.0),
-                             field(QStringLiteral("Text1"), QStringLiteral("户别"), 4.0, 2.0),
-                             field(QStringLiteral("Text5"), QStringLiteral("登记日期"), 6.0, 2.0),
-                             field(QStringLiteral("Text4"), QStringLiteral("住址"), 8.0, 5.0),
-                             field(QStringLiteral("Text8"), QStringLiteral("是否已迁出"), 13.0, 2.0)});
-    layout.pageFooter = section(QStringLiteral("Section3"), 0.64);
-    layout.reportFooter =
-        section(QStringLiteral("Section5"), 1.69,
-                totalsLine(QStringLiteral("户口总数："), QStringLiteral("Label7"), QStringLiteral("户号"),
-                           QStringLiteral("已迁出户口数："), QStringLiteral("Label8")));
     return layout;
 }
 
 ReportLayout personReportLayout() {
-    ReportLayout layout;
-    layout.name = QStringLiteral("DataReport2");
-    layout.caption = QStringLiteral("人口表中的数据");
+    ReportLayout layout = build({QStringLiteral("DataReport2"),
+                                 QStringLiteral("人口表中的数据"),
+                                 QStringLiteral("人口表中的数据"),
+                                 4.0,
+                                 14.25,
+                                 0.64,
+                                 0.77,
+                                 1.83,
+                                 {{"Label2", "姓名", 0.0, 2.0, "Text1", "姓名", 0.0, 2.0},
+                                  {"Label3", "身份证号", 2.0, 2.0, "Text2", "身份证号", 2.0, 2.0},
+                                  {"Label4", "性别", 4.0, 2.0, "Text3", "性别", 4.0, 2.0},
+                                  {"Label5", "出生日期", 6.0, 2.0, "Text4", "出生日期", 6.0, 2.0},
+                                  {"Label6", "文化程度", 8.0, 2.0, "Text5", "文化程度", 8.0, 2.0},
+                                  {"Label7", "已迁出", 10.0, 2.0, "Text6", "是否已迁出", 10.0, 2.0}},
+                                 {"Label8", "人口总数：", "身份证号", "Label9", "已迁出人口数："}});
     // No width of its own: the printable width of the page.
     layout.width = layout.paper.width() - 2 * layout.margin;
-    const QFont captions = columnCaptionFont();
-    layout.reportHeader =
-        section(QStringLiteral("Section4"), 1.01, {title(QStringLiteral("人口表中的数据"), 4.0, 14.25)});
-    layout.pageHeader = section(QStringLiteral("Section2"), 0.64,
-                                {caption(QStringLiteral("Label2"), QStringLiteral("姓名"), 0.0, 2.0, captions),
-                                 caption(QStringLiteral("Label3"), QStringLiteral("身份证号"), 2.0, 2.0, captions),
-                                 caption(QStringLiteral("Label4"), QStringLiteral("性别"), 4.0, 2.0, captions),
-                                 caption(QStringLiteral("Label5"), QStringLiteral("出生日期"), 6.0, 2.0, captions),
-                                 caption(QStringLiteral("Label6"), QStringLiteral("文化程度"), 8.0, 2.0, captions),
-                                 caption(QStringLiteral("Label7"), QStringLiteral("已迁出"), 10.0, 2.0, captions)});
-    layout.detail = section(QStringLiteral("Section1"), 0.77,
-                            {field(QStringLiteral("Text1"), QStringLiteral("姓名"), 0.0, 2.0),
-                             field(QStringLiteral("Text2"), QStringLiteral("身份证号"), 2.0, 2.0),
-                             field(QStringLiteral("Text3"), QStringLiteral("性别"), 4.0, 2.0),
-                             field(QStringLiteral("Text4"), QStringLiteral("出生日期"), 6.0, 2.0),
-                             field(QStringLiteral("Text5"), QStringLiteral("文化程度"), 8.0, 2.0),
-                             field(QStringLiteral("Text6"), QStringLiteral("是否已迁出"), 10.0, 2.0)});
-    layout.pageFooter = section(QStringLiteral("Section3"), 0.64);
-    layout.reportFooter =
-        section(QStringLiteral("Section5"), 1.83,
-                totalsLine(QStringLiteral("人口总数："), QStringLiteral("Label8"), QStringLiteral("身份证号"),
-                           QStringLiteral("已迁出人口数："), QStringLiteral("Label9")));
     return layout;
 }
 
