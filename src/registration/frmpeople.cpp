@@ -255,7 +255,8 @@ bool frmpeople::ValidatePersonFields(Mode mode) {
         if (ui_->Text10->text().isEmpty()) {
             return refuse(QStringLiteral("请输入与户主关系"), ui_->Text10);
         }
-        if (ui_->Text10->text() == kHeadRelation) {
+        // Compared as it would be stored, so that blanks around it do not let a second head in.
+        if (ui_->Text10->text().trimmed() == kHeadRelation) {
             return refuse(QStringLiteral("户主已存在，请重新输入"), ui_->Text10, true);
         }
     }

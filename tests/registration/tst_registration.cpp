@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "shell/seams.h"
 #include "shell/session.h"
 #include "store/faults.h"
+#include "store/paths.h"
 #include "support/fixture.h"
 #include "support/operator.h"
 #include "support/testmain.h"
@@ -551,6 +553,18 @@ class RegistrationTest : public QObject {
         QCOMPARE(persons[0].mid(13, 2), (QStringList{kDate, QStringLiteral("广州")}));
     }
 
+    void blankPrefixGivesANumberStartingWithTheSeparator() {
+        HouseholdEntries h;
+        h.prefix = QStringLiteral("  ");
+        QWidget* people = openHeadForm(h);
+        QVERIFY(people);
+        QCOMPARE(text(people, QStringLiteral("Label2")), QString());
+        QVERIFY(fillPerson(people, {}));
+        QVERIFY(click(people, QStringLiteral("Command4")));
+        QCOMPARE(fixture->rows(RegisterTable::Households)[0][2], QStringLiteral("-") + kSerial);
+        QCOMPARE(fixture->rows(RegisterTable::Persons)[0][12], QStringLiteral("-") + kSerial);
+    }
+
     void goingBackAndForwardHandsOverTheNewEntries() {
         QWidget* people = openHeadForm();
         QVERIFY(type(people, QStringLiteral("Text1"), QStringLiteral("ID-77")));
@@ -707,6 +721,8 @@ class RegistrationTest : public QObject {
         sameName.name = QStringLiteral(" 李四 ");
         PersonEntries headRelation = plain;
         headRelation.relation = QStringLiteral("户主");
+        PersonEntries paddedHead = plain;
+        paddedHead.relation = QStringLiteral(" 户主 ");
         PersonEntries takenId = plain;
         takenId.id = QStringLiteral(" x-0009 ");
         PersonEntries noDay = plain;
@@ -727,6 +743,9 @@ class RegistrationTest : public QObject {
         QTest::newRow("4 second head") << "moveIn"
                                        << "id" << headRelation << "户主已存在，请重新输入"
                                        << "Text10" << true;
+        QTest::newRow("4 second head with blanks") << "add"
+                                                   << "id" << paddedHead << "户主已存在，请重新输入"
+                                                   << "Text10" << true;
         QTest::newRow("5 id") << "add"
                               << "id" << plain << "请输入身份证号"
                               << "Text1" << false;
@@ -1111,6 +1130,60 @@ class RegistrationTest : public QObject {
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("无此身份证号，或不是户主身份证号"));
         QCOMPARE(text(check, QStringLiteral("Text3")), QString());
         QCOMPARE(focusedControl(check), QStringLiteral("Text3"));
+    }
+
+    // A register that cannot be read: the check reports it, and the screen stays as it was.
+    void unreadableRegisterDuringACheck_data() {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("household number") << "frmhome"
+                                          << "Command3";
+        QTest::newRow("verification") << "frmxz1"
+                                      << "Command1";
+        QTest::newRow("head's number") << "frmxz1"
+                                       << "Command2";
+        QTest::newRow("person") << "frmpeople"
+                                << "Command6";
+    }
+
+    void unreadableRegisterDuringACheck() {
+        QFETCH(QString, screenName);
+        QFETCH(QString, button);
+        seedHouseholdB();
+        QWidget* w = nullptr;
+        QString box;
+        if (screenName == QLatin1String("frmhome")) {
+            w = openHouseholdForm();
+            QVERIFY(fillHousehold(w, {}));
+            box = QStringLiteral("Text1");
+        } else if (screenName == QLatin1String("frmxz1")) {
+            fixture->login();
+            QVERIFY(triggerAction(QStringLiteral("rupeople")));
+            w = screen(screenName);
+            QVERIFY(type(w, QStringLiteral("Text1"), QStringLiteral("B")) &&
+                    type(w, QStringLiteral("Text2"), QStringLiteral("1")) &&
+                    type(w, QStringLiteral("Text3"), QStringLiteral("H-0002")) && click(w, QStringLiteral("Option1")));
+            box = QStringLiteral("Text3");
+        } else {
+            w = openExistingForm(QStringLiteral("Option1"));
+            QVERIFY(fillPerson(w, {}));
+            box = QStringLiteral("Text1");
+        }
+        QVERIFY(w);
+        const QString typed = text(w, box);
+        fixture->clearMessages();
+        QVERIFY(QFile::remove(store::registerPath()));
+        QVERIFY(click(w, button));
+        QCOMPARE(fixture->messages().size(), 1);
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QVERIFY(fixture->lastMessage().text.contains(QStringLiteral("数据库")));
+        QCOMPARE(screen(screenName), w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(text(w, box), typed);
+        QVERIFY(!actionEnabled(QStringLiteral("guanli")));
+        if (screenName != QLatin1String("frmpeople")) {
+            QVERIFY(screen(QStringLiteral("frmpeople")) == nullptr);
+        }
     }
 
     // Pictures of the screens, for looking at them: HUJI_SHOTS=1.
