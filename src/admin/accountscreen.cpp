@@ -2,6 +2,7 @@
 
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
+#include "store/users.h"
 
 namespace huji::admin {
 
@@ -47,6 +48,14 @@ void AccountScreen::emptyBoxes() {
     for (QLineEdit* box : findChildren<QLineEdit*>()) {
         box->clear();
     }
+}
+
+AccountScreen::AccountCheck AccountScreen::checkAccount(store::Connection& db, const QString& name,
+                                                        const QString& password) {
+    if (!store::users::nameExists(db, name)) {
+        return AccountCheck::NoSuchUser;
+    }
+    return store::users::passwordMatches(db, name, password) ? AccountCheck::Verified : AccountCheck::WrongPassword;
 }
 
 void AccountScreen::leaveCancelled() {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "shell/screens.h"
+#include "store/connection.h"
 
 namespace huji::admin {
 
@@ -32,6 +33,9 @@ class AccountScreen : public QWidget {
     // A refusal after which the entry starts over: every box is emptied.
     void refuseAndEmpty(const QString& message, QLineEdit* focus);
     void emptyBoxes();
+    enum class AccountCheck { Verified, NoSuchUser, WrongPassword };
+    // Looks the account up by name first, then verifies its password. Throws StoreError.
+    static AccountCheck checkAccount(store::Connection& db, const QString& name, const QString& password);
     // Leaving by the cancel button: back to the idle main window.
     void leaveCancelled();
     // Leaving after the change was made: the menus come back, the status text stays.

@@ -36,26 +36,22 @@ void frmsc::Command1_Click() {
         refuse(QStringLiteral("请输入密码"), ui_->Text2);
         return;
     }
-    enum class Outcome { Verified, NoSuchUser, WrongPassword } outcome = Outcome::Verified;
+    AccountCheck outcome = AccountCheck::Verified;
     const bool done = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        if (!store::users::nameExists(db, name)) {
-            outcome = Outcome::NoSuchUser;
-        } else if (!store::users::passwordMatches(db, name, password)) {
-            outcome = Outcome::WrongPassword;
-        }
+        outcome = checkAccount(db, name, password);
     });
     if (!done) {
         return;
     }
     switch (outcome) {
-        case Outcome::NoSuchUser:
+        case AccountCheck::NoSuchUser:
             refuseAndEmpty(QStringLiteral("系统中无此用户"), ui_->Text1);
             return;
-        case Outcome::WrongPassword:
+        case AccountCheck::WrongPassword:
             refuse(QStringLiteral("密码错误"), nullptr);
             return;
-        case Outcome::Verified:
+        case AccountCheck::Verified:
             break;
     }
     // The store finds accounts without regard to letter case, so "ADMIN" names the administrator too.

@@ -28,14 +28,11 @@ void frmxg::Command1_Click() {
     const QString name = ui_->Text1->text().trimmed();
     const QString oldPassword = ui_->Text2->text();
     const QString newPassword = ui_->Text3->text();
-    enum class Outcome { Changed, NoSuchUser, WrongPassword } outcome = Outcome::Changed;
+    AccountCheck outcome = AccountCheck::Verified;
     const bool done = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        if (!store::users::nameExists(db, name)) {
-            outcome = Outcome::NoSuchUser;
-        } else if (!store::users::passwordMatches(db, name, oldPassword)) {
-            outcome = Outcome::WrongPassword;
-        } else {
+        outcome = checkAccount(db, name, oldPassword);
+        if (outcome == AccountCheck::Verified) {
             store::users::updatePassword(db, name, newPassword);
         }
     });
@@ -43,13 +40,13 @@ void frmxg::Command1_Click() {
         return;
     }
     switch (outcome) {
-        case Outcome::NoSuchUser:
+        case AccountCheck::NoSuchUser:
             refuseAndEmpty(QStringLiteral("系统中无此用户"), ui_->Text1);
             return;
-        case Outcome::WrongPassword:
+        case AccountCheck::WrongPassword:
             refuse(QStringLiteral("旧密码不正确"), ui_->Text2);
             return;
-        case Outcome::Changed:
+        case AccountCheck::Verified:
             ShowMessage(this, QStringLiteral("密码修改成功！"), kNoticeTitle);
             leaveAfterChange();
             return;
