@@ -32,6 +32,7 @@ frmbackup::~frmbackup() = default;
 void frmbackup::Command1_Click() {
     CommonDialog1.ShowOpen(this);
     ui_->Text1->setText(CommonDialog1.FileName());
+    ui_->Text1->setCursorPosition(0);
 }
 
 void frmbackup::Command2_Click() {
@@ -41,6 +42,7 @@ void frmbackup::Command2_Click() {
     }
     CommonDialog2.ShowSave(this);
     ui_->Text2->setText(CommonDialog2.FileName());
+    ui_->Text2->setCursorPosition(0);
 }
 
 void frmbackup::Command3_Click() {
