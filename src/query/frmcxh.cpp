@@ -6,7 +6,6 @@
 #include "query/householdnumberentry.h"
 #include "query/screenwork.h"
 #include "shell/guard.h"
-#include "shell/screens.h"
 #include "store/connection.h"
 #include "store/households.h"
 #include "store/movedout.h"
@@ -44,8 +43,7 @@ void frmcxh::Command2_Click() {
     }
     auto* record = new frmhomexg();
     record->showHousehold(*household, moveOut);
-    discardScreen(this);
-    showMaximisedScreen(record);
+    replaceWithRecord(this, record);
 }
 
 void frmcxh::Command1_Click() {

@@ -5,7 +5,6 @@
 #include "query/frmpeoplexg.h"
 #include "query/screenwork.h"
 #include "shell/guard.h"
-#include "shell/screens.h"
 #include "store/connection.h"
 #include "store/movedout.h"
 #include "store/persons.h"
@@ -48,8 +47,7 @@ void frmcxp::Command2_Click() {
     }
     auto* record = new frmpeoplexg();
     record->showPerson(*person, moveOut);
-    discardScreen(this);
-    showMaximisedScreen(record);
+    replaceWithRecord(this, record);
 }
 
 void frmcxp::Command1_Click() {

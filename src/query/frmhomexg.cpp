@@ -43,11 +43,9 @@ void frmhomexg::showHousehold(const store::HouseholdRecord& household,
 void frmhomexg::showValues() {
     ui_->Label3->setText(ShownHousehold.number);
     ui_->Label7->setText(ShownHousehold.registrationDate);
-    showInCombo(ui_->Combo1, ShownHousehold.category);
-    ui_->Label20->setText(ShownHousehold.category);
+    showValue(ui_->Combo1, ui_->Label20, ShownHousehold.category);
     ui_->Label11->setText(ShownHousehold.headName);
-    ui_->Text2->setText(ShownHousehold.address);
-    ui_->Label21->setText(ShownHousehold.address);
+    showValue(ui_->Text2, ui_->Label21, ShownHousehold.address);
     ui_->Label9->setText(ShownHousehold.moveInDate);
     ui_->Label17->setText(ShownHousehold.moveInFrom);
 }

@@ -65,11 +65,9 @@ void frmpeoplexg::showPerson(const store::PersonRecord& person, const std::optio
 
 void frmpeoplexg::showValues() {
     const store::PersonRecord& p = ShownPerson;
-    ui_->Text9->setText(p.name);
-    ui_->Label38->setText(p.name);
+    showValue(ui_->Text9, ui_->Label38, p.name);
     ui_->Label3->setText(p.relation);
-    ui_->Text1->setText(p.idNumber);
-    ui_->Label39->setText(p.idNumber);
+    showValue(ui_->Text1, ui_->Label39, p.idNumber);
     ui_->Label4->setText(p.sex);
     ui_->Label8->setText(p.ethnicGroup);
     ui_->Label29->setText(p.nativePlace);
@@ -78,14 +76,10 @@ void frmpeoplexg::showValues() {
     ui_->Label31->setText(p.birthDate.mid(4, 2));
     ui_->Label36->setText(p.birthDate.mid(6, 2));
     ui_->Label34->setText(p.birthPlace);
-    showInCombo(ui_->Combo1, p.education);
-    ui_->Label41->setText(p.education);
-    showInCombo(ui_->Combo2, p.maritalStatus);
-    ui_->Label42->setText(p.maritalStatus);
-    ui_->Text5->setText(p.occupation);
-    ui_->Label40->setText(p.occupation);
-    ui_->Text6->setText(p.employer);
-    ui_->Label43->setText(p.employer);
+    showValue(ui_->Combo1, ui_->Label41, p.education);
+    showValue(ui_->Combo2, ui_->Label42, p.maritalStatus);
+    showValue(ui_->Text5, ui_->Label40, p.occupation);
+    showValue(ui_->Text6, ui_->Label43, p.employer);
     ui_->Label23->setText(p.moveInDate);
 }
 

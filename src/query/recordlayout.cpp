@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace huji::query {
 
@@ -43,6 +44,16 @@ void keepTypedText(QComboBox* combo) {
 void showInCombo(QComboBox* combo, const QString& value) {
     combo->setCurrentIndex(combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive));
     combo->setEditText(value);
+}
+
+void showValue(QLineEdit* editor, QLabel* display, const QString& value) {
+    editor->setText(value);
+    display->setText(value);
+}
+
+void showValue(QComboBox* editor, QLabel* display, const QString& value) {
+    showInCombo(editor, value);
+    display->setText(value);
 }
 
 }  // namespace huji::query

@@ -5,6 +5,7 @@
 class QAbstractButton;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 // The two layouts of a record screen: a registered record is shown in editable boxes, a moved-out one
@@ -26,5 +27,9 @@ void keepTypedText(QComboBox* combo);
 
 // Puts a stored value into an editable combo box, whether or not it is one of the list's items.
 void showInCombo(QComboBox* combo, const QString& value);
+
+// Puts a value into both places it may be shown: its editor and the display standing in for it.
+void showValue(QLineEdit* editor, QLabel* display, const QString& value);
+void showValue(QComboBox* editor, QLabel* display, const QString& value);
 
 }  // namespace huji::query

@@ -57,6 +57,11 @@ void showMaximisedScreen(QWidget* screen) {
     frame->showMaximized();
 }
 
+void replaceWithRecord(QWidget* verification, QWidget* record) {
+    discardScreen(verification);
+    showMaximisedScreen(record);
+}
+
 void leaveToIdle(QWidget* screen) {
     discardScreen(screen);
     mainMenus().RestoreMainMenus();

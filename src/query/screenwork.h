@@ -31,6 +31,9 @@ void showFixedScreen(QWidget* screen);
 // Shows a record screen filling the main window's working area.
 void showMaximisedScreen(QWidget* screen);
 
+// A verification screen gives way to the record screen it has filled; the menus stay locked.
+void replaceWithRecord(QWidget* verification, QWidget* record);
+
 // Closes the screen back to the idle main window: menus by the user's rights, status "<就绪>".
 void leaveToIdle(QWidget* screen);
 // Closes the screen after a change was written: menus by the user's rights, the status text stays.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QMap>
 #include <QString>
@@ -82,6 +83,31 @@ inline void expectMenusLocked(const QString& status) {
     }
     QVERIFY(actionEnabled(QStringLiteral("Command5")));
     QCOMPARE(statusText(), status);
+}
+
+// A control's state as the operator sees it.
+inline bool shown(QWidget* w, const char* name) {
+    return control<QWidget>(w, QLatin1String(name))->isVisibleTo(w);
+}
+inline bool usable(QWidget* w, const char* name) {
+    return control<QWidget>(w, QLatin1String(name))->isEnabled();
+}
+inline bool selected(QWidget* w, const char* name) {
+    return control<QAbstractButton>(w, QLatin1String(name))->isChecked();
+}
+
+// Exactly one message was shown, this one.
+inline void expectOneMessage(const RegisterFixture& fixture, const QString& text, const QString& title) {
+    QCOMPARE(fixture.messages().size(), 1);
+    QCOMPARE(fixture.lastMessage().text, text);
+    QCOMPARE(fixture.lastMessage().title, title);
+}
+
+// The screen's close or cancel button (Command1) leaves it for the idle main window.
+inline void expectClosesToIdle(QWidget* w, const QString& screenName) {
+    QVERIFY(click(w, QStringLiteral("Command1")));
+    QVERIFY(screen(screenName) == nullptr);
+    expectMenusUnlocked(QStringLiteral("<就绪>"));
 }
 
 }  // namespace huji::test::queryscenes

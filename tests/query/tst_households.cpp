@@ -36,12 +36,6 @@ class HouseholdTest : public QObject {
         return screen(QStringLiteral("frmhomexg"));
     }
 
-    static bool shown(QWidget* w, const char* name) { return control<QWidget>(w, QLatin1String(name))->isVisibleTo(w); }
-    static bool usable(QWidget* w, const char* name) { return control<QWidget>(w, QLatin1String(name))->isEnabled(); }
-    static bool selected(QWidget* w, const char* name) {
-        return control<QRadioButton>(w, QLatin1String(name))->isChecked();
-    }
-
   private Q_SLOTS:
     void initTestCase() { query::install(); }
     void init() {
@@ -61,9 +55,7 @@ class HouseholdTest : public QObject {
         QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text1"))->maxLength(), 3);
         QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text2"))->maxLength(), 10);
         expectMenusLocked(QStringLiteral("查询修改户信息"));
-        QVERIFY(click(w, QStringLiteral("Command1")));
-        QVERIFY(screen(QStringLiteral("frmcxh")) == nullptr);
-        expectMenusUnlocked(QStringLiteral("<就绪>"));
+        expectClosesToIdle(w, QStringLiteral("frmcxh"));
         QVERIFY(fixture->messages().isEmpty());
     }
 
@@ -103,9 +95,7 @@ class HouseholdTest : public QObject {
         QVERIFY(type(w, QStringLiteral("Text1"), prefix));
         QVERIFY(type(w, QStringLiteral("Text2"), serial));
         QVERIFY(click(w, QStringLiteral("Command2")));
-        QCOMPARE(fixture->messages().size(), 1);
-        QCOMPARE(fixture->lastMessage().text, message);
-        QCOMPARE(fixture->lastMessage().title, title);
+        expectOneMessage(*fixture, message, title);
         QCOMPARE(text(w, QStringLiteral("Text1")), QString());
         QCOMPARE(text(w, QStringLiteral("Text2")), QString());
         QCOMPARE(focusedControl(w), QStringLiteral("Text1"));
@@ -146,9 +136,7 @@ class HouseholdTest : public QObject {
         QCOMPARE(text(w, QStringLiteral("Label19")), QString());
         QVERIFY(usable(w, "Command2") && usable(w, "Command3"));
         expectMenusLocked(QStringLiteral("查询修改户信息"));
-        QVERIFY(click(w, QStringLiteral("Command1")));
-        QVERIFY(screen(QStringLiteral("frmhomexg")) == nullptr);
-        expectMenusUnlocked(QStringLiteral("<就绪>"));
+        expectClosesToIdle(w, QStringLiteral("frmhomexg"));
     }
 
     void movedOutHouseholdIsShownReadOnly() {
@@ -168,8 +156,7 @@ class HouseholdTest : public QObject {
         QCOMPARE(text(w, QStringLiteral("Label13")), QStringLiteral("2026-11-30"));
         QCOMPARE(text(w, QStringLiteral("Label19")), QStringLiteral("广州"));
         QVERIFY(!usable(w, "Command2") && !usable(w, "Command3"));
-        QVERIFY(click(w, QStringLiteral("Command1")));
-        expectMenusUnlocked(QStringLiteral("<就绪>"));
+        expectClosesToIdle(w, QStringLiteral("frmhomexg"));
     }
 
     void movedInNeedsBothDateAndOrigin_data() {
@@ -235,9 +222,7 @@ class HouseholdTest : public QObject {
         QVERIFY(type(w, QStringLiteral("Text2"), address));
         QVERIFY(type(w, QStringLiteral("Combo1"), category));
         QVERIFY(click(w, QStringLiteral("Command2")));
-        QCOMPARE(fixture->messages().size(), 1);
-        QCOMPARE(fixture->lastMessage().text, message);
-        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        expectOneMessage(*fixture, message, QStringLiteral("警告"));
         // The focus stays on the button for the category checks.
         QCOMPARE(focusedControl(w), focus == QLatin1String("Text2") ? focus : QStringLiteral("Command2"));
         QCOMPARE(text(w, QStringLiteral("Combo1")), category);
@@ -286,9 +271,7 @@ class HouseholdTest : public QObject {
         QVERIFY(choose(w, QStringLiteral("Combo1"), category));
         QVERIFY(type(w, QStringLiteral("Text2"), typedAddress));
         QVERIFY(click(w, QStringLiteral("Command2")));
-        QCOMPARE(fixture->messages().size(), 1);
-        QCOMPARE(fixture->lastMessage().text, QStringLiteral("户口信息修改成功"));
-        QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
+        expectOneMessage(*fixture, QStringLiteral("户口信息修改成功"), QStringLiteral("提示"));
         QVERIFY(screen(QStringLiteral("frmhomexg")) == nullptr);
         expectMenusUnlocked(QStringLiteral("查询修改户信息"));
         const auto rows =

@@ -25,11 +25,7 @@ class LookupTest : public QObject {
         return screen(screenName);
     }
 
-    void expectMessage(const QString& text) {
-        QCOMPARE(fixture->messages().size(), 1);
-        QCOMPARE(fixture->lastMessage().text, text);
-        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
-    }
+    void expectMessage(const QString& text) { expectOneMessage(*fixture, text, QStringLiteral("警告")); }
 
   private Q_SLOTS:
     void initTestCase() { query::install(); }
@@ -49,9 +45,7 @@ class LookupTest : public QObject {
         QCOMPARE(text(w, QStringLiteral("Text3")), QString());
         QCOMPARE(text(w, QStringLiteral("Label7")), QString());
         expectMenusLocked(QStringLiteral("查询户号"));
-        QVERIFY(click(w, QStringLiteral("Command1")));
-        QVERIFY(screen(QStringLiteral("frmchuhao")) == nullptr);
-        expectMenusUnlocked(QStringLiteral("<就绪>"));
+        expectClosesToIdle(w, QStringLiteral("frmchuhao"));
         QVERIFY(fixture->messages().isEmpty());
     }
 
@@ -136,9 +130,7 @@ class LookupTest : public QObject {
         QVERIFY(!control<QTextEdit>(w, QStringLiteral("Text4"))->isEnabled());
         QVERIFY(click(w, QStringLiteral("Command2")));
         expectMessage(QStringLiteral("请选择查询方式"));
-        QVERIFY(click(w, QStringLiteral("Command1")));
-        QVERIFY(screen(QStringLiteral("frmczhuzhi")) == nullptr);
-        expectMenusUnlocked(QStringLiteral("<就绪>"));
+        expectClosesToIdle(w, QStringLiteral("frmczhuzhi"));
     }
 
     void choosingTheOtherWayOfAskingEmptiesItsBoxesAndTheResult() {

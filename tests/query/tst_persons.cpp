@@ -52,18 +52,6 @@ class PersonTest : public QObject {
         return rows.size() == 1 ? rows[0] : QMap<QString, QString>{};
     }
 
-    static bool shown(QWidget* w, const char* name) { return control<QWidget>(w, QLatin1String(name))->isVisibleTo(w); }
-    static bool usable(QWidget* w, const char* name) { return control<QWidget>(w, QLatin1String(name))->isEnabled(); }
-    static bool selected(QWidget* w, const char* name) {
-        return control<QRadioButton>(w, QLatin1String(name))->isChecked();
-    }
-
-    void expectOneMessage(const QString& text, const QString& title) {
-        QCOMPARE(fixture->messages().size(), 1);
-        QCOMPARE(fixture->lastMessage().text, text);
-        QCOMPARE(fixture->lastMessage().title, title);
-    }
-
   private Q_SLOTS:
     void initTestCase() { query::install(); }
     void init() {
@@ -82,9 +70,7 @@ class PersonTest : public QObject {
         QCOMPARE(text(w, QStringLiteral("Label1")), QStringLiteral("请输入身份证号："));
         QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text1"))->maxLength(), 22);
         expectMenusLocked(QStringLiteral("查询修改人信息"));
-        QVERIFY(click(w, QStringLiteral("Command1")));
-        QVERIFY(screen(QStringLiteral("frmcxp")) == nullptr);
-        expectMenusUnlocked(QStringLiteral("<就绪>"));
+        expectClosesToIdle(w, QStringLiteral("frmcxp"));
         QVERIFY(fixture->messages().isEmpty());
     }
 
@@ -116,7 +102,7 @@ class PersonTest : public QObject {
         QWidget* w = openVerification();
         QVERIFY(type(w, QStringLiteral("Text1"), typed));
         QVERIFY(click(w, QStringLiteral("Command2")));
-        expectOneMessage(message, title);
+        expectOneMessage(*fixture, message, title);
         QCOMPARE(text(w, QStringLiteral("Text1")), QString());
         QCOMPARE(focusedControl(w), QStringLiteral("Text1"));
         QVERIFY(screen(QStringLiteral("frmpeoplexg")) == nullptr);
@@ -188,9 +174,7 @@ class PersonTest : public QObject {
         QVERIFY(!usable(w, "Frame5"));
         QVERIFY(usable(w, "Command2") && usable(w, "Command3"));
         expectMenusLocked(QStringLiteral("查询修改人信息"));
-        QVERIFY(click(w, QStringLiteral("Command1")));
-        QVERIFY(screen(QStringLiteral("frmpeoplexg")) == nullptr);
-        expectMenusUnlocked(QStringLiteral("<就绪>"));
+        expectClosesToIdle(w, QStringLiteral("frmpeoplexg"));
     }
 
     void personWhoMovedOutAloneIsShownReadOnly() {
@@ -217,8 +201,7 @@ class PersonTest : public QObject {
         QCOMPARE(text(w, QStringLiteral("Label26")), QStringLiteral("2026-10-1"));
         QCOMPARE(text(w, QStringLiteral("Label37")), QStringLiteral("深圳"));
         QVERIFY(!usable(w, "Command2") && !usable(w, "Command3"));
-        QVERIFY(click(w, QStringLiteral("Command1")));
-        expectMenusUnlocked(QStringLiteral("<就绪>"));
+        expectClosesToIdle(w, QStringLiteral("frmpeoplexg"));
     }
 
     void ownRowDecidesWhetherAPersonHasMovedOut() {
@@ -236,7 +219,7 @@ class PersonTest : public QObject {
         QCOMPARE(text(w, QStringLiteral("Label26")), QString());
         QVERIFY(type(w, QStringLiteral("Text5"), QStringLiteral("教师")));
         QVERIFY(click(w, QStringLiteral("Command2")));
-        expectOneMessage(QStringLiteral("人口信息修改成功"), QStringLiteral("提示"));
+        expectOneMessage(*fixture, QStringLiteral("人口信息修改成功"), QStringLiteral("提示"));
         QCOMPARE(personRow(kMemberId).value(QStringLiteral("职业")), QStringLiteral("教师"));
     }
 
@@ -357,7 +340,7 @@ class PersonTest : public QObject {
         QVERIFY(type(w, QStringLiteral("Combo2"), marital));
         QVERIFY(type(w, QStringLiteral("Text5"), QStringLiteral("工程师")));
         QVERIFY(click(w, QStringLiteral("Command2")));
-        expectOneMessage(message, QStringLiteral("警告"));
+        expectOneMessage(*fixture, message, QStringLiteral("警告"));
         QCOMPARE(focusedControl(w), focus);
         QCOMPARE(text(w, QStringLiteral("Text1")), idAfter);
         QCOMPARE(text(w, QStringLiteral("Text9")), name);
@@ -410,7 +393,7 @@ class PersonTest : public QObject {
             expected[columns[i]] = stored[i];
         }
         QVERIFY(click(w, QStringLiteral("Command2")));
-        expectOneMessage(QStringLiteral("人口信息修改成功"), QStringLiteral("提示"));
+        expectOneMessage(*fixture, QStringLiteral("人口信息修改成功"), QStringLiteral("提示"));
         QVERIFY(screen(QStringLiteral("frmpeoplexg")) == nullptr);
         expectMenusUnlocked(QStringLiteral("查询修改人信息"));
         QCOMPARE(personRow(stored[1]), expected);
