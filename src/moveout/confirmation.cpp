@@ -18,6 +18,12 @@ ConfirmationDialog::ConfirmationDialog(const QString& name, const QString& capti
 
 ConfirmationDialog::~ConfirmationDialog() = default;
 
+void ConfirmationDialog::wrapQuestionAt(int width) {
+    QRect area = ui_->Label1->geometry();
+    area.adjust((area.width() - width) / 2, 0, -(area.width() - width) / 2, 0);
+    ui_->Label1->setGeometry(area);
+}
+
 ts2::ts2()
     : ConfirmationDialog(QStringLiteral("ts2"), QStringLiteral("迁出人口"), QStringLiteral("确实要迁出此人吗？")) {}
 
@@ -26,7 +32,10 @@ ts3::ts3()
 
 ts4::ts4()
     : ConfirmationDialog(QStringLiteral("ts4"), QStringLiteral("迁出户口"),
-                         QStringLiteral("迁出户口后会删除此户中所有人员信息，继续吗？")) {}
+                         QStringLiteral("迁出户口后会删除此户中所有人员信息，继续吗？")) {
+    // After "信息，", not inside "继续".
+    wrapQuestionAt(262);
+}
 
 ts5::ts5()
     : ConfirmationDialog(QStringLiteral("ts5"), QStringLiteral("注销户口"),

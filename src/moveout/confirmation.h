@@ -22,6 +22,8 @@ class ConfirmationDialog : public QWidget {
 
   protected:
     ConfirmationDialog(const QString& name, const QString& caption, const QString& question);
+    // Narrows the centred question so that a long one breaks where it reads best.
+    void wrapQuestionAt(int width);
 
   private:
     std::unique_ptr<Ui::confirmation> ui_;

@@ -30,8 +30,10 @@ void closeScreenKeepingStatus(QWidget* screen) {
 void showMaximised(QWidget* screen) {
     QMdiSubWindow* frame = showScreen(screen);
     // showScreen fixes the size of the small verification screens; a record screen grows instead.
-    frame->setMinimumSize(0, 0);
-    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (QWidget* widget : {static_cast<QWidget*>(frame), screen}) {
+        widget->setMinimumSize(0, 0);
+        widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     frame->showMaximized();
 }
 
