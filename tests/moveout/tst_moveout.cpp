@@ -152,6 +152,18 @@ class MoveOutTest : public QObject {
                !record->isEnabled() && !mainWindowEnabled() && fixture->beeps() == beepsBefore + 1;
     }
 
+    // Asks the record screen's question, checks the dialog as the operator sees it, and answers "确定".
+    void askAndConfirm(QWidget* record, const QString& button, const QString& dialogName, const QString& caption,
+                       const QString& question) {
+        const int beeps = fixture->beeps();
+        QVERIFY(click(record, button));
+        QWidget* dialog = screen(dialogName);
+        QVERIFY(dialogBlocks(record, dialog, beeps));
+        QCOMPARE(dialog->windowTitle(), caption);
+        QCOMPARE(text(dialog, QStringLiteral("Label1")), question);
+        QVERIFY(click(dialog, QStringLiteral("Command1")));
+    }
+
     void expectLeftWithSuccess(const RecordKind& kind, const QString& notice, const QString& status) {
         QCOMPARE(fixture->lastMessage().text, notice);
         QCOMPARE(fixture->lastMessage().title, kNotice);
@@ -539,12 +551,11 @@ class MoveOutTest : public QObject {
         QVERIFY(record != nullptr);
         fixture->setNow(at(2026, 12, 21));
         QVERIFY(type(record, QStringLiteral("Text8"), QStringLiteral("  上海 'x' \"y\"  ")));
-        QVERIFY(click(record, QStringLiteral("Command5")));
-        QWidget* dialog = screen(QStringLiteral("ts2"));
-        QVERIFY(dialogBlocks(record, dialog, 0));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("迁出人口"));
-        QCOMPARE(text(dialog, QStringLiteral("Label1")), QStringLiteral("确实要迁出此人吗？"));
-        QVERIFY(click(dialog, QStringLiteral("Command1")));
+        askAndConfirm(record, QStringLiteral("Command5"), QStringLiteral("ts2"), QStringLiteral("迁出人口"),
+                      QStringLiteral("确实要迁出此人吗？"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         const auto movedOut = fixture->rows(RegisterTable::MovedOutPersons);
         QCOMPARE(movedOut, (QList<QStringList>{{"2026-12-20", "上海 'x' \"y\"", "李四", kMemberId, "A-1"}}));
@@ -571,13 +582,11 @@ class MoveOutTest : public QObject {
         QVERIFY(record != nullptr);
         fixture->setNow(at(2026, 12, 22));
         QVERIFY(type(record, QStringLiteral("Text4"), QStringLiteral(" 深圳\"南山\" ")));
-        QVERIFY(click(record, QStringLiteral("Command4")));
-        QWidget* dialog = screen(QStringLiteral("ts4"));
-        QVERIFY(dialogBlocks(record, dialog, 0));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("迁出户口"));
-        QCOMPARE(text(dialog, QStringLiteral("Label1")),
-                 QStringLiteral("迁出户口后会删除此户中所有人员信息，继续吗？"));
-        QVERIFY(click(dialog, QStringLiteral("Command1")));
+        askAndConfirm(record, QStringLiteral("Command4"), QStringLiteral("ts4"), QStringLiteral("迁出户口"),
+                      QStringLiteral("迁出户口后会删除此户中所有人员信息，继续吗？"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         QCOMPARE(fixture->rows(RegisterTable::Persons), otherHousehold);
         QCOMPARE(fixture->rows(RegisterTable::MovedOutPersons),
@@ -651,12 +660,11 @@ class MoveOutTest : public QObject {
         QCOMPARE(text(record, QStringLiteral("Label26")), movedOut ? QStringLiteral("2026-1-5") : QString());
         QCOMPARE(text(record, QStringLiteral("Label33")), movedOut ? QStringLiteral("天津'港'") : QString());
 
-        QVERIFY(click(record, QStringLiteral("Command3")));
-        QWidget* dialog = screen(QStringLiteral("ts3"));
-        QVERIFY(dialogBlocks(record, dialog, 0));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("注销人口"));
-        QCOMPARE(text(dialog, QStringLiteral("Label1")), QStringLiteral("确实要注销此人吗？"));
-        QVERIFY(click(dialog, QStringLiteral("Command1")));
+        askAndConfirm(record, QStringLiteral("Command3"), QStringLiteral("ts3"), QStringLiteral("注销人口"),
+                      QStringLiteral("确实要注销此人吗？"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         const auto persons = fixture->rows(RegisterTable::Persons);
         QCOMPARE(persons.size(), 2);
@@ -690,13 +698,11 @@ class MoveOutTest : public QObject {
         QCOMPARE(text(record, QStringLiteral("Label13")), movedOut ? QStringLiteral("2026-2-6") : QString());
         QCOMPARE(text(record, QStringLiteral("Label19")), movedOut ? QStringLiteral("重庆") : QString());
 
-        QVERIFY(click(record, QStringLiteral("Command3")));
-        QWidget* dialog = screen(QStringLiteral("ts5"));
-        QVERIFY(dialogBlocks(record, dialog, 0));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("注销户口"));
-        QCOMPARE(text(dialog, QStringLiteral("Label1")),
-                 QStringLiteral("户口注销后，其中的人员信息将全部删除，继续吗？"));
-        QVERIFY(click(dialog, QStringLiteral("Command1")));
+        askAndConfirm(record, QStringLiteral("Command3"), QStringLiteral("ts5"), QStringLiteral("注销户口"),
+                      QStringLiteral("户口注销后，其中的人员信息将全部删除，继续吗？"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         QCOMPARE(fixture->rows(RegisterTable::Households), otherHousehold);
         QCOMPARE(fixture->rows(RegisterTable::Persons), otherPersons);
