@@ -542,9 +542,12 @@ class RegistrationTest : public QObject {
         PersonEntries head;
         head.origin = QStringLiteral("广州");
         QVERIFY(fillPerson(people, head));
+        // The dates are those of the screens' loads, not of the saving.
+        fixture->setNow(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1)));
         QVERIFY(click(people, QStringLiteral("Command4")));
         const auto households = fixture->rows(RegisterTable::Households);
         QCOMPARE(households.size(), 1);
+        QCOMPARE(households[0][4], kDate);
         QCOMPARE(households[0].mid(5), (QStringList{QString(), QString(), QString()}));
         // The head's own origin is independent of the household's.
         const auto persons = fixture->rows(RegisterTable::Persons);
