@@ -12,6 +12,8 @@ namespace huji::query {
 
 frmchuhao::frmchuhao(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmchuhao>()) {
     ui_->setupUi(this);
+    // The operator types at once where the number goes.
+    setFocusProxy(ui_->Text3);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmchuhao::Command2_Click);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmchuhao::Command1_Click);
 }

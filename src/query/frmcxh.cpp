@@ -15,6 +15,8 @@ namespace huji::query {
 
 frmcxh::frmcxh(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmcxh>()) {
     ui_->setupUi(this);
+    // The operator types at once where the number goes.
+    setFocusProxy(ui_->Text1);
     dressVerificationHeading(ui_->Label3, ui_->Image1);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmcxh::Command2_Click);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmcxh::Command1_Click);

@@ -14,6 +14,8 @@ namespace huji::query {
 
 frmcxp::frmcxp(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmcxp>()) {
     ui_->setupUi(this);
+    // The operator types at once where the number goes.
+    setFocusProxy(ui_->Text1);
     dressVerificationHeading(ui_->Label3, ui_->Image1);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmcxp::Command2_Click);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmcxp::Command1_Click);

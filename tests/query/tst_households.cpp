@@ -54,6 +54,7 @@ class HouseholdTest : public QObject {
         QCOMPARE(text(w, QStringLiteral("Label4")), QStringLiteral("·输入正确户号才能进入相应户口信息页面"));
         QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text1"))->maxLength(), 3);
         QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text2"))->maxLength(), 10);
+        QCOMPARE(focusedControl(w), QStringLiteral("Text1"));
         expectMenusLocked(QStringLiteral("查询修改户信息"));
         expectClosesToIdle(w, QStringLiteral("frmcxh"));
         QVERIFY(fixture->messages().isEmpty());

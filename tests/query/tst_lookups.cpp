@@ -44,6 +44,7 @@ class LookupTest : public QObject {
         QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text3"))->maxLength(), 22);
         QCOMPARE(text(w, QStringLiteral("Text3")), QString());
         QCOMPARE(text(w, QStringLiteral("Label7")), QString());
+        QCOMPARE(focusedControl(w), QStringLiteral("Text3"));
         expectMenusLocked(QStringLiteral("查询户号"));
         expectClosesToIdle(w, QStringLiteral("frmchuhao"));
         QVERIFY(fixture->messages().isEmpty());

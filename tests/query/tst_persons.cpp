@@ -69,6 +69,7 @@ class PersonTest : public QObject {
         QCOMPARE(text(w, QStringLiteral("Label4")), QStringLiteral("·输入正确身份证号才能进入相应人口信息页面"));
         QCOMPARE(text(w, QStringLiteral("Label1")), QStringLiteral("请输入身份证号："));
         QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text1"))->maxLength(), 22);
+        QCOMPARE(focusedControl(w), QStringLiteral("Text1"));
         expectMenusLocked(QStringLiteral("查询修改人信息"));
         expectClosesToIdle(w, QStringLiteral("frmcxp"));
         QVERIFY(fixture->messages().isEmpty());
