@@ -14,7 +14,7 @@ frmqcr::frmqcr()
 
 void frmqcr::enter() {
     if (nothingTyped()) {
-        warnNothingTyped(QStringLiteral("请输入要迁出人员的身份证号"));
+        warn(QStringLiteral("请输入要迁出人员的身份证号"));
         return;
     }
     const QString number = typedNumber();

@@ -15,7 +15,7 @@ frmzxr::frmzxr()
 
 void frmzxr::enter() {
     if (nothingTyped()) {
-        warnNothingTyped(QStringLiteral("请输入要注销人员的身份证号"));
+        warn(QStringLiteral("请输入要注销人员的身份证号"));
         return;
     }
     const QString number = typedNumber();

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QWidget>
 #include <memory>
 
-#include "moveout/screenflow.h"
+#include "moveout/checkscreen.h"
 
 namespace Ui {
 class numbercheck;
@@ -12,7 +11,7 @@ class numbercheck;
 namespace huji::moveout {
 
 // The verification screens that ask for a household number, typed as prefix and serial part.
-class NumberCheckScreen : public QWidget {
+class NumberCheckScreen : public CheckScreen {
     Q_OBJECT
 
   public:
@@ -25,18 +24,8 @@ class NumberCheckScreen : public QWidget {
     bool numberTyped();
     // The household number for the look-ups: trimmed prefix, "-", trimmed serial part.
     QString typedNumber() const;
-    // Both boxes are emptied and the prefix box takes the focus.
-    void refuse(const QString& text, const QString& title);
-    // This screen gives way to the record screen.
-    void openRecord(QWidget* record);
-
-  private Q_SLOTS:
-    virtual void enter() = 0;
-    void cancel();
 
   private:
-    void clearNumber();
-
     std::unique_ptr<Ui::numbercheck> ui_;
 };
 
