@@ -599,20 +599,25 @@ class MoveOutTest : public QObject {
         expectLeftWithSuccess(kHousehold, QStringLiteral("已经成功将此户迁出，仍可以查询到此户信息，但无法修改信息"),
                               QStringLiteral("迁出户口"));
 
-        // Its former members are no longer found by the person screens.
-        QVERIFY(openRecord(kPerson, true) == nullptr);
-        QCOMPARE(fixture->lastMessage().text, QStringLiteral("无此身份证号，请重新输入"));
-        QVERIFY(click(screen(QStringLiteral("frmzxr")), QStringLiteral("Command1")));
+        // Its former members are no longer found by the person screens, not even 李四 with her 人迁出表 row.
+        for (bool cancelLayout : {false, true}) {
+            QVERIFY(openRecord(kPerson, cancelLayout) == nullptr);
+            QCOMPARE(fixture->lastMessage().text, QStringLiteral("无此身份证号，请重新输入"));
+            QVERIFY(
+                click(screen(cancelLayout ? kPerson.cancelCheck : kPerson.moveOutCheck), QStringLiteral("Command1")));
+        }
     }
 
     void personRegisteredAgainIsNotMovedOut() {
-        // 李四 left with household A-1 and is registered again in B-2: her old 人迁出表 row stays behind.
+        // 李四 moved out singly, then household A-1 left; she is registered again in B-2 and her old
+        // 人迁出表 row stays behind.
+        fixture->seedMovedOutPerson({QStringLiteral("2026-1-5"), QStringLiteral("天津"), QStringLiteral("李四"),
+                                     kMemberId, QStringLiteral("A-1")});
         QWidget* record = openRecord(kHousehold, false);
         QVERIFY(type(record, QStringLiteral("Text4"), QStringLiteral("深圳")));
         QVERIFY(click(record, QStringLiteral("Command4")));
         QVERIFY(click(screen(QStringLiteral("ts4")), QStringLiteral("Command1")));
-        fixture->seedMovedOutPerson({QStringLiteral("2026-1-5"), QStringLiteral("天津"), QStringLiteral("李四"),
-                                     kMemberId, QStringLiteral("A-1")});
+        QVERIFY(rowsWith(fixture->rows(RegisterTable::Persons), 1, kMemberId).isEmpty());
         fixture->seedPerson(person(kMemberId, QStringLiteral("李四"), QStringLiteral("B-2"), QStringLiteral("妻子")));
 
         record = openRecord(kPerson, true);
