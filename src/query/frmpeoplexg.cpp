@@ -43,9 +43,7 @@ void frmpeoplexg::showPerson(const store::PersonRecord& person, const std::optio
     showEditorOrDisplay(ui_->Text6, ui_->Label43, movedOut);
     if (movedOut) {
         showFact(ui_->Option2, ui_->Option1);
-        for (QWidget* part : {static_cast<QWidget*>(ui_->Frame5), static_cast<QWidget*>(ui_->Label27),
-                              static_cast<QWidget*>(ui_->Label26), static_cast<QWidget*>(ui_->Label25),
-                              static_cast<QWidget*>(ui_->Label37)}) {
+        for (QWidget* part : QList<QWidget*>{ui_->Frame5, ui_->Label27, ui_->Label26, ui_->Label25, ui_->Label37}) {
             part->setEnabled(true);
         }
         if (moveOut) {
