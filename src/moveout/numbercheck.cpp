@@ -1,16 +1,11 @@
 #include "moveout/numbercheck.h"
 
+#include "registration/householdnumber.h"
+
 #include "shell/guard.h"
 #include "ui_numbercheck.h"
 
 namespace huji::moveout {
-
-namespace {
-// The registration subsystem joins typed numbers the same way; this library does not depend on it.
-QString joinHouseholdNumber(const QString& trimmedPrefix, const QString& trimmedSerial) {
-    return trimmedPrefix + QLatin1Char('-') + trimmedSerial;
-}
-}  // namespace
 
 NumberCheckScreen::NumberCheckScreen(const CheckTexts& texts) : ui_(std::make_unique<Ui::numbercheck>()) {
     ui_->setupUi(this);
@@ -28,7 +23,7 @@ bool NumberCheckScreen::numberTyped() {
 }
 
 QString NumberCheckScreen::typedNumber() const {
-    return joinHouseholdNumber(typed(0), typed(1));
+    return registration::AssembleHouseholdNumber(typed(0), typed(1));
 }
 
 }  // namespace huji::moveout

@@ -4,8 +4,8 @@
 
 #include "output/frmphu.h"
 #include "output/frmpren.h"
-#include "output/householdnumber.h"
 #include "output/sheetprintdialog.h"
+#include "registration/householdnumber.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
@@ -31,7 +31,7 @@ frmprint::~frmprint() = default;
 
 void frmprint::householdConfirmed() {
     const bool typed = !ui->Text1->text().isEmpty() && !ui->Text2->text().isEmpty();
-    const QString number = joinHouseholdNumber(ui->Text1->text(), ui->Text2->text());
+    const QString number = registration::AssembleHouseholdNumber(ui->Text1->text(), ui->Text2->text());
     std::optional<store::HouseholdRecord> household;
     std::optional<store::MovedOutHousehold> movedOut;
     const bool read = runDatabaseWork(this, [&] {

@@ -5,6 +5,7 @@
 #include "query/frmhomexg.h"
 #include "query/householdnumberentry.h"
 #include "query/screenwork.h"
+#include "registration/householdnumber.h"
 #include "shell/guard.h"
 #include "store/connection.h"
 #include "store/households.h"
@@ -28,7 +29,7 @@ void frmcxh::Command2_Click() {
     if (!householdNumberTyped(this, ui_->Text1, ui_->Text2)) {
         return;
     }
-    const QString number = assembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
+    const QString number = registration::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
     std::optional<store::MovedOutHousehold> moveOut;
     std::optional<store::HouseholdRecord> household;
     const bool looked = runDatabaseWork(this, [&] {

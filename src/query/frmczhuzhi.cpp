@@ -4,6 +4,7 @@
 
 #include "query/householdnumberentry.h"
 #include "query/screenwork.h"
+#include "registration/householdnumber.h"
 #include "shell/guard.h"
 #include "store/connection.h"
 #include "store/households.h"
@@ -61,7 +62,7 @@ void frmczhuzhi::lookUpByHouseholdNumber() {
     if (!householdNumberTyped(this, ui_->Text1, ui_->Text2)) {
         return;
     }
-    const QString number = assembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
+    const QString number = registration::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
     std::optional<QString> address;
     const bool looked = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
