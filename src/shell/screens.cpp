@@ -1,5 +1,6 @@
 #include "shell/screens.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMdiArea>
@@ -31,13 +32,27 @@ void clearOpeners() {
     openers().clear();
 }
 
+namespace {
+// A working screen is left only through its own buttons: the frame refuses the window system's ways
+// of closing it (its menu, Ctrl+F4). Discarding a screen deletes the frame without closing it.
+class ScreenFrame : public QMdiSubWindow {
+  public:
+    ScreenFrame() : QMdiSubWindow(nullptr, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+        setSystemMenu(nullptr);
+    }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+}  // namespace
+
 QMdiSubWindow* showScreen(QWidget* screen) {
     // Screens are laid out at fixed positions: their designed size is their size.
     const QSize designed = screen->layout() != nullptr ? screen->sizeHint().expandedTo(screen->size()) : screen->size();
     screen->setFixedSize(designed);
-    QMdiSubWindow* frame =
-        mainMenus().workspace()->addSubWindow(screen, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
+    auto* frame = new ScreenFrame();
+    frame->setWidget(screen);
+    mainMenus().workspace()->addSubWindow(frame);
     frame->setWindowTitle(screen->windowTitle());
     QObject::connect(screen, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
     frame->adjustSize();

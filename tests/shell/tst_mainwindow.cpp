@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -190,6 +191,22 @@ class MainWindowTest : public QObject {
         QVERIFY(screen(QStringLiteral("standin_ruhome")) != nullptr);
         expectMenus(false, false);
         QCOMPARE(fixture->quitRequests(), 0);
+    }
+
+    void workingScreensHaveNoCloseControl() {
+        fixture->login();
+        QVERIFY(triggerAction(QStringLiteral("ruhome")));
+        QWidget* standIn = screen(QStringLiteral("standin_ruhome"));
+        auto* frame = qobject_cast<QMdiSubWindow*>(standIn->parentWidget());
+        QVERIFY(frame != nullptr);
+        QVERIFY(!(frame->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(frame->systemMenu() == nullptr);
+        frame->close();
+        settle();
+        QVERIFY(screen(QStringLiteral("standin_ruhome")) != nullptr);
+        QVERIFY(standIn->isVisible());
+        discardScreen(standIn);
+        QVERIFY(screen(QStringLiteral("standin_ruhome")) == nullptr);
     }
 
     void exitConfirmedEndsTheProgram() {
