@@ -1,5 +1,6 @@
 #include "output/sheetprintdialog.h"
 
+#include <QCloseEvent>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -56,6 +57,10 @@ SheetPrintDialog::SheetPrintDialog(const QString& name, const QString& caption, 
 }
 
 SheetPrintDialog::~SheetPrintDialog() = default;
+
+void SheetPrintDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
 
 void SheetPrintDialog::open() {
     showMaximisedScreen(sheet_);

@@ -25,6 +25,9 @@ class SheetPrintDialog : public QWidget {
 
   protected:
     SheetPrintDialog(const QString& name, const QString& caption, PrintSheet* sheet);
+    // Only "取消" gives the main window back; closed any other way, the sheet and the main window
+    // would stay disabled with nothing left to enable them.
+    void closeEvent(QCloseEvent* event) override;
 
   private Q_SLOTS:
     void printClicked();

@@ -7,6 +7,7 @@
 #include "output/install.h"
 #include "shell/mainfrm.h"
 #include "store/connection.h"
+#include "store/movedout.h"
 #include "store/operations.h"
 #include "store/paths.h"
 #include "support/fixture.h"
@@ -48,11 +49,16 @@ class PrintingTest : public QObject {
                                                     QStringLiteral("A-1"), QStringLiteral("子女"))});
         fixture->seedMovedOutPerson({QStringLiteral("2026-12-20"), QStringLiteral("上海"), QStringLiteral("张小"),
                                      QStringLiteral("ID2"), QStringLiteral("A-1")});
+        // Registered again after an earlier move-out: the old 人迁出表 row stays behind.
+        fixture->seedPerson(
+            person(QStringLiteral("ID5"), QStringLiteral("赵六"), QStringLiteral("A-1"), QStringLiteral("子女")));
         fixture->seedHousehold(household(QStringLiteral("B-2"), QStringLiteral("李四")),
                                {person(QStringLiteral("ID3"), QStringLiteral("李四"), QStringLiteral("B-2"))});
         fixture->seedHousehold(household(QStringLiteral("C-3"), QStringLiteral("王五")),
                                {person(QStringLiteral("ID4"), QStringLiteral("王五"), QStringLiteral("C-3"))});
         store::Connection db = store::OpenDatabase();
+        store::movedOutPersons::insert(db, {QStringLiteral("2025-3-1"), QStringLiteral("南京"), QStringLiteral("赵六"),
+                                            QStringLiteral("ID5"), QStringLiteral("A-1")});
         store::operations::moveHouseholdOut(
             db, {QStringLiteral("2026-12-21"), QStringLiteral("广州"), QStringLiteral("B-2"), QStringLiteral("李四")});
         store::operations::cancelHousehold(db, QStringLiteral("C-3"));
@@ -169,6 +175,9 @@ class PrintingTest : public QObject {
                                          << QStringList{"A-1",  "张小", "子女", "ID2",        "男",   "汉族", "河北",
                                                         "1980", "05",   "5",    "北京",       "本科", "已婚", "",
                                                         "",     "",     "",     "2026-12-20", "上海"};
+        QTest::newRow("registered again after a move-out")
+            << "ID5" << QStringList{"A-1",  "赵六", "子女", "ID5", "男", "汉族", "河北", "1980", "05", "5",
+                                    "北京", "本科", "已婚", "",    "",   "",     "",     "",     ""};
     }
 
     void personSheetShowsThePerson() {
@@ -344,6 +353,19 @@ class PrintingTest : public QObject {
         // The exit button works again.
         QVERIFY(triggerAction(QStringLiteral("Command5")));
         QVERIFY(screen(QStringLiteral("exit1")) != nullptr);
+    }
+
+    void thePrintDialogIsLeftOnlyThroughCancel() {
+        QVERIFY(askForHousehold(QStringLiteral("A"), QStringLiteral("1")));
+        QWidget* dialog = screen(QStringLiteral("frmpt"));
+        QVERIFY(dialog != nullptr);
+        QVERIFY(!dialog->close());
+        settle();
+        QVERIFY(screen(QStringLiteral("frmpt")) == dialog);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!theMainWindow()->isEnabled());
+        QVERIFY(click(dialog, QStringLiteral("Command2")));
+        QVERIFY(theMainWindow()->isEnabled());
     }
 
     void eachSheetIsMadeAfresh() {
