@@ -3,6 +3,7 @@
 #include "registration/frmhome.h"
 #include "registration/frmpeople.h"
 #include "registration/frmxz1.h"
+#include "registration/loadedscreen.h"
 #include "shell/screens.h"
 
 namespace huji::registration {
@@ -14,7 +15,7 @@ void openHouseholdForm() {
 }
 
 void openVerification() {
-    showScreen(new frmxz1());
+    showMaximisedScreen(new frmxz1());
 }
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -139,6 +141,12 @@ bool readOnly(QWidget* w, const QString& name) {
 }
 int maxLength(QWidget* w, const QString& name) {
     return control<QLineEdit>(w, name)->maxLength();
+}
+
+bool maximised(QWidget* w) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    return frame != nullptr && frame->isVisible() && frame->isMaximized() &&
+           frame->size() == mainMenus().workspace()->viewport()->size();
 }
 
 QStringList comboItems(QWidget* w, const QString& name) {
@@ -566,6 +574,30 @@ class RegistrationTest : public QObject {
         QVERIFY(click(people, QStringLiteral("Command4")));
         QCOMPARE(fixture->rows(RegisterTable::Households)[0][2], QStringLiteral("-") + kSerial);
         QCOMPARE(fixture->rows(RegisterTable::Persons)[0][12], QStringLiteral("-") + kSerial);
+    }
+
+    // Every registration screen takes the whole working area, also when shown again after "上一步".
+    void screensFillTheWorkingArea() {
+        seedHouseholdB();
+        QWidget* people = openHeadForm();
+        QVERIFY(people);
+        QVERIFY(maximised(people));
+        QVERIFY(click(people, QStringLiteral("Command1")));
+        QWidget* home = screen(QStringLiteral("frmhome"));
+        QVERIFY(maximised(home));
+        QVERIFY(click(home, QStringLiteral("Command3")));
+        QVERIFY(maximised(people));
+        QVERIFY(click(people, QStringLiteral("Command2")));
+        QCOMPARE(mainMenus().window()->windowTitle(), QStringLiteral("户籍管理系统"));
+
+        QVERIFY(triggerAction(QStringLiteral("rupeople")));
+        QWidget* check = screen(QStringLiteral("frmxz1"));
+        QVERIFY(maximised(check));
+        QCOMPARE(focusedControl(check), QStringLiteral("Text1"));
+        QVERIFY(type(check, QStringLiteral("Text1"), QStringLiteral("B")) &&
+                type(check, QStringLiteral("Text2"), QStringLiteral("1")) && click(check, QStringLiteral("Option2")) &&
+                click(check, QStringLiteral("Command1")));
+        QVERIFY(maximised(screen(QStringLiteral("frmpeople"))));
     }
 
     void goingBackAndForwardHandsOverTheNewEntries() {
@@ -1201,6 +1233,7 @@ class RegistrationTest : public QObject {
             QVERIFY(w->grab().save(QStringLiteral("/tmp/shots-registration/%1.png").arg(name)));
         };
         save(openHouseholdForm(), QStringLiteral("frmhome"));
+        save(mainMenus().window(), QStringLiteral("mainfrm-frmhome"));
         fixture.reset();
         for (const QString& mode :
              {QStringLiteral("head"), QStringLiteral("afterCreate"), QStringLiteral("add"), QStringLiteral("moveIn")}) {
