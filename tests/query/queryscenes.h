@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtTest>
 
+#include "shell/mainfrm.h"
 #include "store/paths.h"
 #include "store/records.h"
 #include "store/schema.h"
@@ -45,6 +46,36 @@ inline void seedRegister(RegisterFixture& fixture) {
                                 QStringLiteral("110102199901015555"), QStringLiteral("cd-3")});
 }
 
+// Seeds the register above into a fresh fixture and logs "admin" in; the main window it shows.
+inline mainfrm* enterScene(RegisterFixture& fixture) {
+    seedRegister(fixture);
+    return fixture.login();
+}
+
+// Chooses a menu entry or toolbar button as the operator does; the screen it opened, or null.
+inline QWidget* openScreen(const QString& entry, const QString& screenName) {
+    return triggerAction(entry) ? screen(screenName) : nullptr;
+}
+
+// Asks frmcxh for the household number; the record screen it opened, or null.
+inline QWidget* openHouseholdRecord(const QString& prefix, const QString& serial) {
+    QWidget* w = openScreen(QStringLiteral("hxinxi"), QStringLiteral("frmcxh"));
+    if (w == nullptr || !type(w, QStringLiteral("Text1"), prefix) || !type(w, QStringLiteral("Text2"), serial) ||
+        !click(w, QStringLiteral("Command2"))) {
+        return nullptr;
+    }
+    return screen(QStringLiteral("frmhomexg"));
+}
+
+// Asks frmcxp for the identity card number; the record screen it opened, or null.
+inline QWidget* openPersonRecord(const QString& idNumber) {
+    QWidget* w = openScreen(QStringLiteral("rxinxi"), QStringLiteral("frmcxp"));
+    if (w == nullptr || !type(w, QStringLiteral("Text1"), idNumber) || !click(w, QStringLiteral("Command2"))) {
+        return nullptr;
+    }
+    return screen(QStringLiteral("frmpeoplexg"));
+}
+
 // The rows of a table whose column holds the value, each as a map from column name to text.
 inline QList<QMap<QString, QString>> rowsWhere(const RegisterFixture& fixture, store::RegisterTable table,
                                                const QString& column, const QString& value) {
@@ -63,6 +94,13 @@ inline QList<QMap<QString, QString>> rowsWhere(const RegisterFixture& fixture, s
     return found;
 }
 
+// The one row of a table whose column holds the value; empty when there is none or more than one.
+inline QMap<QString, QString> onlyRow(const RegisterFixture& fixture, store::RegisterTable table, const QString& column,
+                                      const QString& value) {
+    const auto rows = rowsWhere(fixture, table, column, value);
+    return rows.size() == 1 ? rows[0] : QMap<QString, QString>{};
+}
+
 // Makes every following open of the register fail, as a lost or locked file would.
 inline void loseRegister() {
     QVERIFY(QFile::remove(store::registerPath()));
@@ -70,7 +108,9 @@ inline void loseRegister() {
 
 // The menus are usable again, with the given status text.
 inline void expectMenusUnlocked(const QString& status) {
-    for (const char* name : {"guanli", "chaxun", "tongji", "Command1", "Command2", "Command3"}) {
+    // The scenes log "admin" in, who has every menu.
+    for (const char* name :
+         {"guanli", "chaxun", "tongji", "xitong", "bdb", "Command1", "Command2", "Command3", "Command4", "Command5"}) {
         QVERIFY2(actionEnabled(QLatin1String(name)), name);
     }
     QCOMPARE(statusText(), status);
@@ -101,6 +141,14 @@ inline void expectOneMessage(const RegisterFixture& fixture, const QString& text
     QCOMPARE(fixture.messages().size(), 1);
     QCOMPARE(fixture.lastMessage().text, text);
     QCOMPARE(fixture.lastMessage().title, title);
+}
+
+// A failed register was reported in one warning of its own, not as the success notice.
+inline void expectFailureReported(const RegisterFixture& fixture, const QString& successText = QString()) {
+    QCOMPARE(fixture.messages().size(), 1);
+    QCOMPARE(fixture.lastMessage().title, QStringLiteral("警告"));
+    QVERIFY(!fixture.lastMessage().text.isEmpty());
+    QVERIFY(fixture.lastMessage().text != successText);
 }
 
 // The screen's close or cancel button (Command1) leaves it for the idle main window.

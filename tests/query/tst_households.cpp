@@ -20,28 +20,17 @@ class HouseholdTest : public QObject {
   private:
     std::unique_ptr<RegisterFixture> fixture;
 
-    QWidget* openVerification() {
-        if (!triggerAction(QStringLiteral("hxinxi"))) {
-            return nullptr;
-        }
-        return screen(QStringLiteral("frmcxh"));
-    }
+    static QWidget* openVerification() { return openScreen(QStringLiteral("hxinxi"), QStringLiteral("frmcxh")); }
 
-    QWidget* openRecord(const QString& prefix, const QString& serial) {
-        QWidget* w = openVerification();
-        if (w == nullptr || !type(w, QStringLiteral("Text1"), prefix) || !type(w, QStringLiteral("Text2"), serial) ||
-            !click(w, QStringLiteral("Command2"))) {
-            return nullptr;
-        }
-        return screen(QStringLiteral("frmhomexg"));
+    QMap<QString, QString> householdRow(const QString& number) const {
+        return onlyRow(*fixture, RegisterTable::Households, QStringLiteral("户号"), number);
     }
 
   private Q_SLOTS:
     void initTestCase() { query::install(); }
     void init() {
         fixture = std::make_unique<RegisterFixture>();
-        seedRegister(*fixture);
-        fixture->login();
+        enterScene(*fixture);
     }
     // Injected faults live in the fixture's register file and go with it.
     void cleanup() { fixture.reset(); }
@@ -111,7 +100,7 @@ class HouseholdTest : public QObject {
     }
 
     void registeredHouseholdIsShownForCorrection() {
-        QWidget* w = openRecord(QStringLiteral(" mv "), QStringLiteral(" 9"));
+        QWidget* w = openHouseholdRecord(QStringLiteral(" mv "), QStringLiteral(" 9"));
         QVERIFY(w != nullptr);
         QVERIFY(screen(QStringLiteral("frmcxh")) == nullptr);
         QCOMPARE(w->windowTitle(), QStringLiteral("查询修改户信息"));
@@ -141,7 +130,7 @@ class HouseholdTest : public QObject {
     }
 
     void movedOutHouseholdIsShownReadOnly() {
-        QWidget* w = openRecord(QStringLiteral("qc"), QStringLiteral("2"));
+        QWidget* w = openHouseholdRecord(QStringLiteral("qc"), QStringLiteral("2"));
         QVERIFY(w != nullptr);
         QCOMPARE(text(w, QStringLiteral("Label20")), QStringLiteral("非农业户口"));
         QCOMPARE(text(w, QStringLiteral("Label21")), QStringLiteral("天津市河西区"));
@@ -182,7 +171,7 @@ class HouseholdTest : public QObject {
         h.moveInDate = date;
         h.moveInFrom = origin;
         fixture->seedHousehold(h);
-        QWidget* w = openRecord(QStringLiteral("in"), QStringLiteral("1"));
+        QWidget* w = openHouseholdRecord(QStringLiteral("in"), QStringLiteral("1"));
         QVERIFY(w != nullptr);
         QCOMPARE(selected(w, "Option3"), movedIn);
         QCOMPARE(usable(w, "Option3"), movedIn);
@@ -219,7 +208,7 @@ class HouseholdTest : public QObject {
         QFETCH(QString, message);
         QFETCH(QString, focus);
         const auto before = fixture->rows(RegisterTable::Households);
-        QWidget* w = openRecord(QStringLiteral("ab"), QStringLiteral("1"));
+        QWidget* w = openHouseholdRecord(QStringLiteral("ab"), QStringLiteral("1"));
         QVERIFY(type(w, QStringLiteral("Text2"), address));
         QVERIFY(type(w, QStringLiteral("Combo1"), category));
         QVERIFY(click(w, QStringLiteral("Command2")));
@@ -234,7 +223,7 @@ class HouseholdTest : public QObject {
 
     void unchangedRecordIsIgnoredSilently() {
         const QByteArray before = fixture->registerBytes();
-        QWidget* w = openRecord(QStringLiteral("mv"), QStringLiteral("9"));
+        QWidget* w = openHouseholdRecord(QStringLiteral("mv"), QStringLiteral("9"));
         QVERIFY(click(w, QStringLiteral("Command2")));
         QVERIFY(type(w, QStringLiteral("Combo1"), QStringLiteral("非农业户口")));
         QVERIFY(type(w, QStringLiteral("Text2"), QStringLiteral("上海市徐汇区'漕溪路' \"8号\"")));
@@ -265,30 +254,28 @@ class HouseholdTest : public QObject {
         QFETCH(QString, category);
         QFETCH(QString, typedAddress);
         QFETCH(QString, storedAddress);
-        const auto others =
-            rowsWhere(*fixture, RegisterTable::Households, QStringLiteral("户号"), QStringLiteral("mv-9"));
+        const auto others = householdRow(QStringLiteral("mv-9"));
         const auto persons = fixture->rows(RegisterTable::Persons);
-        QWidget* w = openRecord(QStringLiteral("ab"), QStringLiteral("1"));
+        QWidget* w = openHouseholdRecord(QStringLiteral("ab"), QStringLiteral("1"));
         QVERIFY(choose(w, QStringLiteral("Combo1"), category));
         QVERIFY(type(w, QStringLiteral("Text2"), typedAddress));
         QVERIFY(click(w, QStringLiteral("Command2")));
         expectOneMessage(*fixture, QStringLiteral("户口信息修改成功"), QStringLiteral("提示"));
         QVERIFY(screen(QStringLiteral("frmhomexg")) == nullptr);
         expectMenusUnlocked(QStringLiteral("查询修改户信息"));
-        const auto rows =
-            rowsWhere(*fixture, RegisterTable::Households, QStringLiteral("户号"), QStringLiteral("ab-1"));
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0].value(QStringLiteral("户别")), category);
-        QCOMPARE(rows[0].value(QStringLiteral("住址")), storedAddress);
-        QCOMPARE(rows[0].value(QStringLiteral("户主姓名")), QStringLiteral("王五"));
-        QCOMPARE(rows[0].value(QStringLiteral("登记日期")), QStringLiteral("2026-12-1"));
-        QCOMPARE(rowsWhere(*fixture, RegisterTable::Households, QStringLiteral("户号"), QStringLiteral("mv-9")),
-                 others);
+        const auto row = householdRow(QStringLiteral("ab-1"));
+        QCOMPARE(row.value(QStringLiteral("户号")), QStringLiteral("ab-1"));
+        QCOMPARE(row.value(QStringLiteral("户别")), category);
+        QCOMPARE(row.value(QStringLiteral("住址")), storedAddress);
+        QCOMPARE(row.value(QStringLiteral("户主姓名")), QStringLiteral("王五"));
+        QCOMPARE(row.value(QStringLiteral("登记日期")), QStringLiteral("2026-12-1"));
+        QVERIFY(!others.isEmpty());
+        QCOMPARE(householdRow(QStringLiteral("mv-9")), others);
         QCOMPARE(fixture->rows(RegisterTable::Persons), persons);
     }
 
     void resetPutsTheShownValuesBack() {
-        QWidget* w = openRecord(QStringLiteral("mv"), QStringLiteral("9"));
+        QWidget* w = openHouseholdRecord(QStringLiteral("mv"), QStringLiteral("9"));
         QVERIFY(type(w, QStringLiteral("Combo1"), QStringLiteral("随便")));
         QVERIFY(type(w, QStringLiteral("Text2"), QStringLiteral("别处")));
         QVERIFY(click(w, QStringLiteral("Command3")));
@@ -304,13 +291,11 @@ class HouseholdTest : public QObject {
 
     void failedUpdateIsReportedAndNothingChanges() {
         const auto before = fixture->rows(RegisterTable::Households);
-        QWidget* w = openRecord(QStringLiteral("ab"), QStringLiteral("1"));
+        QWidget* w = openHouseholdRecord(QStringLiteral("ab"), QStringLiteral("1"));
         store::faults::failOn(QStringLiteral("户口表"), store::faults::Statement::Update);
         QVERIFY(type(w, QStringLiteral("Text2"), QStringLiteral("新址")));
         QVERIFY(click(w, QStringLiteral("Command2")));
-        QCOMPARE(fixture->messages().size(), 1);
-        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
-        QVERIFY(fixture->lastMessage().text != QStringLiteral("户口信息修改成功"));
+        expectFailureReported(*fixture, QStringLiteral("户口信息修改成功"));
         QVERIFY(screen(QStringLiteral("frmhomexg")) != nullptr);
         QCOMPARE(text(w, QStringLiteral("Text2")), QStringLiteral("新址"));
         QCOMPARE(fixture->rows(RegisterTable::Households), before);
@@ -323,8 +308,7 @@ class HouseholdTest : public QObject {
         QVERIFY(type(w, QStringLiteral("Text2"), QStringLiteral("1")));
         loseRegister();
         QVERIFY(click(w, QStringLiteral("Command2")));
-        QCOMPARE(fixture->messages().size(), 1);
-        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        expectFailureReported(*fixture);
         QVERIFY(screen(QStringLiteral("frmhomexg")) == nullptr);
         QCOMPARE(text(w, QStringLiteral("Text1")), QStringLiteral("ab"));
     }

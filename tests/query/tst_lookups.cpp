@@ -18,21 +18,13 @@ class LookupTest : public QObject {
   private:
     std::unique_ptr<RegisterFixture> fixture;
 
-    QWidget* openScreen(const QString& entry, const QString& screenName) {
-        if (!triggerAction(entry)) {
-            return nullptr;
-        }
-        return screen(screenName);
-    }
-
     void expectMessage(const QString& text) { expectOneMessage(*fixture, text, QStringLiteral("警告")); }
 
   private Q_SLOTS:
     void initTestCase() { query::install(); }
     void init() {
         fixture = std::make_unique<RegisterFixture>();
-        seedRegister(*fixture);
-        fixture->login();
+        enterScene(*fixture);
     }
     void cleanup() { fixture.reset(); }
 
@@ -332,9 +324,7 @@ class LookupTest : public QObject {
         }
         loseRegister();
         QVERIFY(click(w, QStringLiteral("Command2")));
-        QCOMPARE(fixture->messages().size(), 1);
-        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
-        QVERIFY(!fixture->lastMessage().text.isEmpty());
+        expectFailureReported(*fixture);
         QCOMPARE(text(w, box), QStringLiteral("ab"));
         QVERIFY(screen(screenName) != nullptr);
     }

@@ -32,32 +32,17 @@ class PersonTest : public QObject {
   private:
     std::unique_ptr<RegisterFixture> fixture;
 
-    QWidget* openVerification() {
-        if (!triggerAction(QStringLiteral("rxinxi"))) {
-            return nullptr;
-        }
-        return screen(QStringLiteral("frmcxp"));
-    }
+    static QWidget* openVerification() { return openScreen(QStringLiteral("rxinxi"), QStringLiteral("frmcxp")); }
 
-    QWidget* openRecord(const QString& idNumber) {
-        QWidget* w = openVerification();
-        if (w == nullptr || !type(w, QStringLiteral("Text1"), idNumber) || !click(w, QStringLiteral("Command2"))) {
-            return nullptr;
-        }
-        return screen(QStringLiteral("frmpeoplexg"));
-    }
-
-    QMap<QString, QString> personRow(const QString& idNumber) {
-        const auto rows = rowsWhere(*fixture, RegisterTable::Persons, QStringLiteral("身份证号"), idNumber);
-        return rows.size() == 1 ? rows[0] : QMap<QString, QString>{};
+    QMap<QString, QString> personRow(const QString& idNumber) const {
+        return onlyRow(*fixture, RegisterTable::Persons, QStringLiteral("身份证号"), idNumber);
     }
 
   private Q_SLOTS:
     void initTestCase() { query::install(); }
     void init() {
         fixture = std::make_unique<RegisterFixture>();
-        seedRegister(*fixture);
-        fixture->login();
+        enterScene(*fixture);
     }
     void cleanup() { fixture.reset(); }
 
@@ -118,7 +103,7 @@ class PersonTest : public QObject {
     }
 
     void registeredPersonIsShownForCorrection() {
-        QWidget* w = openRecord(QStringLiteral(" ") + kMemberId + QStringLiteral("  "));
+        QWidget* w = openPersonRecord(QStringLiteral(" ") + kMemberId + QStringLiteral("  "));
         QVERIFY(w != nullptr);
         QVERIFY(screen(QStringLiteral("frmcxp")) == nullptr);
         QCOMPARE(w->windowTitle(), QStringLiteral("查询修改人信息"));
@@ -179,7 +164,7 @@ class PersonTest : public QObject {
     }
 
     void personWhoMovedOutAloneIsShownReadOnly() {
-        QWidget* w = openRecord(kMovedOutAloneId);
+        QWidget* w = openPersonRecord(kMovedOutAloneId);
         QVERIFY(w != nullptr);
         for (const char* name : kEditors) {
             QVERIFY2(!shown(w, name) && !usable(w, name), name);
@@ -213,7 +198,7 @@ class PersonTest : public QObject {
         store::persons::remove(db, kMemberId);
         store::persons::insert(
             db, person(kMemberId, QStringLiteral("王小明"), QStringLiteral("ab-1"), QStringLiteral("子")));
-        QWidget* w = openRecord(kMemberId);
+        QWidget* w = openPersonRecord(kMemberId);
         QVERIFY(w != nullptr);
         QVERIFY(selected(w, "Option1"));
         QVERIFY(shown(w, "Text9"));
@@ -227,7 +212,7 @@ class PersonTest : public QObject {
     void latestMoveOutIsShown() {
         fixture->seedMovedOutPerson({QStringLiteral("2026-12-20"), QStringLiteral("杭州"), QStringLiteral("赵六"),
                                      kMovedOutAloneId, QStringLiteral("cd-3")});
-        QWidget* w = openRecord(kMovedOutAloneId);
+        QWidget* w = openPersonRecord(kMovedOutAloneId);
         QCOMPARE(text(w, QStringLiteral("Label26")), QStringLiteral("2026-12-20"));
         QCOMPARE(text(w, QStringLiteral("Label37")), QStringLiteral("杭州"));
     }
@@ -246,7 +231,7 @@ class PersonTest : public QObject {
             person(QStringLiteral("bd-1"), QStringLiteral("陈一"), QStringLiteral("ab-1"), QStringLiteral("女儿"));
         p.birthDate = stored;
         fixture->seedPerson(p);
-        QWidget* w = openRecord(QStringLiteral("bd-1"));
+        QWidget* w = openPersonRecord(QStringLiteral("bd-1"));
         QCOMPARE((QStringList{text(w, QStringLiteral("Label30")), text(w, QStringLiteral("Label31")),
                               text(w, QStringLiteral("Label36"))}),
                  parts);
@@ -334,7 +319,7 @@ class PersonTest : public QObject {
         QFETCH(QString, focus);
         QFETCH(QString, idAfter);
         const auto before = fixture->rows(RegisterTable::Persons);
-        QWidget* w = openRecord(kMemberId);
+        QWidget* w = openPersonRecord(kMemberId);
         QVERIFY(type(w, QStringLiteral("Text9"), name));
         QVERIFY(type(w, QStringLiteral("Text1"), idNumber));
         QVERIFY(type(w, QStringLiteral("Combo1"), education));
@@ -351,7 +336,7 @@ class PersonTest : public QObject {
 
     void unchangedRecordIsIgnoredSilently() {
         const QByteArray before = fixture->registerBytes();
-        QWidget* w = openRecord(kMemberId);
+        QWidget* w = openPersonRecord(kMemberId);
         QVERIFY(click(w, QStringLiteral("Command2")));
         QVERIFY(type(w, QStringLiteral("Text9"), QStringLiteral("王小明")));
         QVERIFY(choose(w, QStringLiteral("Combo1"), QStringLiteral("本科")));
@@ -388,7 +373,7 @@ class PersonTest : public QObject {
         QMap<QString, QString> expected = personRow(kMemberId);
         const auto head = personRow(kHeadId);
         const auto households = fixture->rows(RegisterTable::Households);
-        QWidget* w = openRecord(kMemberId);
+        QWidget* w = openPersonRecord(kMemberId);
         for (int i = 0; i < boxes.size(); ++i) {
             QVERIFY(type(w, boxes[i], typed[i]));
             expected[columns[i]] = stored[i];
@@ -411,7 +396,7 @@ class PersonTest : public QObject {
     }
 
     void resetPutsTheShownValuesBack() {
-        QWidget* w = openRecord(kMemberId);
+        QWidget* w = openPersonRecord(kMemberId);
         const QStringList boxes = {QStringLiteral("Text9"),  QStringLiteral("Text1"), QStringLiteral("Combo1"),
                                    QStringLiteral("Combo2"), QStringLiteral("Text5"), QStringLiteral("Text6")};
         for (const QString& box : boxes) {
@@ -432,38 +417,31 @@ class PersonTest : public QObject {
     }
 
     void renamingAHeadChangesOnlyThePersonsRow() {
-        QWidget* w = openRecord(kHeadId);
+        QWidget* w = openPersonRecord(kHeadId);
         QVERIFY(type(w, QStringLiteral("Text9"), QStringLiteral("王伍")));
         QVERIFY(click(w, QStringLiteral("Command2")));
         QCOMPARE(personRow(kHeadId).value(QStringLiteral("姓名")), QStringLiteral("王伍"));
-        const auto households =
-            rowsWhere(*fixture, RegisterTable::Households, QStringLiteral("户号"), QStringLiteral("ab-1"));
-        QCOMPARE(households.value(0).value(QStringLiteral("户主姓名")), QStringLiteral("王五"));
+        const auto household =
+            onlyRow(*fixture, RegisterTable::Households, QStringLiteral("户号"), QStringLiteral("ab-1"));
+        QCOMPARE(household.value(QStringLiteral("户主姓名")), QStringLiteral("王五"));
         // The household's record still shows the name 户口表 holds, and can still be corrected.
-        QVERIFY(triggerAction(QStringLiteral("hxinxi")));
-        QWidget* v = screen(QStringLiteral("frmcxh"));
-        QVERIFY(type(v, QStringLiteral("Text1"), QStringLiteral("ab")));
-        QVERIFY(type(v, QStringLiteral("Text2"), QStringLiteral("1")));
-        QVERIFY(click(v, QStringLiteral("Command2")));
-        QWidget* record = screen(QStringLiteral("frmhomexg"));
+        QWidget* record = openHouseholdRecord(QStringLiteral("ab"), QStringLiteral("1"));
+        QVERIFY(record != nullptr);
         QCOMPARE(text(record, QStringLiteral("Label11")), QStringLiteral("王五"));
         QVERIFY(type(record, QStringLiteral("Text2"), QStringLiteral("新址")));
         QVERIFY(click(record, QStringLiteral("Command2")));
-        QCOMPARE(rowsWhere(*fixture, RegisterTable::Households, QStringLiteral("户号"), QStringLiteral("ab-1"))
-                     .value(0)
+        QCOMPARE(onlyRow(*fixture, RegisterTable::Households, QStringLiteral("户号"), QStringLiteral("ab-1"))
                      .value(QStringLiteral("住址")),
                  QStringLiteral("新址"));
     }
 
     void failedUpdateIsReportedAndNothingChanges() {
         const auto before = fixture->rows(RegisterTable::Persons);
-        QWidget* w = openRecord(kMemberId);
+        QWidget* w = openPersonRecord(kMemberId);
         store::faults::failOn(QStringLiteral("人口表"), store::faults::Statement::Update);
         QVERIFY(type(w, QStringLiteral("Text5"), QStringLiteral("教师")));
         QVERIFY(click(w, QStringLiteral("Command2")));
-        QCOMPARE(fixture->messages().size(), 1);
-        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
-        QVERIFY(fixture->lastMessage().text != QStringLiteral("人口信息修改成功"));
+        expectFailureReported(*fixture, QStringLiteral("人口信息修改成功"));
         QVERIFY(screen(QStringLiteral("frmpeoplexg")) != nullptr);
         QCOMPARE(text(w, QStringLiteral("Text5")), QStringLiteral("教师"));
         QCOMPARE(fixture->rows(RegisterTable::Persons), before);
@@ -471,12 +449,11 @@ class PersonTest : public QObject {
     }
 
     void lostRegisterDuringADuplicateCheckIsReported() {
-        QWidget* w = openRecord(kMemberId);
+        QWidget* w = openPersonRecord(kMemberId);
         QVERIFY(type(w, QStringLiteral("Text9"), QStringLiteral("王明")));
         loseRegister();
         QVERIFY(click(w, QStringLiteral("Command2")));
-        QCOMPARE(fixture->messages().size(), 1);
-        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        expectFailureReported(*fixture);
         QVERIFY(screen(QStringLiteral("frmpeoplexg")) != nullptr);
         QCOMPARE(text(w, QStringLiteral("Text9")), QStringLiteral("王明"));
     }

@@ -2,7 +2,6 @@
 
 #include "query/install.h"
 #include "queryscenes.h"
-#include "shell/mainfrm.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -22,17 +21,6 @@ class ShotsTest : public QObject {
         QVERIFY(theMainWindow()->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
     }
 
-    void open(const QString& entry, const QString& screenName, const QStringList& typed) {
-        QVERIFY(triggerAction(entry));
-        QWidget* w = screen(screenName);
-        for (int i = 0; i + 1 < typed.size(); i += 2) {
-            QVERIFY(type(w, typed[i], typed[i + 1]));
-        }
-        if (!typed.isEmpty()) {
-            QVERIFY(click(w, QStringLiteral("Command2")));
-        }
-    }
-
   private Q_SLOTS:
     void initTestCase() {
         folder = qEnvironmentVariable("HUJI_SHOTS");
@@ -44,17 +32,17 @@ class ShotsTest : public QObject {
     }
     void init() {
         fixture = std::make_unique<RegisterFixture>();
-        seedRegister(*fixture);
-        fixture->login()->resize(1000, 720);
+        enterScene(*fixture)->resize(1000, 720);
     }
     void cleanup() { fixture.reset(); }
 
     void lookUpScreens() {
-        open(QStringLiteral("chuhao"), QStringLiteral("frmchuhao"), {QStringLiteral("Text3"), kHeadId});
+        QWidget* w = openScreen(QStringLiteral("chuhao"), QStringLiteral("frmchuhao"));
+        QVERIFY(type(w, QStringLiteral("Text3"), kHeadId));
+        QVERIFY(click(w, QStringLiteral("Command2")));
         shoot(QStringLiteral("frmchuhao"));
-        QVERIFY(click(screen(QStringLiteral("frmchuhao")), QStringLiteral("Command1")));
-        QVERIFY(triggerAction(QStringLiteral("czhuzhi")));
-        QWidget* w = screen(QStringLiteral("frmczhuzhi"));
+        QVERIFY(click(w, QStringLiteral("Command1")));
+        w = openScreen(QStringLiteral("czhuzhi"), QStringLiteral("frmczhuzhi"));
         QVERIFY(click(w, QStringLiteral("Option1")));
         QVERIFY(type(w, QStringLiteral("Text1"), QStringLiteral("mv")));
         QVERIFY(type(w, QStringLiteral("Text2"), QStringLiteral("9")));
@@ -63,29 +51,28 @@ class ShotsTest : public QObject {
     }
 
     void householdScreens() {
-        open(QStringLiteral("hxinxi"), QStringLiteral("frmcxh"), {});
+        QWidget* w = openScreen(QStringLiteral("hxinxi"), QStringLiteral("frmcxh"));
+        QVERIFY(w != nullptr);
         shoot(QStringLiteral("frmcxh"));
-        QWidget* w = screen(QStringLiteral("frmcxh"));
-        QVERIFY(type(w, QStringLiteral("Text1"), QStringLiteral("mv")));
-        QVERIFY(type(w, QStringLiteral("Text2"), QStringLiteral("9")));
-        QVERIFY(click(w, QStringLiteral("Command2")));
+        QVERIFY(click(w, QStringLiteral("Command1")));
+        w = openHouseholdRecord(QStringLiteral("mv"), QStringLiteral("9"));
+        QVERIFY(w != nullptr);
         shoot(QStringLiteral("frmhomexg-registered"));
-        QVERIFY(click(screen(QStringLiteral("frmhomexg")), QStringLiteral("Command1")));
-        open(QStringLiteral("hxinxi"), QStringLiteral("frmcxh"),
-             {QStringLiteral("Text1"), QStringLiteral("qc"), QStringLiteral("Text2"), QStringLiteral("2")});
+        QVERIFY(click(w, QStringLiteral("Command1")));
+        QVERIFY(openHouseholdRecord(QStringLiteral("qc"), QStringLiteral("2")) != nullptr);
         shoot(QStringLiteral("frmhomexg-movedout"));
     }
 
     void personScreens() {
-        open(QStringLiteral("rxinxi"), QStringLiteral("frmcxp"), {});
+        QWidget* w = openScreen(QStringLiteral("rxinxi"), QStringLiteral("frmcxp"));
+        QVERIFY(w != nullptr);
         shoot(QStringLiteral("frmcxp"));
-        QWidget* w = screen(QStringLiteral("frmcxp"));
-        QVERIFY(type(w, QStringLiteral("Text1"), kMemberId));
-        QVERIFY(click(w, QStringLiteral("Command2")));
+        QVERIFY(click(w, QStringLiteral("Command1")));
+        w = openPersonRecord(kMemberId);
+        QVERIFY(w != nullptr);
         shoot(QStringLiteral("frmpeoplexg-registered"));
-        QVERIFY(click(screen(QStringLiteral("frmpeoplexg")), QStringLiteral("Command1")));
-        open(QStringLiteral("rxinxi"), QStringLiteral("frmcxp"),
-             {QStringLiteral("Text1"), QStringLiteral("110102199901015555")});
+        QVERIFY(click(w, QStringLiteral("Command1")));
+        QVERIFY(openPersonRecord(QStringLiteral("110102199901015555")) != nullptr);
         shoot(QStringLiteral("frmpeoplexg-movedout"));
     }
 };
