@@ -632,6 +632,30 @@ class RegistrationTest : public QObject {
         QCOMPARE(fixture->rows(RegisterTable::Persons)[0][0], QStringLiteral("赵六"));
     }
 
+    // "重置" on the household form draws a new number; the hidden person form keeps its own entries
+    // and shows the new number once "下一步" hands over again.
+    void householdResetLeavesTheHiddenPersonFormAlone() {
+        QWidget* people = openHeadForm();
+        QVERIFY(type(people, QStringLiteral("Text1"), QStringLiteral("ID-88")));
+        QVERIFY(click(people, QStringLiteral("Command1")));
+        fixture->queueRandom(0.4);
+        QVERIFY(click(screen(QStringLiteral("frmhome")), QStringLiteral("Command2")));
+        QWidget* home = screen(QStringLiteral("frmhome"));
+        QCOMPARE(text(home, QStringLiteral("Label3")), QStringLiteral("402907"));
+        QCOMPARE(screen(QStringLiteral("frmpeople")), people);
+        QVERIFY(!people->isVisible());
+
+        HouseholdEntries entries;
+        entries.head = QStringLiteral("钱七");
+        QVERIFY(fillHousehold(home, entries));
+        QVERIFY(click(home, QStringLiteral("Command3")));
+        QCOMPARE(screen(QStringLiteral("frmpeople")), people);
+        QVERIFY(people->isVisible());
+        QCOMPARE(text(people, QStringLiteral("Text1")), QStringLiteral("ID-88"));
+        QCOMPARE(text(people, QStringLiteral("Label4")), QStringLiteral("402907"));
+        QCOMPARE(text(people, QStringLiteral("Text9")), QStringLiteral("钱七"));
+    }
+
     void cancelWhileThePersonFormIsHiddenClosesBoth() {
         QWidget* people = openHeadForm();
         QVERIFY(click(people, QStringLiteral("Command1")));
@@ -742,6 +766,13 @@ class RegistrationTest : public QObject {
         for (const auto& [box, limit] : limits) {
             QCOMPARE(maxLength(people, box), limit);
         }
+
+        // "退出" leaves every mode for the idle main window, the household form included.
+        QVERIFY(click(people, QStringLiteral("Command2")));
+        expectNoScreens();
+        QCOMPARE(statusText(), QStringLiteral("<就绪>"));
+        QVERIFY(actionEnabled(QStringLiteral("guanli")));
+        QCOMPARE(session().PersonFormMode, formMode);
     }
 
     void personChecksRunInOrder_data() {
