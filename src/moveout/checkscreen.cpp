@@ -22,7 +22,7 @@ bool CheckScreen::anyBoxEmpty() const {
 }
 
 QString CheckScreen::typed(int box) const {
-    return boxes_.at(box)->text().trimmed();
+    return boxes_.at(box)->text();
 }
 
 void CheckScreen::warn(const QString& text) {

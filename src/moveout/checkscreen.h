@@ -21,7 +21,7 @@ class CheckScreen : public QWidget {
                QAbstractButton* enterButton, QAbstractButton* cancelButton);
     // The emptiness test looks at the boxes as typed, so blanks alone count as typed.
     bool anyBoxEmpty() const;
-    // What a box holds for the look-ups: its text without surrounding blanks.
+    // A box's text as the operator typed it.
     QString typed(int box) const;
     // The boxes stay as typed; the first takes the focus.
     void warn(const QString& text);

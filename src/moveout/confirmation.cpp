@@ -1,5 +1,7 @@
 #include "moveout/confirmation.h"
 
+#include <QCloseEvent>
+
 #include "moveout/screenflow.h"
 #include "ui_confirmation.h"
 
@@ -17,6 +19,10 @@ ConfirmationDialog::ConfirmationDialog(const QString& name, const QString& capti
 }
 
 ConfirmationDialog::~ConfirmationDialog() = default;
+
+void ConfirmationDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
 
 void ConfirmationDialog::wrapQuestionAt(int width) {
     QRect area = ui_->Label1->geometry();

@@ -24,6 +24,9 @@ class ConfirmationDialog : public QWidget {
     ConfirmationDialog(const QString& name, const QString& caption, const QString& question);
     // Narrows the centred question so that a long one breaks where it reads best.
     void wrapQuestionAt(int width);
+    // Only "确定" and "取消" end the question: closed any other way, the record screen and the main
+    // window would stay disabled with nothing left to answer.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     std::unique_ptr<Ui::confirmation> ui_;

@@ -21,7 +21,8 @@ class IdCheckScreen : public CheckScreen {
     explicit IdCheckScreen(const CheckTexts& texts);
 
     bool nothingTyped() const { return anyBoxEmpty(); }
-    QString typedNumber() const { return typed(0); }
+    // The number for the look-ups: the typed text without surrounding blanks.
+    QString typedNumber() const { return typed(0).trimmed(); }
 
   private:
     std::unique_ptr<Ui::idcheck> ui_;

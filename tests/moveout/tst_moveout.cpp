@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -7,6 +8,7 @@
 #include "moveout/install.h"
 #include "shell/mainfrm.h"
 #include "store/faults.h"
+#include "store/paths.h"
 #include "support/fixture.h"
 #include "support/operator.h"
 #include "support/testmain.h"
@@ -69,6 +71,18 @@ QList<QStringList> rowsWith(const QList<QStringList>& rows, int column, const QS
         }
     }
     return found;
+}
+
+// A verification screen's boxes: the identity card number, or the prefix and serial part of a household number.
+const QStringList kCheckBoxes = {QStringLiteral("Text1"), QStringLiteral("Text2")};
+
+bool typeParts(QWidget* check, const QStringList& parts) {
+    for (int part = 0; part < parts.size(); ++part) {
+        if (!type(check, kCheckBoxes[part], parts[part])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool visibleAndEnabled(QWidget* window, const QString& name) {
@@ -309,21 +323,55 @@ class MoveOutTest : public QObject {
         QFETCH(QString, title);
         const RegisterSnapshot before = snapshot();
         QWidget* check = openCheck(entry, name);
-        const QStringList boxes = {QStringLiteral("Text1"), QStringLiteral("Text2")};
-        for (int part = 0; part < typed.size(); ++part) {
-            QVERIFY(type(check, boxes[part], typed[part]));
-        }
+        QVERIFY(typeParts(check, typed));
         QVERIFY(click(check, QStringLiteral("Command2")));
         QCOMPARE(fixture->lastMessage().text, message);
         QCOMPARE(fixture->lastMessage().title, title);
         QCOMPARE(screen(name), check);
         QVERIFY(screen(QStringLiteral("frmqcren")) == nullptr && screen(QStringLiteral("frmqchu")) == nullptr);
         for (int part = 0; part < typed.size(); ++part) {
-            QCOMPARE(text(check, boxes[part]), QString());
+            QCOMPARE(text(check, kCheckBoxes[part]), QString());
         }
         QCOMPARE(focusedControl(check), QStringLiteral("Text1"));
         QVERIFY(!actionEnabled(QStringLiteral("guanli")));
         QVERIFY(snapshot() == before);
+    }
+
+    // A register that cannot be read: the check says so, and the screen stays with what was typed.
+    void unreadableRegisterDuringTheCheck_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("frmqcr") << "chupeople"
+                                << "frmqcr" << QStringList{kMemberId};
+        QTest::newRow("frmzxr") << "peoplezx"
+                                << "frmzxr" << QStringList{kMemberId};
+        QTest::newRow("frmqch") << "chuhome"
+                                << "frmqch" << QStringList{"A", "1"};
+        QTest::newRow("frmzxh") << "homezx"
+                                << "frmzxh" << QStringList{"A", "1"};
+    }
+
+    void unreadableRegisterDuringTheCheck() {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        QFETCH(QStringList, typed);
+        QWidget* check = openCheck(entry, name);
+        QVERIFY(check != nullptr);
+        QVERIFY(typeParts(check, typed));
+        const QString status = statusText();
+        QVERIFY(QFile::remove(store::registerPath()));
+        QVERIFY(click(check, QStringLiteral("Command2")));
+        QCOMPARE(fixture->messages().size(), 1);
+        QCOMPARE(fixture->lastMessage().title, kWarning);
+        QVERIFY(fixture->lastMessage().text.contains(QStringLiteral("数据库")));
+        QCOMPARE(screen(name), check);
+        for (int part = 0; part < typed.size(); ++part) {
+            QCOMPARE(text(check, kCheckBoxes[part]), typed[part]);
+        }
+        QVERIFY(screen(QStringLiteral("frmqcren")) == nullptr && screen(QStringLiteral("frmqchu")) == nullptr);
+        QVERIFY(!actionEnabled(QStringLiteral("guanli")));
+        QCOMPARE(statusText(), status);
     }
 
     void householdNumberIsTrimmed_data() {
@@ -765,6 +813,10 @@ class MoveOutTest : public QObject {
         for (int round = 0; round < 2; ++round) {
             QVERIFY(click(record, button));
             QWidget* dialog = screen(dialogName);
+            QVERIFY(dialogBlocks(record, dialog, round));
+            // Closed by the window system, the question stays: only its buttons answer it.
+            QVERIFY(!dialog->close());
+            QCOMPARE(screen(dialogName), dialog);
             QVERIFY(dialogBlocks(record, dialog, round));
             QVERIFY(click(dialog, QStringLiteral("Command2")));
             QVERIFY(screen(dialogName) == nullptr);
