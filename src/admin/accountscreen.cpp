@@ -16,9 +16,11 @@ void AccountScreen::open() {
         shown_ = true;
     }
     // Every entry starts at the user name.
-    if (auto* name = findChild<QLineEdit*>(QStringLiteral("Text1"))) {
-        name->setFocus();
-    }
+    nameBox()->setFocus();
+}
+
+QLineEdit* AccountScreen::nameBox() const {
+    return findChild<QLineEdit*>(QStringLiteral("Text1"));
 }
 
 bool AccountScreen::refuseFirstEmpty(std::initializer_list<Required> boxes) {
@@ -56,6 +58,25 @@ AccountScreen::AccountCheck AccountScreen::checkAccount(store::Connection& db, c
         return AccountCheck::NoSuchUser;
     }
     return store::users::passwordMatches(db, name, password) ? AccountCheck::Verified : AccountCheck::WrongPassword;
+}
+
+bool AccountScreen::refuseUnverified(AccountCheck outcome, const QString& wrongPassword,
+                                     QLineEdit* wrongPasswordFocus) {
+    switch (outcome) {
+        case AccountCheck::NoSuchUser:
+            refuseNoSuchUser();
+            return true;
+        case AccountCheck::WrongPassword:
+            refuse(wrongPassword, wrongPasswordFocus);
+            return true;
+        case AccountCheck::Verified:
+            break;
+    }
+    return false;
+}
+
+void AccountScreen::refuseNoSuchUser() {
+    refuseAndEmpty(QStringLiteral("系统中无此用户"), nameBox());
 }
 
 void AccountScreen::leaveCancelled() {

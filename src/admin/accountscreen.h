@@ -36,12 +36,18 @@ class AccountScreen : public QWidget {
     enum class AccountCheck { Verified, NoSuchUser, WrongPassword };
     // Looks the account up by name first, then verifies its password. Throws StoreError.
     static AccountCheck checkAccount(store::Connection& db, const QString& name, const QString& password);
+    // The refusal of an account that was not found or not verified; true when there was one.
+    bool refuseUnverified(AccountCheck outcome, const QString& wrongPassword, QLineEdit* wrongPasswordFocus);
+    // No account of that name: the entry starts over at the user name.
+    void refuseNoSuchUser();
     // Leaving by the cancel button: back to the idle main window.
     void leaveCancelled();
     // Leaving after the change was made: the menus come back, the status text stays.
     void leaveAfterChange();
 
   private:
+    QLineEdit* nameBox() const;
+
     bool shown_ = false;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 #include <memory>
 
+#include "admin/confirmationdialog.h"
 #include "store/connection.h"
 
 namespace Ui {
@@ -14,7 +14,7 @@ namespace huji::admin {
 
 // The confirmation dialogs that empty part of the database, opened straight from the menu. While
 // one is open the main window is disabled as a whole; either answer gives the main window back.
-class ClearingDialog : public QWidget {
+class ClearingDialog : public ConfirmationDialog {
     Q_OBJECT
 
   public:

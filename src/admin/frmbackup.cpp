@@ -1,5 +1,7 @@
 #include "admin/frmbackup.h"
 
+#include <QLineEdit>
+
 #include "admin/backupcopy.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
@@ -12,6 +14,12 @@ namespace huji::admin {
 namespace {
 const QString kDatabaseFiles = QStringLiteral("数据库文件(*.mdb)");
 constexpr int kBackupButton = 4;
+
+// Long paths show their beginning, where the drive and folders are.
+void showFileName(QLineEdit* box, const QString& fileName) {
+    box->setText(fileName);
+    box->setCursorPosition(0);
+}
 }  // namespace
 
 frmbackup::frmbackup(QWidget* parent)
@@ -31,8 +39,7 @@ frmbackup::~frmbackup() = default;
 
 void frmbackup::Command1_Click() {
     CommonDialog1.ShowOpen(this);
-    ui_->Text1->setText(CommonDialog1.FileName());
-    ui_->Text1->setCursorPosition(0);
+    showFileName(ui_->Text1, CommonDialog1.FileName());
 }
 
 void frmbackup::Command2_Click() {
@@ -41,8 +48,7 @@ void frmbackup::Command2_Click() {
         return;
     }
     CommonDialog2.ShowSave(this);
-    ui_->Text2->setText(CommonDialog2.FileName());
-    ui_->Text2->setCursorPosition(0);
+    showFileName(ui_->Text2, CommonDialog2.FileName());
 }
 
 void frmbackup::Command3_Click() {

@@ -44,15 +44,9 @@ void frmsc::Command1_Click() {
     if (!done) {
         return;
     }
-    switch (outcome) {
-        case AccountCheck::NoSuchUser:
-            refuseAndEmpty(QStringLiteral("系统中无此用户"), ui_->Text1);
-            return;
-        case AccountCheck::WrongPassword:
-            refuse(QStringLiteral("密码错误"), nullptr);
-            return;
-        case AccountCheck::Verified:
-            break;
+    // After a wrong password the focus and the boxes stay as they are.
+    if (refuseUnverified(outcome, QStringLiteral("密码错误"), nullptr)) {
+        return;
     }
     // The store finds accounts without regard to letter case, so "ADMIN" names the administrator too.
     if (name.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0) {
@@ -92,7 +86,7 @@ void frmsc::confirmation_Confirmed() {
     endConfirmation();
     if (!removed) {
         // Someone else changed the account since it was checked: nothing was deleted.
-        refuseAndEmpty(QStringLiteral("系统中无此用户"), ui_->Text1);
+        refuseNoSuchUser();
         return;
     }
     ShowMessage(mainMenus().window(), QStringLiteral("用户已经被成功删除！"), kNoticeTitle);

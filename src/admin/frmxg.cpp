@@ -39,18 +39,11 @@ void frmxg::Command1_Click() {
     if (!done) {
         return;
     }
-    switch (outcome) {
-        case AccountCheck::NoSuchUser:
-            refuseAndEmpty(QStringLiteral("系统中无此用户"), ui_->Text1);
-            return;
-        case AccountCheck::WrongPassword:
-            refuse(QStringLiteral("旧密码不正确"), ui_->Text2);
-            return;
-        case AccountCheck::Verified:
-            ShowMessage(this, QStringLiteral("密码修改成功！"), kNoticeTitle);
-            leaveAfterChange();
-            return;
+    if (refuseUnverified(outcome, QStringLiteral("旧密码不正确"), ui_->Text2)) {
+        return;
     }
+    ShowMessage(this, QStringLiteral("密码修改成功！"), kNoticeTitle);
+    leaveAfterChange();
 }
 
 void frmxg::Command2_Click() {

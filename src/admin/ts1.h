@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QWidget>
 #include <memory>
+
+#include "admin/confirmationdialog.h"
 
 namespace Ui {
 class ts1;
@@ -10,7 +11,7 @@ class ts1;
 namespace huji::admin {
 
 // Asks whether the account entered in the delete-user screen is really to be deleted.
-class ts1 : public QWidget {
+class ts1 : public ConfirmationDialog {
     Q_OBJECT
 
   public:

@@ -392,7 +392,14 @@ class AccountsTest : public QObject {
     void cancelledConfirmationKeepsTheEntries() {
         QWidget* frmsc = deleteScreenWith(QStringLiteral("clerk"), kClerkPassword);
         QVERIFY(frmsc != nullptr);
-        QVERIFY(click(screen(QStringLiteral("ts1")), QStringLiteral("Command2")));
+        QWidget* ts1 = screen(QStringLiteral("ts1"));
+        QVERIFY(ts1 != nullptr);
+        // The window system cannot close it: that would leave the main window disabled for good.
+        QVERIFY(!ts1->close());
+        settle();
+        QCOMPARE(screen(QStringLiteral("ts1")), ts1);
+        QVERIFY(!theMainWindow()->isEnabled());
+        QVERIFY(click(ts1, QStringLiteral("Command2")));
         QVERIFY(screen(QStringLiteral("ts1")) == nullptr);
         QVERIFY(fixture->messages().isEmpty());
         QVERIFY(frmsc->isVisible());
@@ -406,6 +413,29 @@ class AccountsTest : public QObject {
         QVERIFY(click(frmsc, QStringLiteral("Command1")));
         QVERIFY(screen(QStringLiteral("ts1")) != nullptr);
         QCOMPARE(fixture->beeps(), 2);
+    }
+
+    void accountGoneBeforeConfirmationDeletesNothing() {
+        QWidget* frmsc = deleteScreenWith(QStringLiteral("clerk"), kClerkPassword);
+        QVERIFY(frmsc != nullptr);
+        {
+            // Its password changes while the question waits.
+            store::Connection db = store::OpenDatabase();
+            store::users::updatePassword(db, QStringLiteral("clerk"), QStringLiteral("new"));
+        }
+        QVERIFY(click(screen(QStringLiteral("ts1")), QStringLiteral("Command1")));
+        QCOMPARE(fixture->messages().size(), 1);
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("系统中无此用户"));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QCOMPARE(userNames(*fixture), (QStringList{"admin", "clerk"}));
+        QVERIFY(screen(QStringLiteral("ts1")) == nullptr);
+        QVERIFY(frmsc->isVisible());
+        QVERIFY(frmsc->isEnabled());
+        QVERIFY(theMainWindow()->isEnabled());
+        QCOMPARE(boxes(frmsc, 2), (QStringList{"", ""}));
+        QCOMPARE(focusedControl(frmsc), QStringLiteral("Text1"));
+        QVERIFY(!actionEnabled(QStringLiteral("xitong")));
+        QCOMPARE(statusText(), QStringLiteral("删除用户"));
     }
 
     void cancelHidesEmptiesAndRestores_data() {

@@ -212,7 +212,14 @@ class ClearingTest : public QObject {
         QFETCH(QString, name);
         const QByteArray before = fixture->registerBytes();
         QVERIFY(triggerAction(entry));
-        QVERIFY(click(screen(name), QStringLiteral("Command1")));
+        QWidget* dialog = screen(name);
+        QVERIFY(dialog != nullptr);
+        // The window system cannot close it: that would leave the main window disabled for good.
+        QVERIFY(!dialog->close());
+        settle();
+        QCOMPARE(screen(name), dialog);
+        QVERIFY(!theMainWindow()->isEnabled());
+        QVERIFY(click(dialog, QStringLiteral("Command1")));
         QVERIFY(screen(name) == nullptr);
         QVERIFY(fixture->messages().isEmpty());
         QCOMPARE(fixture->registerBytes(), before);
