@@ -81,48 +81,45 @@ void frmpeoplexg::showValues() {
     ui_->Label23->setText(p.moveInDate);
 }
 
-bool frmpeoplexg::nameAccepted() {
-    const QString typed = ui_->Text9->text();
+bool frmpeoplexg::uniqueValueAccepted(const UniqueValueRule& rule) {
+    const QString typed = rule.box->text();
     if (typed.isEmpty()) {
-        refuse(this, QStringLiteral("姓名不能为空"), kWarningTitle, {}, ui_->Text9);
+        refuse(this, rule.emptyMessage, kWarningTitle, {}, rule.box);
         return false;
     }
-    if (typed == ShownPerson.name) {
+    // Compared as typed: a blank added to the shown value counts as a change and is looked up trimmed.
+    if (typed == rule.shown) {
         return true;
     }
-    const std::optional<bool> taken = askRegister(this, [&](store::Connection& db) {
-        return store::persons::nameExistsInHousehold(db, ShownPerson.householdNumber, typed.trimmed());
-    });
+    const std::optional<bool> taken =
+        askRegister(this, [&](store::Connection& db) { return rule.taken(db, typed.trimmed()); });
     if (!taken) {
         return false;
     }
     if (*taken) {
-        refuse(this, QStringLiteral("此户中已有此人，不能修改为重名人员"), kWarningTitle, {}, ui_->Text9);
+        if (rule.emptiedWhenTaken) {
+            refuse(this, rule.takenMessage, kWarningTitle, {rule.box}, rule.box);
+        } else {
+            refuse(this, rule.takenMessage, kWarningTitle, {}, rule.box);
+        }
         return false;
     }
     return true;
 }
 
+bool frmpeoplexg::nameAccepted() {
+    return uniqueValueAccepted({ui_->Text9, ShownPerson.name, QStringLiteral("姓名不能为空"),
+                                QStringLiteral("此户中已有此人，不能修改为重名人员"), false,
+                                [this](store::Connection& db, const QString& name) {
+                                    return store::persons::nameExistsInHousehold(db, ShownPerson.householdNumber, name);
+                                }});
+}
+
 bool frmpeoplexg::idNumberAccepted() {
-    const QString typed = ui_->Text1->text();
-    if (typed.isEmpty()) {
-        refuse(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, ui_->Text1);
-        return false;
-    }
-    if (typed == ShownPerson.idNumber) {
-        return true;
-    }
-    const std::optional<bool> taken =
-        askRegister(this, [&](store::Connection& db) { return store::persons::idExists(db, typed.trimmed()); });
-    if (!taken) {
-        return false;
-    }
-    if (*taken) {
-        refuse(this, QStringLiteral("此身份证号已存在，不能修改为重复的身份证号"), kWarningTitle, {ui_->Text1},
-               ui_->Text1);
-        return false;
-    }
-    return true;
+    return uniqueValueAccepted(
+        {ui_->Text1, ShownPerson.idNumber, QStringLiteral("请输入身份证号"),
+         QStringLiteral("此身份证号已存在，不能修改为重复的身份证号"), true,
+         [](store::Connection& db, const QString& idNumber) { return store::persons::idExists(db, idNumber); }});
 }
 
 bool frmpeoplexg::listChoicesAccepted() {

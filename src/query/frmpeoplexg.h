@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "store/connection.h"
 #include "store/records.h"
+
+class QLineEdit;
 
 namespace Ui {
 class frmpeoplexg;
@@ -29,7 +33,18 @@ class frmpeoplexg : public QWidget {
     void Command3_Click();
     void Command1_Click();
     void showValues();
+    // A box whose new value must be given and must not be registered already.
+    struct UniqueValueRule {
+        QLineEdit* box;
+        QString shown;
+        QString emptyMessage;
+        QString takenMessage;
+        bool emptiedWhenTaken;
+        std::function<bool(store::Connection&, const QString&)> taken;
+    };
+
     // The checks of "修改" in their order; false when one refused (the operator has been told).
+    bool uniqueValueAccepted(const UniqueValueRule& rule);
     bool nameAccepted();
     bool idNumberAccepted();
     bool listChoicesAccepted();
