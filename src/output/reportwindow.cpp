@@ -5,10 +5,12 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QSignalBlocker>
 
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
+#include "store/reports.h"
 #include "ui_reportwindow.h"
 
 namespace huji::output {
@@ -65,7 +67,7 @@ bool writeReportPdf(const ReportRenderer& renderer, const QString& path) {
     return file.commit();
 }
 
-ReportPage::ReportPage(const ReportRenderer& renderer, QWidget* parent) : QWidget(parent), renderer_(renderer) {
+ReportPage::ReportPage(const ReportRenderer& renderer, QWidget* parent) : QWidget(parent), renderer_(&renderer) {
     setObjectName(QStringLiteral("reportPage"));
     setAutoFillBackground(false);
     showPage(0, 1.0);
@@ -78,7 +80,7 @@ double ReportPage::dotsPerCm() const {
 void ReportPage::showPage(int page, double zoom) {
     page_ = page;
     zoom_ = zoom;
-    const QSizeF paper = renderer_.layout().paper * dotsPerCm() * zoom_;
+    const QSizeF paper = renderer_->layout().paper * dotsPerCm() * zoom_;
     setFixedSize(paper.toSize());
     update();
 }
@@ -90,29 +92,23 @@ void ReportPage::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.scale(zoom_, zoom_);
     try {
-        renderer_.paintPage(painter, page_, dotsPerCm());
+        renderer_->paintPage(painter, page_, dotsPerCm());
     } catch (const store::StoreError& error) {
         // A paint event cannot stop for a message box: the page says what went wrong instead.
         painter.setPen(Qt::red);
-        painter.drawText(QRectF(QPointF(0, 0), renderer_.layout().paper * dotsPerCm()), Qt::AlignCenter,
+        painter.drawText(QRectF(QPointF(0, 0), renderer_->layout().paper * dotsPerCm()), Qt::AlignCenter,
                          error.message());
     }
 }
 
-ReportWindow::ReportWindow(ReportLayout layout, const Command& command) : ui(std::make_unique<Ui::reportwindow>()) {
-    rows_ = command();
-    QHash<QString, int> totals;
-    for (const ReportControl& control : layout.reportFooter.controls) {
-        if (control.kind == ReportControl::Kind::Total) {
-            totals.insert(control.column, rows_->countWithValue(control.column));
-        }
-    }
-    renderer_ = std::make_unique<ReportRenderer>(layout, *rows_, totals);
+ReportWindow::ReportWindow(ReportLayout layout, Command command)
+    : ui(std::make_unique<Ui::reportwindow>()), layout_(std::move(layout)), command_(std::move(command)) {
+    read();
 
     ui->setupUi(this);
     setWindowFlags(Qt::Window);
-    setObjectName(layout.name);
-    setWindowTitle(layout.caption);
+    setObjectName(layout_.name);
+    setWindowTitle(layout_.caption);
     page_ = new ReportPage(*renderer_);
     ui->pageArea->setWidget(page_);
     ui->pageArea->setBackgroundRole(QPalette::Dark);
@@ -120,8 +116,7 @@ ReportWindow::ReportWindow(ReportLayout layout, const Command& command) : ui(std
         ui->zoomBox->addItem(QStringLiteral("%1%").arg(percent));
     }
     ui->zoomBox->setCurrentIndex(kInitialZoom);
-    ui->pageBox->setRange(1, renderer_->pageCount());
-    ui->pageLabel->setText(QStringLiteral("/ 共 %1 页").arg(renderer_->pageCount()));
+    showPageCount();
 
     connect(ui->printButton, &QPushButton::clicked, this, &ReportWindow::printClicked);
     connect(ui->exportButton, &QPushButton::clicked, this, &ReportWindow::exportClicked);
@@ -132,6 +127,51 @@ ReportWindow::ReportWindow(ReportLayout layout, const Command& command) : ui(std
     connect(ui->nextPage, &QPushButton::clicked, this, [this] { goToPage(currentPage() + 1); });
     connect(ui->lastPage, &QPushButton::clicked, this, [this] { goToPage(renderer_->pageCount() - 1); });
     showCurrentPage();
+}
+
+void ReportWindow::read() {
+    // Taken before the rows: a change written while they are read shows as a change afterwards.
+    const std::optional<unsigned> stamp = store::registerChangeStamp();
+    std::unique_ptr<store::RegisterTableModel> rows = command_();
+    QHash<QString, int> totals;
+    for (const ReportControl& control : layout_.reportFooter.controls) {
+        if (control.kind == ReportControl::Kind::Total) {
+            totals.insert(control.column, rows->countWithValue(control.column));
+        }
+    }
+    auto renderer = std::make_unique<ReportRenderer>(layout_, *rows, totals);
+    if (page_ != nullptr) {
+        page_->setRenderer(*renderer);
+    }
+    renderer_ = std::move(renderer);
+    rows_ = std::move(rows);
+    readStamp_ = stamp;
+}
+
+void ReportWindow::refreshIfChanged() {
+    // The pages are read as they are shown; rows written or removed since the first reading would
+    // mix with the rows read then and no longer match the totals.
+    const std::optional<unsigned> stamp = store::registerChangeStamp();
+    if (!stamp || stamp == readStamp_) {
+        return;
+    }
+    if (runDatabaseWork(this, [&] { read(); })) {
+        showPageCount();
+        showCurrentPage();
+    }
+}
+
+void ReportWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        refreshIfChanged();
+    }
+}
+
+void ReportWindow::showPageCount() {
+    const QSignalBlocker quiet(ui->pageBox);
+    ui->pageBox->setRange(1, renderer_->pageCount());
+    ui->pageLabel->setText(QStringLiteral("/ 共 %1 页").arg(renderer_->pageCount()));
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -145,6 +185,7 @@ void ReportWindow::goToPage(int page) {
 }
 
 void ReportWindow::pageChosen(int) {
+    refreshIfChanged();
     showCurrentPage();
 }
 
@@ -164,6 +205,7 @@ void ReportWindow::showCurrentPage() {
 }
 
 void ReportWindow::printClicked() {
+    refreshIfChanged();
     if (!seams().printerAvailable()) {
         ShowMessage(this, QStringLiteral("没有安装打印机。\n可以将报表导出为 PDF 文件。"), kNoticeTitle);
         exportClicked();
@@ -183,6 +225,7 @@ void ReportWindow::printClicked() {
 }
 
 void ReportWindow::exportClicked() {
+    refreshIfChanged();
     QString path = seams().saveFileName(this, QStringLiteral("导出为 PDF 文件"), windowTitle() + QStringLiteral(".pdf"),
                                         QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty()) {
@@ -214,6 +257,8 @@ void ReportWindow::showReport(QPointer<Report>& window) {
             return;
         }
         window->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        window->refreshIfChanged();
     }
     window->present();
 }

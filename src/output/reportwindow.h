@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "output/reportlayout.h"
 #include "output/reportrenderer.h"
@@ -24,6 +25,7 @@ class ReportPage : public QWidget {
 
   public:
     explicit ReportPage(const ReportRenderer& renderer, QWidget* parent = nullptr);
+    void setRenderer(const ReportRenderer& renderer) { renderer_ = &renderer; }
     void showPage(int page, double zoom);
     int page() const { return page_; }
 
@@ -33,7 +35,7 @@ class ReportPage : public QWidget {
   private:
     double dotsPerCm() const;
 
-    const ReportRenderer& renderer_;
+    const ReportRenderer* renderer_;
     int page_ = 0;
     double zoom_ = 1.0;
 };
@@ -49,10 +51,15 @@ class ReportWindow : public QWidget {
     int currentPage() const;
     void goToPage(int page);
 
+    // Reads the rows and the totals again when the register has changed since they were read, so
+    // that the lines and totals shown, printed or exported always come from one reading.
+    void refreshIfChanged();
+
   protected:
     using Command = std::function<std::unique_ptr<store::RegisterTableModel>()>;
     // Reads the rows and the totals; throws StoreError.
-    ReportWindow(ReportLayout layout, const Command& command);
+    ReportWindow(ReportLayout layout, Command command);
+    void changeEvent(QEvent* event) override;
 
     // Shows the report's one window, created (and its rows read) when none is open.
     template <typename Report>
@@ -65,13 +72,18 @@ class ReportWindow : public QWidget {
     void pageChosen(int number);
 
   private:
+    // Reads the rows and their totals. Throws StoreError.
+    void read();
+    void showPageCount();
     void showCurrentPage();
-    bool paint(QPagedPaintDevice& device, int first, int last);
     void present();
 
     std::unique_ptr<Ui::reportwindow> ui;
+    ReportLayout layout_;
+    Command command_;
     std::unique_ptr<store::RegisterTableModel> rows_;
     std::unique_ptr<ReportRenderer> renderer_;
+    std::optional<unsigned> readStamp_;
     ReportPage* page_ = nullptr;
 };
 

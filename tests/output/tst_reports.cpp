@@ -428,6 +428,55 @@ class ReportsTest : public QObject {
         QCOMPARE(report->renderer().rowCount(), 2);
     }
 
+    void aReportLeftOpenReadsTheRegisterAgainAfterAChange_data() {
+        QTest::addColumn<QString>("way");  // how the operator comes back to the open report
+        QTest::newRow("turns a page") << "nextPage";
+        QTest::newRow("chooses the entry again") << "pbaobiao";
+        QTest::newRow("exports it") << "exportButton";
+    }
+
+    void aReportLeftOpenReadsTheRegisterAgainAfterAChange() {
+        QFETCH(QString, way);
+        seedPersons(300);
+        ReportWindow* report = openReport(QStringLiteral("pbaobiao"), QStringLiteral("DataReport2"));
+        QVERIFY(report != nullptr);
+        {
+            // Persons beyond the rows read so far leave; one more moves out alone.
+            store::Connection db = store::OpenDatabase();
+            for (int n = 260; n < 265; ++n) {
+                store::operations::cancelPerson(db, QStringLiteral("ID%1").arg(n));
+            }
+        }
+        fixture->seedMovedOutPerson({QStringLiteral("2026-12-20"), QStringLiteral("上海"), QStringLiteral("人270"),
+                                     QStringLiteral("ID270"), QStringLiteral("P-1")});
+        if (way == QLatin1String("pbaobiao")) {
+            QVERIFY(openReport(way, QStringLiteral("DataReport2")) == report);
+        } else {
+            fixture->answerSaveFile(files->filePath(QStringLiteral("persons.pdf")));
+            QVERIFY(click(report, way));
+        }
+        const output::ReportRenderer& renderer = report->renderer();
+        QStringList ids;
+        QStringList moved;
+        for (int page = 0; page < renderer.pageCount(); ++page) {
+            const QList<PlacedText> texts = renderer.pageContents(page);
+            ids << column(texts, QStringLiteral("Text2"));
+            moved << column(texts, QStringLiteral("Text6"));
+        }
+        QStringList expected;
+        for (int n = 0; n < 300; ++n) {
+            if (n < 260 || n >= 265) {
+                expected << QStringLiteral("ID%1").arg(n);
+            }
+        }
+        QCOMPARE(ids, expected);
+        QCOMPARE(moved.count(QStringLiteral("是")), 1);
+        const QList<PlacedText> last = renderer.pageContents(renderer.pageCount() - 1);
+        QCOMPARE(textOf(last, QStringLiteral("Function1")), QStringLiteral("295"));
+        QCOMPARE(textOf(last, QStringLiteral("Function2")), QStringLiteral("1"));
+        QCOMPARE(text(report, QStringLiteral("pageLabel")), QStringLiteral("/ 共 %1 页").arg(renderer.pageCount()));
+    }
+
     void shots_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("name");
