@@ -32,7 +32,9 @@ void ListScreen::bind(const Command& command) {
     if (!model_) {
         return;
     }
-    connect(model_.get(), &store::RegisterTableModel::readFailed, this, &ListScreen::pageReadFailed);
+    // Pages are read while the grid paints; the message waits until the painting is over.
+    connect(model_.get(), &store::RegisterTableModel::readFailed, this, &ListScreen::pageReadFailed,
+            Qt::QueuedConnection);
     ui->DataGrid1->setModel(model_.get());
 }
 

@@ -267,6 +267,31 @@ class ListsTest : public QObject {
         QVERIFY(actionEnabled(QStringLiteral("guanli")));
     }
 
+    void aPageThatCannotBeReadWhileScrollingIsReportedOnce() {
+        for (int n = 0; n < 2 * store::RegisterTableModel::kPageRows; ++n) {
+            fixture->seedPerson(
+                person(QStringLiteral("ID%1").arg(n), QStringLiteral("人%1").arg(n), QStringLiteral("P-1")));
+        }
+        QWidget* list = openList(QStringLiteral("frmplist"));
+        QVERIFY(list != nullptr);
+        list->window()->grab();
+        QVERIFY(fixture->messages().isEmpty());
+        QVERIFY(QFile::remove(store::registerPath()));
+        grid(list)->scrollToBottom();
+        grid(list)->viewport()->grab();
+        // Not in the middle of the grid's painting.
+        QVERIFY(fixture->messages().isEmpty());
+        settle();
+        QCOMPARE(fixture->messages().size(), 1);
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        // Painted again, the rows still cannot be read; the operator has been told already.
+        grid(list)->viewport()->grab();
+        settle();
+        QCOMPARE(fixture->messages().size(), 1);
+        QVERIFY(click(list, QStringLiteral("Command1")));
+        QCOMPARE(statusText(), QStringLiteral("<就绪>"));
+    }
+
     void shots() {
         if (qEnvironmentVariableIsEmpty("HUJI_SHOTS")) {
             QSKIP("set HUJI_SHOTS to render the lists");
