@@ -188,7 +188,10 @@ void frmpeople::setUpAddAfterCreate() {
 }
 
 void frmpeople::EnterAddAfterCreateMode() {
-    loadAfresh()->setUpAddAfterCreate();
+    frmpeople* fresh = loadAfresh();
+    fresh->setUpAddAfterCreate();
+    // The next member starts with the name, as on the other screens that take a name.
+    fresh->setFocus();
 }
 
 // Birth date

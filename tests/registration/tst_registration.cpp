@@ -727,6 +727,7 @@ class RegistrationTest : public QObject {
                  household);
         QCOMPARE(session().PersonFormMode, formMode);
         const bool head = mode == QLatin1String("head");
+        QCOMPARE(focusedControl(people), head ? QStringLiteral("Text1") : QStringLiteral("Text9"));
         QCOMPARE(readOnly(people, QStringLiteral("Text9")), head);
         QCOMPARE(readOnly(people, QStringLiteral("Text10")), head);
         QCOMPARE(text(people, QStringLiteral("Text10")), head ? QStringLiteral("户主") : QString());
