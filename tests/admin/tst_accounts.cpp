@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "accountchecks.h"
 #include "admin/install.h"
 #include "shell/mainfrm.h"
 #include "shell/session.h"
@@ -25,11 +26,6 @@ QStringList userNames(const RegisterFixture& fixture) {
         names << row.value(0);
     }
     return names;
-}
-
-bool passwordAccepted(const QString& name, const QString& password) {
-    store::Connection db = store::OpenDatabase();
-    return store::users::passwordMatches(db, name, password);
 }
 
 }  // namespace

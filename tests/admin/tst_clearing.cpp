@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "accountchecks.h"
 #include "admin/install.h"
 #include "shell/mainfrm.h"
 #include "shell/session.h"
@@ -21,11 +22,6 @@ namespace {
 
 const QList<RegisterTable> kRegisterTables = {RegisterTable::Households, RegisterTable::Persons,
                                               RegisterTable::MovedOutHouseholds, RegisterTable::MovedOutPersons};
-
-bool passwordAccepted(const QString& name, const QString& password) {
-    store::Connection db = store::OpenDatabase();
-    return store::users::passwordMatches(db, name, password);
-}
 
 }  // namespace
 
