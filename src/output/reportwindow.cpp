@@ -155,6 +155,9 @@ void ReportWindow::refreshIfChanged() {
     if (!stamp || stamp == readStamp_) {
         return;
     }
+    // One attempt per change: a reading that fails is reported once, not again each time the
+    // window comes back to the front after the message.
+    readStamp_ = stamp;
     if (runDatabaseWork(this, [&] { read(); })) {
         showPageCount();
         showCurrentPage();

@@ -9,6 +9,7 @@
 #include "output/reportwindow.h"
 #include "store/connection.h"
 #include "store/operations.h"
+#include "store/paths.h"
 #include "support/fixture.h"
 #include "support/operator.h"
 #include "support/testmain.h"
@@ -475,6 +476,21 @@ class ReportsTest : public QObject {
         QCOMPARE(textOf(last, QStringLiteral("Function1")), QStringLiteral("295"));
         QCOMPARE(textOf(last, QStringLiteral("Function2")), QStringLiteral("1"));
         QCOMPARE(text(report, QStringLiteral("pageLabel")), QStringLiteral("/ 共 %1 页").arg(renderer.pageCount()));
+    }
+
+    void aFailedReadingAgainIsReportedOnceAndKeepsTheRowsShown() {
+        seedTwoHouseholdsOneMovedOut();
+        ReportWindow* report = openReport(QStringLiteral("hbaobiao"), QStringLiteral("DataReport1"));
+        QVERIFY(report != nullptr);
+        QFile damaged(store::registerPath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(4096, 'x'));
+        damaged.close();
+        report->refreshIfChanged();
+        report->refreshIfChanged();
+        QCOMPARE(fixture->messages().size(), 1);
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QCOMPARE(column(report->renderer().pageContents(0), QStringLiteral("Text3")), (QStringList{"A-1", "B-2"}));
     }
 
     void shots_data() {
