@@ -1142,10 +1142,10 @@ class RegistrationTest : public QObject {
                                                   << "B"
                                                   << "Option1"
                                                   << "对不起，没有此户，请重新输入" << true;
-        QTest::newRow("blank inside the serial") << "B"
-                                                 << "1 "
-                                                 << "Option2"
-                                                 << "" << false;
+        QTest::newRow("blank after the serial is dropped") << "B"
+                                                           << "1 "
+                                                           << "Option2"
+                                                           << "" << false;
     }
 
     void verificationRefusals() {
