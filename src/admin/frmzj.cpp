@@ -15,9 +15,12 @@ frmzj::frmzj(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::
 frmzj::~frmzj() = default;
 
 void frmzj::Commok_Click() {
-    if (refuseFirstEmpty({{ui_->Text1, QStringLiteral("用户名不能为空")},
-                          {ui_->Text2, QStringLiteral("密码不能为空")},
-                          {ui_->Text3, QStringLiteral("请确认密码")}})) {
+    // A name of blanks only would make an account named "", which 删除用户 could never name again.
+    if (ui_->Text1->text().trimmed().isEmpty()) {
+        refuse(QStringLiteral("用户名不能为空"), ui_->Text1);
+        return;
+    }
+    if (refuseFirstEmpty({{ui_->Text2, QStringLiteral("密码不能为空")}, {ui_->Text3, QStringLiteral("请确认密码")}})) {
         return;
     }
     if (ui_->Text2->text() != ui_->Text3->text()) {

@@ -136,6 +136,10 @@ class AccountsTest : public QObject {
                                    << "Text1";
         QTest::newRow("no name, passwords differ") << QStringList{"", "a", "b"} << "用户名不能为空"
                                                    << "Text1";
+        QTest::newRow("name of blanks") << QStringList{"   ", "a", "a"} << "用户名不能为空"
+                                        << "Text1";
+        QTest::newRow("name of blanks, no password") << QStringList{" ", "", ""} << "用户名不能为空"
+                                                     << "Text1";
         QTest::newRow("no password") << QStringList{"li", "", "a"} << "密码不能为空"
                                      << "Text2";
         QTest::newRow("no confirmation") << QStringList{"li", "a", ""} << "请确认密码"
