@@ -107,7 +107,26 @@ void centreOnScreen(QWidget* window) {
     window->move(frame.topLeft());
 }
 
+namespace {
+// A dialog waits for one of its own buttons; closing it otherwise (Alt+F4) would leave the main window
+// disabled with nothing left to answer. Discarding a dialog deletes it without closing it.
+class CloseRefusal : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+}  // namespace
+
 void showDialog(QWidget* dialog) {
+    dialog->installEventFilter(new CloseRefusal(dialog));
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->adjustSize();

@@ -184,6 +184,12 @@ class MainWindowTest : public QObject {
         QVERIFY(!window->isEnabled());
         QCOMPARE(statusText(), QStringLiteral("·退出系统"));
 
+        // Only its buttons answer it: closing it otherwise would leave the main window disabled.
+        question->close();
+        settle();
+        QVERIFY(screen(QStringLiteral("exit1")) == question);
+        QVERIFY(question->isVisible());
+
         QVERIFY(click(question, QStringLiteral("Command2")));
         QVERIFY(screen(QStringLiteral("exit1")) == nullptr);
         QVERIFY(window->isEnabled());
