@@ -95,8 +95,12 @@ bool fillPerson(QWidget* w, const PersonEntries& e, const QString& stopAt = QStr
         } else if (step == QLatin1String("native")) {
             done = type(w, QStringLiteral("Text3"), e.native);
         } else if (step == QLatin1String("birthdate")) {
-            done = choose(w, QStringLiteral("Combo2"), e.year) && choose(w, QStringLiteral("Combo3"), e.month) &&
-                   choose(w, QStringLiteral("Combo4"), e.day);
+            // A part left empty stays unchosen.
+            for (const auto& [list, item] :
+                 {std::pair{QStringLiteral("Combo2"), e.year}, std::pair{QStringLiteral("Combo3"), e.month},
+                  std::pair{QStringLiteral("Combo4"), e.day}}) {
+                done = done && (item.isEmpty() || choose(w, list, item));
+            }
         } else if (step == QLatin1String("birthplace")) {
             done = type(w, QStringLiteral("Text4"), e.birthplace);
         } else if (step == QLatin1String("education")) {
@@ -796,6 +800,11 @@ class RegistrationTest : public QObject {
         noDay.year = QStringLiteral("1981");
         noDay.month = QStringLiteral("02");
         noDay.day = QStringLiteral("-");
+        PersonEntries monthOnly = plain;
+        monthOnly.year.clear();
+        monthOnly.day.clear();
+        PersonEntries dayUnchosen = plain;
+        dayUnchosen.day.clear();
         const QString stay;  // the focus stays on the saving button
 
         QTest::newRow("1 name") << "add"
@@ -831,6 +840,11 @@ class RegistrationTest : public QObject {
                                        << "birthdate" << plain << "请选择出生日期" << stay << false;
         QTest::newRow("10 day that the month lacks") << "add"
                                                      << "birthplace" << noDay << "请选择出生日期" << stay << false;
+        QTest::newRow("10 month without a year") << "add"
+                                                 << "birthplace" << monthOnly << "请选择出生日期" << stay << false;
+        QTest::newRow("10 year and month without a day")
+            << "add"
+            << "birthplace" << dayUnchosen << "请选择出生日期" << stay << false;
         QTest::newRow("11 birthplace") << "add"
                                        << "birthplace" << plain << "请输入出生地"
                                        << "Text4" << false;
