@@ -14,9 +14,6 @@ namespace Ui {
 class reportwindow;
 }
 
-class QPrinter;
-class QPagedPaintDevice;
-
 namespace huji::output {
 
 // The page shown in a report's preview, painted by the report's renderer at the chosen zoom.
