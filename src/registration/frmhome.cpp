@@ -158,6 +158,7 @@ void frmhome::goToPersonForm() {
     frmpeople* people = frmpeople::loaded();
     if (people != nullptr) {
         unhideScreen(people);
+        people->setFocus();
     } else {
         people = frmpeople::loadAfresh();
     }

@@ -591,6 +591,8 @@ class RegistrationTest : public QObject {
         QVERIFY(maximised(home));
         QVERIFY(click(home, QStringLiteral("Command3")));
         QVERIFY(maximised(people));
+        // Shown again, the person form starts where a fresh one does, not on a button.
+        QCOMPARE(focusedControl(people), QStringLiteral("Text1"));
         QVERIFY(click(people, QStringLiteral("Command2")));
         QCOMPARE(mainMenus().window()->windowTitle(), QStringLiteral("户籍管理系统"));
 
