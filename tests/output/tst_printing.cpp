@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include "output/install.h"
+#include "pdfpages.h"
 #include "shell/mainfrm.h"
 #include "store/connection.h"
 #include "store/movedout.h"
@@ -16,15 +17,6 @@
 
 using namespace huji;
 using namespace huji::test;
-
-namespace {
-
-bool isPdf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == "%PDF";
-}
-
-}  // namespace
 
 class PrintingTest : public QObject {
     Q_OBJECT
@@ -305,8 +297,8 @@ class PrintingTest : public QObject {
         fixture->answerPrintDialog(false);
         QVERIFY(click(dialog, QStringLiteral("Command1")));
         QCOMPARE(fixture->printDialogs(), 2);
-        QVERIFY(isPdf(first));
-        QVERIFY(isPdf(second));
+        QCOMPARE(pdfPages(first), 1);
+        QCOMPARE(pdfPages(second), 1);
         QVERIFY(screen(dialog->objectName()) == dialog);
         QVERIFY(fixture->messages().isEmpty());
     }
@@ -330,7 +322,7 @@ class PrintingTest : public QObject {
         QCOMPARE(fixture->printDialogs(), 0);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
         QVERIFY(fixture->lastMessage().text.contains(QStringLiteral("没有安装打印机")));
-        QVERIFY(isPdf(path + QStringLiteral(".pdf")));
+        QCOMPARE(pdfPages(path + QStringLiteral(".pdf")), 1);
     }
 
     void cancelClosesTheSheetAndGivesTheMainWindowBack_data() {

@@ -7,6 +7,7 @@
 
 #include "output/install.h"
 #include "output/reportwindow.h"
+#include "pdfpages.h"
 #include "store/connection.h"
 #include "store/operations.h"
 #include "store/paths.h"
@@ -49,19 +50,6 @@ QStringList column(const QList<PlacedText>& texts, const QString& control) {
         }
     }
     return values;
-}
-
-int pdfPages(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray bytes = file.readAll();
-    if (!bytes.startsWith("%PDF")) {
-        return -1;
-    }
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
-    return static_cast<int>(QString::fromLatin1(bytes).count(page));
 }
 
 }  // namespace
