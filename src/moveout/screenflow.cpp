@@ -27,19 +27,9 @@ void closeScreenKeepingStatus(QWidget* screen) {
     mainMenus().ReenableMainMenus();
 }
 
-void showMaximised(QWidget* screen) {
-    QMdiSubWindow* frame = showScreen(screen);
-    // showScreen fixes the size of the small verification screens; a record screen grows instead.
-    for (QWidget* widget : {static_cast<QWidget*>(frame), screen}) {
-        widget->setMinimumSize(0, 0);
-        widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    frame->showMaximized();
-}
-
 void replaceWithRecord(QWidget* check, QWidget* record) {
     discardScreen(check);
-    showMaximised(record);
+    showMaximisedScreen(record);
 }
 
 void useSongFont(QWidget* widget, qreal pointSize) {

@@ -24,8 +24,6 @@ void leaveScreen(QWidget* screen);
 void closeScreenKeepingStatus(QWidget* screen);
 // The verification screen closes and the record screen it filled opens in its place.
 void replaceWithRecord(QWidget* check, QWidget* record);
-// A record screen fills the main window's working area.
-void showMaximised(QWidget* screen);
 // The Song face of the headings and questions, at the given size.
 void useSongFont(QWidget* widget, qreal pointSize);
 

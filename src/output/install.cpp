@@ -11,7 +11,7 @@ namespace huji::output {
 namespace {
 template <typename Screen>
 void openList() {
-    showMaximisedScreen(new Screen());
+    showOutputScreen(new Screen());
 }
 }  // namespace
 

@@ -63,7 +63,7 @@ void SheetPrintDialog::closeEvent(QCloseEvent* event) {
 }
 
 void SheetPrintDialog::open() {
-    showMaximisedScreen(sheet_);
+    showOutputScreen(sheet_);
     showDialog(this);
     sheet_->setEnabled(false);
     mainMenus().setMainWindowEnabled(false);

@@ -5,6 +5,6 @@ class QWidget;
 namespace huji::output {
 
 // Shows a screen as a child window filling the main window's workspace, without a close control.
-void showMaximisedScreen(QWidget* screen);
+void showOutputScreen(QWidget* screen);
 
 }  // namespace huji::output

@@ -47,16 +47,6 @@ void showFixedScreen(QWidget* screen) {
     showScreen(screen);
 }
 
-void showMaximisedScreen(QWidget* screen) {
-    screen->setMinimumSize(screen->size());
-    QMdiSubWindow* frame = showScreen(screen);
-    // The frame was fixed to the design size; a record screen takes the whole working area instead.
-    screen->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    frame->setMinimumSize(0, 0);
-    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    frame->showMaximized();
-}
-
 void replaceWithRecord(QWidget* verification, QWidget* record) {
     discardScreen(verification);
     showMaximisedScreen(record);

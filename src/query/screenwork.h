@@ -28,8 +28,6 @@ void dressVerificationHeading(QLabel* heading, QLabel* picture);
 
 // Shows a screen of fixed design size inside the main window.
 void showFixedScreen(QWidget* screen);
-// Shows a record screen filling the main window's working area.
-void showMaximisedScreen(QWidget* screen);
 
 // A verification screen gives way to the record screen it has filled; the menus stay locked.
 void replaceWithRecord(QWidget* verification, QWidget* record);

@@ -15,7 +15,7 @@ void openHouseholdForm() {
 }
 
 void openVerification() {
-    showMaximisedScreen(new frmxz1());
+    showRegistrationScreen(new frmxz1());
 }
 }  // namespace
 

@@ -7,15 +7,9 @@
 
 namespace huji::registration {
 
-// The registration screens take the whole working area: showScreen fixes a screen to its designed
-// size, so the frame and the screen are let grow again before the frame is maximised.
-inline void showMaximisedScreen(QWidget* screen) {
-    QMdiSubWindow* frame = showScreen(screen);
-    for (QWidget* widget : {static_cast<QWidget*>(frame), screen}) {
-        widget->setMinimumSize(0, 0);
-        widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    frame->showMaximized();
+// The registration screens take the whole working area.
+inline void showRegistrationScreen(QWidget* screen) {
+    showMaximisedScreen(screen);
     screen->setFocus();
 }
 
@@ -30,7 +24,7 @@ class LoadedScreen {
         close();
         auto* screen = new Screen();
         screen_ = screen;
-        showMaximisedScreen(screen);
+        showRegistrationScreen(screen);
         return screen;
     }
 

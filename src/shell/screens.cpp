@@ -63,6 +63,17 @@ QMdiSubWindow* showScreen(QWidget* screen) {
     return frame;
 }
 
+QMdiSubWindow* showMaximisedScreen(QWidget* screen) {
+    QMdiSubWindow* frame = showScreen(screen);
+    // showScreen fixes a screen to its designed size; a maximised one follows the working area instead.
+    for (QWidget* widget : {static_cast<QWidget*>(frame), screen}) {
+        widget->setMinimumSize(0, 0);
+        widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    frame->showMaximized();
+    return frame;
+}
+
 namespace {
 QMdiSubWindow* frameOf(QWidget* screen) {
     return qobject_cast<QMdiSubWindow*>(screen->parentWidget());

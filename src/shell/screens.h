@@ -20,6 +20,8 @@ void clearOpeners();
 // Shows a working screen as a child window of the main window, without a close control of its own.
 // The screen is deleted when it is discarded.
 QMdiSubWindow* showScreen(QWidget* screen);
+// Shows a working screen filling the main window's working area, without a close control.
+QMdiSubWindow* showMaximisedScreen(QWidget* screen);
 // Hides the screen at once and deletes it once its handler has returned.
 void discardScreen(QWidget* screen);
 // Hides a screen that stays loaded (shown again later with its entries).
