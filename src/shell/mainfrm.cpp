@@ -86,6 +86,66 @@ const QList<ToolbarButton>& toolbarButtons() {
     return buttons;
 }
 
+// The menu tree: captions with their access keys; "-" is a separator line.
+const std::vector<TopMenu>& menuTree() {
+    static const std::vector<TopMenu> tree = {
+        {QStringLiteral("guanli"),
+         QStringLiteral("户籍管理(&M)"),
+         QStringLiteral("对户籍进行管理"),
+         {{QStringLiteral("ruhome"), QStringLiteral("添加或迁入户口 [&H]"), {}},
+          {QStringLiteral("chuhome"), QStringLiteral("迁出户口 [&M]"), {}},
+          {QStringLiteral("t1"), QStringLiteral("-"), {}},
+          {QStringLiteral("rupeople"), QStringLiteral("添加或迁入人口 [&A]"), {}},
+          {QStringLiteral("chupeople"), QStringLiteral("迁出人口 [&V]"), {}},
+          {QStringLiteral("t2"), QStringLiteral("-"), {}},
+          {QStringLiteral("homezx"), QStringLiteral("户口注销 [&O]"), {}},
+          {QStringLiteral("peoplezx"), QStringLiteral("人口注销 [&D]"), {}},
+          {QStringLiteral("t3"), QStringLiteral("-"), {}},
+          {QStringLiteral("card"), QStringLiteral("打印户口卡 [&P]"), {}},
+          {QStringLiteral("t4"), QStringLiteral("-"), {}},
+          {QStringLiteral("exit"), QStringLiteral("退出 [&E]"), {}}}},
+        {QStringLiteral("chaxun"),
+         QStringLiteral("查询修改(&S)"),
+         QStringLiteral("查询修改信息"),
+         {{QStringLiteral("chuhao"), QStringLiteral("查询户号 [&N]"), {}},
+          {QStringLiteral("ct1"), QStringLiteral("-"), {}},
+          {QStringLiteral("hxinxi"), QStringLiteral("查询修改户信息 [&H]"), {}},
+          {QStringLiteral("rxinxi"), QStringLiteral("查询修改人信息 [&P]"), {}},
+          {QStringLiteral("ct2"), QStringLiteral("-"), {}},
+          {QStringLiteral("czhuzhi"), QStringLiteral("查询住址 [&A]"), {}},
+          {QStringLiteral("t10"), QStringLiteral("-"), {}},
+          {QStringLiteral("chalist"),
+           QStringLiteral("列表查询 [&L]"),
+           {{QStringLiteral("allh"), QStringLiteral("全部户口列表 [&U]"), {}},
+            {QStringLiteral("allp"), QStringLiteral("全部人口列表 [&K]"), {}},
+            {QStringLiteral("qianchuh"), QStringLiteral("已迁出户列表 [&T]"), {}},
+            {QStringLiteral("qianchur"), QStringLiteral("已迁出人列表 [&Y]"), {}}}}}},
+        {QStringLiteral("tongji"),
+         QStringLiteral("报表统计(&C)"),
+         QStringLiteral("报表与统计"),
+         {{QStringLiteral("hbaobiao"), QStringLiteral("户口报表 [&H]"), {}},
+          {QStringLiteral("pbaobiao"), QStringLiteral("人口报表 [&P]"), {}}}},
+        {QStringLiteral("xitong"),
+         QStringLiteral("系统管理(&A)"),
+         QStringLiteral("对系统进行管理"),
+         {{QStringLiteral("userlist"), QStringLiteral("用户列表 [&L]"), {}},
+          {QStringLiteral("t11"), QStringLiteral("-"), {}},
+          {QStringLiteral("adduser"), QStringLiteral("添加用户 [&A]"), {}},
+          {QStringLiteral("mfy"), QStringLiteral("修改密码 [&M]"), {}},
+          {QStringLiteral("del"), QStringLiteral("删除用户 [&D]"), {}}}},
+        {QStringLiteral("bdb"),
+         QStringLiteral("数据库管理(&D)"),
+         QStringLiteral("数据库管理"),
+         {{QStringLiteral("backupdb"), QStringLiteral("备份数据库 [&B]"), {}},
+          {QStringLiteral("qingdb"),
+           QStringLiteral("清空数据库 [&F]"),
+           {{QStringLiteral("qinguser"), QStringLiteral("清空用户数据 [&U]"), {}},
+            {QStringLiteral("qinghu"), QStringLiteral("清空户籍数据 [&H]"), {}},
+            {QStringLiteral("qingall"), QStringLiteral("清空全部数据 [&A]"), {}}}}}},
+    };
+    return tree;
+}
+
 }  // namespace
 
 mainfrm* theMainWindow() {
@@ -126,74 +186,31 @@ QMenu* mainfrm::addTopMenu(const QString& name, const QString& caption, const QS
     return menu;
 }
 
-QAction* mainfrm::addEntry(QMenu* menu, const QString& name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    connect(action, &QAction::triggered, this, [this, name] { chooseEntry(name); });
-    return action;
-}
-
-void mainfrm::addSeparator(QMenu* menu, const QString& name) {
-    menu->addSeparator()->setObjectName(name);
+void mainfrm::addEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries) {
+        if (entry.caption == QLatin1String("-")) {
+            menu->addSeparator()->setObjectName(entry.name);
+        } else if (!entry.submenu.empty()) {
+            QMenu* submenu = menu->addMenu(entry.caption);
+            submenu->setObjectName(entry.name);
+            submenu->menuAction()->setObjectName(entry.name);
+            addEntries(submenu, entry.submenu);
+        } else {
+            QAction* action = menu->addAction(entry.caption);
+            action->setObjectName(entry.name);
+            const QString name = entry.name;
+            connect(action, &QAction::triggered, this, [this, name] { chooseEntry(name); });
+        }
+    }
 }
 
 void mainfrm::buildMenus() {
-    QMenu* guanli =
-        addTopMenu(QStringLiteral("guanli"), QStringLiteral("户籍管理(&M)"), QStringLiteral("对户籍进行管理"));
-    addEntry(guanli, QStringLiteral("ruhome"), QStringLiteral("添加或迁入户口 [&H]"));
-    addEntry(guanli, QStringLiteral("chuhome"), QStringLiteral("迁出户口 [&M]"));
-    addSeparator(guanli, QStringLiteral("t1"));
-    addEntry(guanli, QStringLiteral("rupeople"), QStringLiteral("添加或迁入人口 [&A]"));
-    addEntry(guanli, QStringLiteral("chupeople"), QStringLiteral("迁出人口 [&V]"));
-    addSeparator(guanli, QStringLiteral("t2"));
-    addEntry(guanli, QStringLiteral("homezx"), QStringLiteral("户口注销 [&O]"));
-    addEntry(guanli, QStringLiteral("peoplezx"), QStringLiteral("人口注销 [&D]"));
-    addSeparator(guanli, QStringLiteral("t3"));
-    addEntry(guanli, QStringLiteral("card"), QStringLiteral("打印户口卡 [&P]"));
-    addSeparator(guanli, QStringLiteral("t4"));
-    addEntry(guanli, QStringLiteral("exit"), QStringLiteral("退出 [&E]"));
-
-    QMenu* chaxun =
-        addTopMenu(QStringLiteral("chaxun"), QStringLiteral("查询修改(&S)"), QStringLiteral("查询修改信息"));
-    addEntry(chaxun, QStringLiteral("chuhao"), QStringLiteral("查询户号 [&N]"));
-    addSeparator(chaxun, QStringLiteral("ct1"));
-    addEntry(chaxun, QStringLiteral("hxinxi"), QStringLiteral("查询修改户信息 [&H]"));
-    addEntry(chaxun, QStringLiteral("rxinxi"), QStringLiteral("查询修改人信息 [&P]"));
-    addSeparator(chaxun, QStringLiteral("ct2"));
-    addEntry(chaxun, QStringLiteral("czhuzhi"), QStringLiteral("查询住址 [&A]"));
-    addSeparator(chaxun, QStringLiteral("t10"));
-    QMenu* chalist = chaxun->addMenu(QStringLiteral("列表查询 [&L]"));
-    chalist->setObjectName(QStringLiteral("chalist"));
-    chalist->menuAction()->setObjectName(QStringLiteral("chalist"));
-    addEntry(chalist, QStringLiteral("allh"), QStringLiteral("全部户口列表 [&U]"));
-    addEntry(chalist, QStringLiteral("allp"), QStringLiteral("全部人口列表 [&K]"));
-    addEntry(chalist, QStringLiteral("qianchuh"), QStringLiteral("已迁出户列表 [&T]"));
-    addEntry(chalist, QStringLiteral("qianchur"), QStringLiteral("已迁出人列表 [&Y]"));
-
-    QMenu* tongji = addTopMenu(QStringLiteral("tongji"), QStringLiteral("报表统计(&C)"), QStringLiteral("报表与统计"));
-    addEntry(tongji, QStringLiteral("hbaobiao"), QStringLiteral("户口报表 [&H]"));
-    addEntry(tongji, QStringLiteral("pbaobiao"), QStringLiteral("人口报表 [&P]"));
-
-    QMenu* xitong =
-        addTopMenu(QStringLiteral("xitong"), QStringLiteral("系统管理(&A)"), QStringLiteral("对系统进行管理"));
-    addEntry(xitong, QStringLiteral("userlist"), QStringLiteral("用户列表 [&L]"));
-    addSeparator(xitong, QStringLiteral("t11"));
-    addEntry(xitong, QStringLiteral("adduser"), QStringLiteral("添加用户 [&A]"));
-    addEntry(xitong, QStringLiteral("mfy"), QStringLiteral("修改密码 [&M]"));
-    addEntry(xitong, QStringLiteral("del"), QStringLiteral("删除用户 [&D]"));
-
-    QMenu* bdb = addTopMenu(QStringLiteral("bdb"), QStringLiteral("数据库管理(&D)"), QStringLiteral("数据库管理"));
-    addEntry(bdb, QStringLiteral("backupdb"), QStringLiteral("备份数据库 [&B]"));
-    QMenu* qingdb = bdb->addMenu(QStringLiteral("清空数据库 [&F]"));
-    qingdb->setObjectName(QStringLiteral("qingdb"));
-    qingdb->menuAction()->setObjectName(QStringLiteral("qingdb"));
-    addEntry(qingdb, QStringLiteral("qinguser"), QStringLiteral("清空用户数据 [&U]"));
-    addEntry(qingdb, QStringLiteral("qinghu"), QStringLiteral("清空户籍数据 [&H]"));
-    addEntry(qingdb, QStringLiteral("qingall"), QStringLiteral("清空全部数据 [&A]"));
-
+    for (const TopMenu& top : menuTree()) {
+        addEntries(addTopMenu(top.name, top.caption, top.statusText), top.entries);
+    }
     // Only "admin" may use these; the login grants them.
-    xitong->setEnabled(false);
-    bdb->setEnabled(false);
+    findChild<QMenu*>(QStringLiteral("xitong"))->setEnabled(false);
+    findChild<QMenu*>(QStringLiteral("bdb"))->setEnabled(false);
 }
 
 void mainfrm::buildToolbar() {

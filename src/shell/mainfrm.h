@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 #include "shell/mainmenus.h"
 
@@ -19,6 +20,20 @@ class mainfrm;
 namespace huji {
 
 class exit1;
+
+// One entry of the menu tree; a caption "-" is a separator, an entry with a submenu opens it.
+struct MenuEntry {
+    QString name;
+    QString caption;
+    std::vector<MenuEntry> submenu;
+};
+
+struct TopMenu {
+    QString name;
+    QString caption;
+    QString statusText;
+    std::vector<MenuEntry> entries;
+};
 
 // The multiple-document main window: menus, toolbar, status bar and the area the screens open in.
 class mainfrm : public QMainWindow, public MainMenus {
@@ -47,8 +62,7 @@ class mainfrm : public QMainWindow, public MainMenus {
     void buildToolbar();
     void buildStatusBar();
     QMenu* addTopMenu(const QString& name, const QString& caption, const QString& statusText);
-    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption);
-    void addSeparator(QMenu* menu, const QString& name);
+    void addEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
     void chooseEntry(const QString& name);
     void askToExit();
     void confirmExit();
