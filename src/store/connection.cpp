@@ -36,6 +36,13 @@ QString reasonOf(const QSqlError& error) {
         text.contains(QLatin1String("not a database")) || text.contains(QLatin1String("malformed"))) {
         return QStringLiteral("数据库文件已损坏或不是户籍数据库");
     }
+    // The file, or the journal beside it, cannot be opened: e.g. a folder the operator may only read.
+    if (native == QLatin1String("14") || native == QLatin1String("3")) {
+        return QStringLiteral("无法打开数据库文件或在其文件夹中写入，请检查文件和文件夹的权限");
+    }
+    if (native == QLatin1String("10")) {
+        return QStringLiteral("读写磁盘时出错");
+    }
     return text.trimmed();
 }
 

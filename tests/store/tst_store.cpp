@@ -1,6 +1,8 @@
+#include <QHash>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <functional>
 
 #include "store/connection.h"
 #include "store/dataenvironment.h"
@@ -134,6 +136,144 @@ class StoreTest : public QObject {
         QCOMPARE(fixture->registerBytes(), before);
     }
 
+    // Each operation's last statement fails: whatever its earlier statements wrote is rolled back.
+    void operationFailingAtItsLastStatementLeavesNoTrace_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("statement");
+        const auto row = [](const char* operation, const char* table, faults::Statement statement) {
+            QTest::newRow(operation) << QString::fromLatin1(operation) << QString::fromUtf8(table)
+                                     << static_cast<int>(statement);
+        };
+        row("createHousehold", "人口表", faults::Statement::Insert);
+        row("movePersonOut", "人口表", faults::Statement::Update);
+        row("cancelPerson", "人迁出表", faults::Statement::Delete);
+        row("moveHouseholdOut", "户口表", faults::Statement::Update);
+        row("cancelHousehold", "户迁出表", faults::Statement::Delete);
+        row("clearUsers", "用户表", faults::Statement::Insert);
+        row("clearRegister", "人迁出表", faults::Statement::Delete);
+        row("clearAll", "人迁出表", faults::Statement::Delete);
+    }
+
+    void operationFailingAtItsLastStatementLeavesNoTrace() {
+        QFETCH(QString, operation);
+        QFETCH(QString, table);
+        QFETCH(int, statement);
+        fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
+        fixture->seedHousehold(
+            test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
+            {test::person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")),
+             test::person(QStringLiteral("B"), QStringLiteral("李四"), QStringLiteral("1-1"), QStringLiteral("妻"))});
+        fixture->seedMovedOutPerson({QStringLiteral("2026-1-1"), QStringLiteral("上海"), QStringLiteral("李四"),
+                                     QStringLiteral("B"), QStringLiteral("1-1")});
+        fixture->seedMovedOutHousehold(
+            {QStringLiteral("2026-1-1"), QStringLiteral("天津"), QStringLiteral("1-1"), QStringLiteral("张三")});
+        const QString hash = hashPassword(QStringLiteral("新口令"));
+        const QHash<QString, std::function<void(Connection&)>> operations = {
+            {QStringLiteral("createHousehold"),
+             [](Connection& db) {
+                 operations::createHousehold(
+                     db, test::household(QStringLiteral("2-2"), QStringLiteral("王五")),
+                     test::person(QStringLiteral("C"), QStringLiteral("王五"), QStringLiteral("2-2")));
+             }},
+            {QStringLiteral("movePersonOut"),
+             [](Connection& db) {
+                 operations::movePersonOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
+                                                QStringLiteral("李四"), QStringLiteral("B"), QStringLiteral("1-1")});
+             }},
+            {QStringLiteral("cancelPerson"), [](Connection& db) { operations::cancelPerson(db, QStringLiteral("B")); }},
+            {QStringLiteral("moveHouseholdOut"),
+             [](Connection& db) {
+                 operations::moveHouseholdOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
+                                                   QStringLiteral("1-1"), QStringLiteral("张三")});
+             }},
+            {QStringLiteral("cancelHousehold"),
+             [](Connection& db) { operations::cancelHousehold(db, QStringLiteral("1-1")); }},
+            {QStringLiteral("clearUsers"), [&](Connection& db) { operations::clearUsers(db, hash); }},
+            {QStringLiteral("clearRegister"), [](Connection& db) { operations::clearRegister(db); }},
+            {QStringLiteral("clearAll"), [&](Connection& db) { operations::clearAll(db, hash); }},
+        };
+        faults::failOn(table, static_cast<faults::Statement>(statement));
+        const QByteArray before = fixture->registerBytes();
+        {
+            Connection db = OpenDatabase();
+            QVERIFY_THROWS_EXCEPTION(StoreError, operations.value(operation)(db));
+        }
+        QCOMPARE(fixture->registerBytes(), before);
+    }
+
+    // Each look-up and change holds to its own condition and touches no other row.
+    void statementsKeepToTheirConditions() {
+        fixture->seedHousehold(
+            test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
+            {test::person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")),
+             test::person(QStringLiteral("B"), QStringLiteral("李四"), QStringLiteral("1-1"), QStringLiteral("妻"))});
+        fixture->seedHousehold(test::household(QStringLiteral("2-2"), QStringLiteral("王五")),
+                               {test::person(QStringLiteral("C"), QStringLiteral("王五"), QStringLiteral("2-2"))});
+        Connection db = OpenDatabase();
+        QCOMPARE(persons::householdOfHead(db, QStringLiteral("A")), std::optional<QString>(QStringLiteral("1-1")));
+        QVERIFY(!persons::householdOfHead(db, QStringLiteral("B")).has_value());
+        QCOMPARE(persons::householdOf(db, QStringLiteral("B")), std::optional<QString>(QStringLiteral("1-1")));
+        QVERIFY(persons::isHead(db, QStringLiteral("A")));
+        QVERIFY(!persons::isHead(db, QStringLiteral("B")));
+        QVERIFY(persons::nameExistsInHousehold(db, QStringLiteral("1-1"), QStringLiteral("李四")));
+        QVERIFY(!persons::nameExistsInHousehold(db, QStringLiteral("2-2"), QStringLiteral("李四")));
+
+        // The household's update names its head too; another head's name changes nothing.
+        const QString oldAddress = households::address(db, QStringLiteral("1-1")).value();
+        households::updateCategoryAndAddress(db, QStringLiteral("1-1"), QStringLiteral("王五"),
+                                             QStringLiteral("农业户口"), QStringLiteral("新址"));
+        QCOMPARE(households::address(db, QStringLiteral("1-1")).value(), oldAddress);
+        households::updateCategoryAndAddress(db, QStringLiteral("1-1"), QStringLiteral("张三"),
+                                             QStringLiteral("农业户口"), QStringLiteral("新址"));
+        QCOMPARE(households::find(db, QStringLiteral("1-1"))->category, QStringLiteral("农业户口"));
+        QCOMPARE(households::address(db, QStringLiteral("1-1")).value(), QStringLiteral("新址"));
+        QVERIFY(households::address(db, QStringLiteral("2-2")).value() != QStringLiteral("新址"));
+
+        // A person's correction needs the old name, the household and the old number together.
+        const PersonCorrection correction{QStringLiteral("李四娘"), QStringLiteral("B2"),   QStringLiteral("本科"),
+                                          QStringLiteral("已婚"),   QStringLiteral("教师"), QStringLiteral("一中")};
+        persons::correct(db, QStringLiteral("李四"), QStringLiteral("2-2"), QStringLiteral("B"), correction);
+        persons::correct(db, QStringLiteral("张三"), QStringLiteral("1-1"), QStringLiteral("B"), correction);
+        QVERIFY(persons::idExists(db, QStringLiteral("B")));
+        persons::correct(db, QStringLiteral("李四"), QStringLiteral("1-1"), QStringLiteral("B"), correction);
+        QVERIFY(!persons::idExists(db, QStringLiteral("B")));
+        const auto corrected = persons::find(db, QStringLiteral("B2"));
+        QVERIFY(corrected.has_value());
+        QCOMPARE(corrected->name, QStringLiteral("李四娘"));
+        QCOMPARE(corrected->education, QStringLiteral("本科"));
+        QCOMPARE(corrected->maritalStatus, QStringLiteral("已婚"));
+        QCOMPARE(corrected->occupation, QStringLiteral("教师"));
+        QCOMPARE(corrected->employer, QStringLiteral("一中"));
+        QCOMPARE(corrected->relation, QStringLiteral("妻"));
+        QCOMPARE(persons::find(db, QStringLiteral("A"))->name, QStringLiteral("张三"));
+
+        // Moving one person out marks that person only.
+        persons::markMovedOut(db, QStringLiteral("B2"));
+        QVERIFY(persons::find(db, QStringLiteral("B2"))->movedOut);
+        QVERIFY(!persons::find(db, QStringLiteral("A"))->movedOut);
+        QVERIFY(!households::find(db, QStringLiteral("1-1"))->movedOut);
+    }
+
+    // Rows the look-ups before writing normally prevent: several matching rows count as found.
+    void lookUpOfSeveralRowsIsFoundAndReadsTheFirst() {
+        store::HouseholdRecord first = test::household(QStringLiteral("3-3"), QStringLiteral("甲"));
+        first.address = QStringLiteral("甲址");
+        store::HouseholdRecord second = test::household(QStringLiteral("3-3"), QStringLiteral("乙"));
+        second.address = QStringLiteral("乙址");
+        fixture->seedHousehold(first);
+        fixture->seedHousehold(second);
+        fixture->seedUser(QStringLiteral("li"), QStringLiteral("one"));
+        fixture->seedUser(QStringLiteral("LI"), QStringLiteral("two"));
+        Connection db = OpenDatabase();
+        QVERIFY(households::exists(db, QStringLiteral("3-3")));
+        QCOMPARE(households::address(db, QStringLiteral("3-3")).value(), QStringLiteral("甲址"));
+        QCOMPARE(households::find(db, QStringLiteral("3-3"))->headName, QStringLiteral("甲"));
+        QVERIFY(users::passwordMatches(db, QStringLiteral("li"), QStringLiteral("one")));
+        QVERIFY(users::passwordMatches(db, QStringLiteral("li"), QStringLiteral("two")));
+        QVERIFY(!users::passwordMatches(db, QStringLiteral("li"), QStringLiteral("three")));
+    }
+
     void multiStatementOperationsWriteTheirRows() {
         fixture->seedHousehold(
             test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
@@ -192,20 +332,32 @@ class StoreTest : public QObject {
         QVERIFY(!QFile::exists(registerPath()));
     }
 
+    void readOnlyRegisterCanBeReadButNotChanged_data() {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file") << false << QStringLiteral("只读");
+        QTest::newRow("read-only data folder") << true << QStringLiteral("文件夹的权限");
+    }
+
     void readOnlyRegisterCanBeReadButNotChanged() {
-        // File permissions do not bind root; an immutable file does.
+        QFETCH(bool, wholeFolder);
+        QFETCH(QString, reason);
+        // File permissions do not bind root; an immutable file or folder does.
         const bool root = QFileInfo(QStringLiteral("/root")).isWritable();
-        const QString path = registerPath();
-        const bool locked = root ? QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0
-                                 : QFile::setPermissions(path, QFileDevice::ReadOwner);
+        const QString path = wholeFolder ? dataDirectory() : registerPath();
+        const QFileDevice::Permissions writable = QFile::permissions(path);
+        const bool locked =
+            root ? QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0
+                 : QFile::setPermissions(path, writable & ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup |
+                                                            QFileDevice::WriteOther | QFileDevice::WriteUser));
         if (!locked) {
-            QSKIP("the register file cannot be made read-only here");
+            QSKIP("the register cannot be made read-only here");
         }
         const auto unlock = qScopeGuard([&] {
             if (root) {
                 QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
             } else {
-                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                QFile::setPermissions(path, writable);
             }
         });
         const QByteArray before = fixture->registerBytes();
@@ -215,7 +367,8 @@ class StoreTest : public QObject {
             households::insert(db, test::household(QStringLiteral("1-1"), QStringLiteral("张三")));
             QFAIL("a change to a read-only register succeeded");
         } catch (const StoreError& error) {
-            QVERIFY2(error.message().contains(QStringLiteral("只读")), qPrintable(error.message()));
+            QVERIFY2(error.message().startsWith(QStringLiteral("写入户籍数据库失败：")), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
         }
         QCOMPARE(fixture->registerBytes(), before);
     }
