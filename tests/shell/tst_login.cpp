@@ -1,3 +1,5 @@
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -5,6 +7,7 @@
 #include "shell/frmdl.h"
 #include "shell/mainfrm.h"
 #include "shell/session.h"
+#include "store/paths.h"
 #include "support/fixture.h"
 #include "support/operator.h"
 #include "support/testmain.h"
@@ -61,6 +64,60 @@ class LoginTest : public QObject {
         }
         QCOMPARE(order, (QStringList{QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Commok"),
                                      QStringLiteral("Commcancel")}));
+    }
+
+    void coloursFontsAndPasswordCharacters() {
+        const auto colourAt = [](QWidget* widget, QPoint point) { return widget->grab().toImage().pixelColor(point); };
+        QCOMPARE(colourAt(dialog, QPoint(4, dialog->height() - 4)), QColor(192, 192, 0));
+        for (const char* box : {"Text1", "Text2"}) {
+            auto* edit = control<QLineEdit>(dialog, QLatin1String(box));
+            QCOMPARE(colourAt(edit, QPoint(edit->width() - 6, edit->height() / 2)), QColor(0, 128, 0));
+        }
+        auto* welcome = control<QLabel>(dialog, QStringLiteral("Label1"));
+        QCOMPARE(welcome->frameShape(), QFrame::Box);
+        QVERIFY(welcome->alignment() & Qt::AlignHCenter);
+        const QList<std::pair<const char*, qreal>> fonts = {{"Label1", 14.25}, {"Label2", 12}, {"Label3", 12}};
+        for (const auto& [label, points] : fonts) {
+            const QFont font = control<QLabel>(dialog, QLatin1String(label))->font();
+            QCOMPARE(font.family(), QStringLiteral("宋体"));
+            QCOMPARE(font.pointSizeF(), points);
+        }
+        QVERIFY(type(dialog, QStringLiteral("Text2"), QStringLiteral("ab 1")));
+        QCOMPARE(control<QLineEdit>(dialog, QStringLiteral("Text2"))->displayText(), QStringLiteral("****"));
+        QVERIFY(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+    }
+
+    // Neither button is a default or escape button: Enter and Escape do nothing by themselves.
+    void enterAndEscapeDoNothing() {
+        QVERIFY(type(dialog, QStringLiteral("Text1"), QStringLiteral("admin")));
+        QVERIFY(type(dialog, QStringLiteral("Text2"), kAdminPassword));
+        for (const char* focus : {"Text1", "Text2", "Commok", "Commcancel"}) {
+            QWidget* widget = control<QWidget>(dialog, QLatin1String(focus));
+            widget->setFocus();
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                QTest::keyClick(widget, key);
+            }
+        }
+        QVERIFY(fixture->messages().isEmpty());
+        QVERIFY(session().CurrentUser.isEmpty());
+        QCOMPARE(fixture->quitRequests(), 0);
+        QVERIFY(screen(QStringLiteral("frmdl")) == dialog);
+    }
+
+    void registerThatCannotBeReadRefusesTheLogin() {
+        QVERIFY(QFile::remove(store::registerPath()));
+        attempt(QStringLiteral("admin"), kAdminPassword);
+        QCOMPARE(fixture->messages().size(), 1);
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QVERIFY(fixture->lastMessage().text.contains(QStringLiteral("找不到户籍数据库文件")));
+        QVERIFY(session().CurrentUser.isEmpty());
+        QVERIFY(theMainWindow() == nullptr);
+        QVERIFY(screen(QStringLiteral("frmdl")) == dialog);
+        QCOMPARE(text(dialog, QStringLiteral("Text1")), QStringLiteral("admin"));
+        QCOMPARE(fixture->quitRequests(), 0);
+        QVERIFY(!QFile::exists(store::registerPath()));
     }
 
     void refusals_data() {

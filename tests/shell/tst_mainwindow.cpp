@@ -167,6 +167,35 @@ class MainWindowTest : public QObject {
         QCOMPARE(statusText(), status);
     }
 
+    // Before the login has applied the rights: the administrator's entries are withheld.
+    void newWindowWithholdsTheAdministratorEntries() {
+        mainfrm window;
+        expectMenus(true, false);
+        QVERIFY(actionEnabled(QStringLiteral("Command5")));
+        QCOMPARE(statusText(), QStringLiteral("<就绪>"));
+    }
+
+    void exitEntriesAskTheQuestion_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("menu entry") << "exit";
+        QTest::newRow("toolbar button") << "Command5";
+    }
+
+    void exitEntriesAskTheQuestion() {
+        QFETCH(QString, entry);
+        mainfrm* window = fixture->login();
+        QVERIFY(triggerAction(entry));
+        QVERIFY(screen(QStringLiteral("exit1")) != nullptr);
+        QCOMPARE(fixture->beeps(), 1);
+        QVERIFY(!window->isEnabled());
+        QCOMPARE(statusText(), QStringLiteral("·退出系统"));
+        QVERIFY(click(screen(QStringLiteral("exit1")), QStringLiteral("Command2")));
+        QVERIFY(window->isEnabled());
+        QCOMPARE(statusText(), QStringLiteral("恢复操作状态"));
+        expectMenus(true, true);
+        QCOMPARE(fixture->quitRequests(), 0);
+    }
+
     void exitQuestionWhileAScreenIsOpen() {
         mainfrm* window = fixture->login();
         QVERIFY(triggerAction(QStringLiteral("ruhome")));
