@@ -44,6 +44,11 @@ class FirstRunDialog : public QDialog {
         ok->setObjectName(QStringLiteral("Commok"));
         auto* cancel = new QPushButton(QStringLiteral("取消"), this);
         cancel->setObjectName(QStringLiteral("Commcancel"));
+        // Enter presses no button by itself, as on the program's other windows.
+        for (QPushButton* button : {ok, cancel}) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+        }
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
         buttons->addWidget(ok);

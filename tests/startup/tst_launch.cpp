@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include "shell/launch.h"
 #include "store/connection.h"
@@ -112,6 +114,56 @@ class LaunchTest : public QObject {
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(!QString::fromUtf8(ini.readAll()).contains(QStringLiteral("安装口令")));
         QVERIFY(!QFile::exists(store::registerPath() + QStringLiteral(".new")));
+    }
+
+    // Without the environment's password the first start asks for it twice; the two must agree.
+    void firstStartAsksForThePasswordTwice() {
+        QFile::remove(store::registerPath());
+        QFile::remove(store::settingsPath());
+        QStringList steps;
+        const auto answer = [&] {
+            QWidget* dialog = screen(QStringLiteral("frmfirstrun"));
+            if (dialog == nullptr) {
+                steps << QStringLiteral("no dialog");
+                return;
+            }
+            for (const char* button : {"Commok", "Commcancel"}) {
+                if (control<QPushButton>(dialog, QLatin1String(button))->autoDefault()) {
+                    steps << QStringLiteral("%1 answers Enter").arg(QLatin1String(button));
+                }
+            }
+            QVERIFY(click(dialog, QStringLiteral("Commok")));
+            steps << fixture->lastMessage().text;
+            QVERIFY(type(dialog, QStringLiteral("Text1"), QStringLiteral("装机口令")));
+            QVERIFY(type(dialog, QStringLiteral("Text2"), QStringLiteral("装机口今")));
+            QVERIFY(click(dialog, QStringLiteral("Commok")));
+            steps << fixture->lastMessage().text << focusedControl(dialog) << text(dialog, QStringLiteral("Text2"));
+            QVERIFY(type(dialog, QStringLiteral("Text2"), QStringLiteral("装机口令")));
+            QVERIFY(click(dialog, QStringLiteral("Commok")));
+        };
+        QTimer::singleShot(0, answer);
+        QVERIFY(launch());
+        QCOMPARE(steps,
+                 (QStringList{QStringLiteral("请输入初始密码"), QStringLiteral("两次输入的密码不一致，请重新输入"),
+                              QStringLiteral("Text2"), QString()}));
+        QCOMPARE(fixture->messages().size(), 2);
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        store::Connection db = store::OpenDatabase();
+        QVERIFY(store::users::passwordMatches(db, QStringLiteral("admin"), QStringLiteral("装机口令")));
+        QVERIFY(store::initialAdminPasswordHash().has_value());
+        QVERIFY(screen(QStringLiteral("frmdl")) != nullptr);
+    }
+
+    void firstStartGivenUpCreatesNothing() {
+        QFile::remove(store::registerPath());
+        QTimer::singleShot(0, [] {
+            QWidget* dialog = screen(QStringLiteral("frmfirstrun"));
+            QVERIFY(dialog != nullptr);
+            QVERIFY(click(dialog, QStringLiteral("Commcancel")));
+        });
+        QVERIFY(!launch());
+        QVERIFY(!QFile::exists(store::registerPath()));
+        QVERIFY(screen(QStringLiteral("frmdl")) == nullptr);
     }
 
     void unusableEnvironmentPasswordCreatesNothing() {
