@@ -131,7 +131,7 @@ ReportWindow::ReportWindow(ReportLayout layout, Command command)
 
 void ReportWindow::read() {
     // Taken before the rows: a change written while they are read shows as a change afterwards.
-    const std::optional<unsigned> stamp = store::registerChangeStamp();
+    const std::optional<store::RegisterStamp> stamp = store::registerStamp();
     std::unique_ptr<store::RegisterTableModel> rows = command_();
     QHash<QString, int> totals;
     for (const ReportControl& control : layout_.reportFooter.controls) {
@@ -151,7 +151,7 @@ void ReportWindow::read() {
 void ReportWindow::refreshIfChanged() {
     // The pages are read as they are shown; rows written or removed since the first reading would
     // mix with the rows read then and no longer match the totals.
-    const std::optional<unsigned> stamp = store::registerChangeStamp();
+    const std::optional<store::RegisterStamp> stamp = store::registerStamp();
     if (!stamp || stamp == readStamp_) {
         return;
     }

@@ -9,6 +9,7 @@
 #include "output/reportlayout.h"
 #include "output/reportrenderer.h"
 #include "store/dataenvironment.h"
+#include "store/reports.h"
 
 namespace Ui {
 class reportwindow;
@@ -80,7 +81,7 @@ class ReportWindow : public QWidget {
     Command command_;
     std::unique_ptr<store::RegisterTableModel> rows_;
     std::unique_ptr<ReportRenderer> renderer_;
-    std::optional<unsigned> readStamp_;
+    std::optional<store::RegisterStamp> readStamp_;
     ReportPage* page_ = nullptr;
 };
 

@@ -1,6 +1,8 @@
 #include "store/reports.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include "store/paths.h"
 
@@ -25,6 +27,15 @@ std::optional<unsigned> registerChangeStamp() {
         stamp = (stamp << 8U) | static_cast<unsigned char>(byte);
     }
     return stamp;
+}
+
+std::optional<RegisterStamp> registerStamp() {
+    const std::optional<unsigned> counter = registerChangeStamp();
+    if (!counter) {
+        return std::nullopt;
+    }
+    const QDateTime created = QFileInfo(registerPath()).birthTime();
+    return RegisterStamp{*counter, created.isValid() ? created.toMSecsSinceEpoch() : -1};
 }
 
 }  // namespace huji::store
