@@ -52,6 +52,34 @@ void writeTables(const QString& path, const QString& adminPasswordHash) {
     db.run(QStringLiteral("COMMIT"));
 }
 
+// Opens the file and finds the five tables with their columns; any failure throws notRegister.
+void checkTables(const QString& path, bool readOnly, const QString& notRegister) {
+    std::optional<Connection> opened;
+    try {
+        opened.emplace(path, readOnly);
+    } catch (const StoreError&) {
+        throw StoreError(notRegister);
+    }
+    Connection& db = *opened;
+    for (RegisterTable table : kAllTables) {
+        QSqlQuery columns;
+        try {
+            columns = db.run(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tableName(table)});
+        } catch (const StoreError&) {
+            throw StoreError(notRegister);
+        }
+        QStringList found;
+        while (columns.next()) {
+            found << columns.value(0).toString();
+        }
+        for (const QString& column : tableColumns(table)) {
+            if (!found.contains(column)) {
+                throw StoreError(notRegister);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 QString tableName(RegisterTable table) {
@@ -128,29 +156,15 @@ void verifyRegister(const QString& path) {
     if (!QFileInfo(path).isReadable()) {
         throw StoreError(QStringLiteral("无法读取户籍数据库文件：%1").arg(path));
     }
-    std::optional<Connection> opened;
     try {
-        opened.emplace(path, true);
+        checkTables(path, true, notRegister);
     } catch (const StoreError&) {
-        throw StoreError(notRegister);
-    }
-    Connection& db = *opened;
-    for (RegisterTable table : kAllTables) {
-        QSqlQuery columns;
-        try {
-            columns = db.run(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tableName(table)});
-        } catch (const StoreError&) {
-            throw StoreError(notRegister);
+        // A change cut short by a crash or power failure leaves its journal beside the register. Only a
+        // connection that may write can roll it back, after which the register reads as before that change.
+        if (!QFileInfo::exists(path + QStringLiteral("-journal"))) {
+            throw;
         }
-        QStringList found;
-        while (columns.next()) {
-            found << columns.value(0).toString();
-        }
-        for (const QString& column : tableColumns(table)) {
-            if (!found.contains(column)) {
-                throw StoreError(notRegister);
-            }
-        }
+        checkTables(path, false, notRegister);
     }
 }
 

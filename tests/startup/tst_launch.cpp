@@ -7,6 +7,7 @@
 
 #include "shell/launch.h"
 #include "store/connection.h"
+#include "store/households.h"
 #include "store/paths.h"
 #include "store/schema.h"
 #include "store/settings.h"
@@ -79,6 +80,44 @@ class LaunchTest : public QObject {
         QCOMPARE(fixture->registerBytes(), bytes);
         QVERIFY(!QFile::exists(store::registerPath() + QStringLiteral("-journal")));
         QVERIFY(screen(QStringLiteral("frmdl")) == nullptr);
+    }
+
+    // A crash or power failure in the middle of a change leaves the register with that change's journal.
+    void registerInterruptedInTheMiddleOfAChangeIsRolledBackAtStart() {
+        const QString path = store::registerPath();
+        {
+            store::Connection db = store::OpenDatabase();
+            db.run(QStringLiteral("BEGIN IMMEDIATE"));
+            for (int i = 0; i < 1000; ++i) {
+                store::HouseholdRecord h = household(QStringLiteral("1-%1").arg(i), QStringLiteral("张三"));
+                h.address = QString(100, QChar(u'址'));
+                store::households::insert(db, h);
+            }
+            db.run(QStringLiteral("COMMIT"));
+        }
+        const QList<QStringList> committed = fixture->rows(store::RegisterTable::Households);
+        const QString interrupted = QDir::tempPath() + QStringLiteral("/huji-interrupted.mdb");
+        QFile::remove(interrupted);
+        QVERIFY(QFile::copy(path, interrupted));
+        {
+            // The change writes pages into the file before it ends; the copies are what a crash leaves.
+            store::Connection db(interrupted);
+            db.run(QStringLiteral("PRAGMA cache_size=2"));
+            db.run(QStringLiteral("BEGIN IMMEDIATE"));
+            db.run(QStringLiteral("UPDATE 户口表 SET 住址 = '改'"));
+            QVERIFY(QFile::exists(interrupted + QStringLiteral("-journal")));
+            QFile::remove(path);
+            QVERIFY(QFile::copy(interrupted, path));
+            QVERIFY(QFile::copy(interrupted + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+            db.run(QStringLiteral("ROLLBACK"));
+        }
+        QFile::remove(interrupted);
+
+        QVERIFY(launch());
+        QVERIFY2(fixture->messages().isEmpty(), qPrintable(fixture->lastMessage().text));
+        QVERIFY(screen(QStringLiteral("frmdl")) != nullptr);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+        QCOMPARE(fixture->rows(store::RegisterTable::Households), committed);
     }
 
     void directoryInPlaceOfTheRegisterIsRefused() {
