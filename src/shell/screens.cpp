@@ -44,6 +44,22 @@ class ScreenFrame : public QMdiSubWindow {
   protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
+
+// As a form's first control does when it opens: the screen's focus proxy, or else the first control in
+// its tab order takes the focus, never the screen itself, which takes no typing.
+void focusFirstControl(QWidget* screen) {
+    if (screen->focusProxy() == nullptr) {
+        for (QWidget* next = screen->nextInFocusChain(); next != nullptr && next != screen;
+             next = next->nextInFocusChain()) {
+            if (screen->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
+                next->isVisibleTo(screen)) {
+                next->setFocus();
+                return;
+            }
+        }
+    }
+    screen->setFocus();
+}
 }  // namespace
 
 QMdiSubWindow* showScreen(QWidget* screen) {
@@ -59,7 +75,7 @@ QMdiSubWindow* showScreen(QWidget* screen) {
     frame->setFixedSize(frame->size());
     frame->show();
     screen->show();
-    screen->setFocus();
+    focusFirstControl(screen);
     return frame;
 }
 

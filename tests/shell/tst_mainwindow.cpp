@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -226,6 +227,42 @@ class MainWindowTest : public QObject {
         QVERIFY(screen(QStringLiteral("standin_ruhome")) != nullptr);
         expectMenus(false, false);
         QCOMPARE(fixture->quitRequests(), 0);
+    }
+
+    // A screen that names no focus of its own opens with the focus in its first control, where typing goes.
+    void screenOpensWithTheFocusInItsFirstControl() {
+        fixture->login();
+        auto* standIn = new QWidget();
+        standIn->setObjectName(QStringLiteral("standin"));
+        auto* label = new QLabel(QStringLiteral("标签"), standIn);
+        auto* hidden = new QLineEdit(standIn);
+        hidden->hide();
+        auto* locked = new QLineEdit(standIn);
+        locked->setEnabled(false);
+        auto* first = new QLineEdit(standIn);
+        first->setObjectName(QStringLiteral("Text1"));
+        auto* second = new QLineEdit(standIn);
+        second->setObjectName(QStringLiteral("Text2"));
+        for (QWidget* w : std::initializer_list<QWidget*>{label, hidden, locked, first, second}) {
+            w->move(0, 30 * static_cast<int>(standIn->children().indexOf(w)));
+        }
+        standIn->resize(200, 160);
+        showScreen(standIn);
+        settle();
+        QCOMPARE(focusedControl(standIn), QStringLiteral("Text1"));
+
+        // A screen that hands its focus to a box keeps that choice.
+        auto* proxied = new QWidget();
+        auto* other = new QLineEdit(proxied);
+        other->setObjectName(QStringLiteral("Text3"));
+        auto* chosen = new QLineEdit(proxied);
+        chosen->setObjectName(QStringLiteral("Text4"));
+        chosen->move(0, 40);
+        proxied->setFocusProxy(chosen);
+        proxied->resize(200, 100);
+        showScreen(proxied);
+        settle();
+        QCOMPARE(focusedControl(proxied), QStringLiteral("Text4"));
     }
 
     void workingScreensHaveNoCloseControl() {
