@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -6,6 +7,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "shell/frmdl.h"
@@ -13,6 +17,7 @@
 #include "shell/mainfrm.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
+#include "shell/seams.h"
 #include "shell/session.h"
 #include "support/fixture.h"
 #include "support/operator.h"
@@ -308,6 +313,25 @@ class MainWindowTest : public QObject {
         QVERIFY(!actionEnabled(QStringLiteral("Command5")));
         expectMenus(false, false);
         QCOMPARE(statusText(), QStringLiteral("清空数据库中的用户数据"));
+    }
+
+    // The running program's message: no icon, one button 确定, the application's title when none is given.
+    void realMessageBoxHasOnlyItsChineseOkButton() {
+        resetSeams();
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                seen << QStringLiteral("no message box");
+                return;
+            }
+            seen << box->windowTitle() << box->text() << QString::number(box->buttons().size())
+                 << box->buttons().value(0)->text() << QString::number(box->icon() == QMessageBox::NoIcon);
+            box->button(QMessageBox::Ok)->click();
+        });
+        ShowMessage(nullptr, QStringLiteral("第一句。\n第二句。"));
+        QCOMPARE(seen, (QStringList{QStringLiteral("户籍管理系统"), QStringLiteral("第一句。\n第二句。"),
+                                    QStringLiteral("1"), QStringLiteral("确定"), QStringLiteral("1")}));
     }
 
     // HUJI_SHOTS=<directory> renders the shell's windows to PNG files for a look at them.
