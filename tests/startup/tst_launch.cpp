@@ -61,24 +61,34 @@ class LaunchTest : public QObject {
 
     void fileThatIsNotARegisterIsLeftAlone_data() {
         QTest::addColumn<QByteArray>("bytes");
+        // A file left beside it under the name of the register's journal, which a start may try to roll back.
+        QTest::addColumn<QByteArray>("journal");
         QByteArray jet(2048, '\0');
         jet.replace(4, 15, "Standard Jet DB");
-        QTest::newRow("Access file") << jet;
-        QTest::newRow("other SQLite file") << sqliteFileWithoutRegister();
+        QTest::newRow("Access file") << jet << QByteArray();
+        QTest::newRow("Access file with a journal's name beside it") << jet << QByteArray(4096, '\x33');
+        QTest::newRow("other SQLite file") << sqliteFileWithoutRegister() << QByteArray();
         QByteArray damaged = QByteArray("SQLite format 3\0", 16) + QByteArray(4000, '\x5a');
-        QTest::newRow("damaged SQLite file") << damaged;
-        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("damaged SQLite file") << damaged << QByteArray();
+        QTest::newRow("damaged SQLite file with a journal's name beside it") << damaged << QByteArray(4096, '\x33');
+        QTest::newRow("empty file") << QByteArray() << QByteArray();
     }
 
     void fileThatIsNotARegisterIsLeftAlone() {
         QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, journal);
         writeFile(store::registerPath(), bytes);
+        if (!journal.isEmpty()) {
+            writeFile(store::registerPath() + QStringLiteral("-journal"), journal);
+        }
         QVERIFY(!launch());
         QCOMPARE(fixture->messages().size(), 1);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
         QVERIFY(fixture->lastMessage().text.contains(QStringLiteral("不是本系统的户籍数据库")));
         QCOMPARE(fixture->registerBytes(), bytes);
-        QVERIFY(!QFile::exists(store::registerPath() + QStringLiteral("-journal")));
+        if (journal.isEmpty()) {
+            QVERIFY(!QFile::exists(store::registerPath() + QStringLiteral("-journal")));
+        }
         QVERIFY(screen(QStringLiteral("frmdl")) == nullptr);
     }
 
