@@ -10,6 +10,7 @@
 #include "shell/fonts.h"
 #include "shell/frmdl.h"
 #include "shell/guard.h"
+#include "shell/language.h"
 #include "shell/startup.h"
 #include "store/passwords.h"
 #include "store/paths.h"
@@ -44,6 +45,7 @@ void installScreens() {
 
 bool launch() {
     installFontSubstitutes();
+    installChineseTranslations();
     const QString path = store::registerPath();
     const bool ready = QFileInfo::exists(path) ? runDatabaseWork(nullptr, [&] { store::verifyRegister(path); })
                                                : createFirstRegister();

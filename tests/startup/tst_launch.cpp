@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
@@ -136,6 +137,16 @@ class LaunchTest : public QObject {
         QVERIFY(!launch());
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
         QVERIFY(screen(QStringLiteral("frmdl")) == nullptr);
+    }
+
+    void qtsOwnDialogsSpeakChinese() {
+        QVERIFY(launch());
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+        if (lookIn == QLatin1String("Look in:")) {
+            QSKIP("Qt's translations are not installed here");
+        }
+        QVERIFY(lookIn.contains(QChar(0x67e5)));  // 查找范围
     }
 
     void existingRegisterShowsTheLogin() {
