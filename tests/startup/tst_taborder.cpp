@@ -201,6 +201,11 @@ class TabOrderTest : public QObject {
         const auto row = [](const char* name, Route route) {
             QTest::newRow(name) << QString() << QString() << route << QString();
         };
+        // Choices that enable the boxes beside them.
+        row("frmhome moved in", [] { return typedAndClicked(openScreen("ruhome", "frmhome"), {}, "Option3"); });
+        row("frmczhuzhi by number", [] { return typedAndClicked(openScreen("czhuzhi", "frmczhuzhi"), {}, "Option1"); });
+        row("frmczhuzhi by identity card",
+            [] { return typedAndClicked(openScreen("czhuzhi", "frmczhuzhi"), {}, "Option2"); });
         row("frmpeople head", headForm);
         row("frmpeople adding", [] { return personForm("Option1"); });
         row("frmpeople moving in", [] { return personForm("Option2"); });
