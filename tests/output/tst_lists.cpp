@@ -56,18 +56,8 @@ QTableView* grid(QWidget* list) {
     return control<QTableView>(list, QStringLiteral("DataGrid1"));
 }
 
-// Every row the grid shows, each cell's text in column order.
 QList<QStringList> shownRows(QWidget* list) {
-    QAbstractItemModel* model = grid(list)->model();
-    QList<QStringList> rows;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column) {
-            cells << model->index(row, column).data().toString();
-        }
-        rows << cells;
-    }
-    return rows;
+    return gridRows(list);
 }
 
 QStringList headings(QWidget* list) {

@@ -88,23 +88,6 @@ bool fillPersonForm(QWidget* form, const Member& m) {
            chooseOption(form, m.marital, {QStringLiteral("Option3"), QStringLiteral("Option4")});
 }
 
-QTableView* grid(QWidget* w) {
-    return control<QTableView>(w, QStringLiteral("DataGrid1"));
-}
-
-QList<QStringList> gridRows(QWidget* w) {
-    QAbstractItemModel* model = grid(w)->model();
-    QList<QStringList> rows;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column) {
-            cells << model->index(row, column).data().toString();
-        }
-        rows << cells;
-    }
-    return rows;
-}
-
 QString pageText(const QList<PlacedText>& page, const QString& controlName) {
     for (const PlacedText& placed : page) {
         if (placed.control == controlName) {

@@ -1,5 +1,6 @@
 #include "support/operator.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -216,6 +217,24 @@ QString focusedControl(QWidget* window) {
         return focus->parentWidget()->objectName();
     }
     return focus->objectName();
+}
+
+QList<QStringList> gridRows(QWidget* window, const QString& name) {
+    auto* view = control<QAbstractItemView>(window, name);
+    QList<QStringList> rows;
+    if (view == nullptr || view->model() == nullptr) {
+        complain(QStringLiteral("no grid named %1").arg(name));
+        return rows;
+    }
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            cells << model->index(row, column).data().toString();
+        }
+        rows << cells;
+    }
+    return rows;
 }
 
 QString statusText() {

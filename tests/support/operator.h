@@ -41,6 +41,9 @@ QString text(QWidget* window, const QString& name);
 // The name of the control that holds (or will hold, once the window is active) the keyboard focus.
 QString focusedControl(QWidget* window);
 
+// Every row a grid shows, each cell's text in column order.
+QList<QStringList> gridRows(QWidget* window, const QString& name = QStringLiteral("DataGrid1"));
+
 // The main window's status text.
 QString statusText();
 
