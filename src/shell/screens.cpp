@@ -108,6 +108,16 @@ void discardScreen(QWidget* screen) {
     screen->deleteLater();
 }
 
+void leaveToIdle(QWidget* screen) {
+    discardScreen(screen);
+    mainMenus().RestoreMainMenus();
+}
+
+void leaveAfterChange(QWidget* screen) {
+    discardScreen(screen);
+    mainMenus().ReenableMainMenus();
+}
+
 void hideScreen(QWidget* screen) {
     if (QMdiSubWindow* frame = frameOf(screen)) {
         frame->hide();

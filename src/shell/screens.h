@@ -29,6 +29,12 @@ void hideScreen(QWidget* screen);
 // Shows a hidden screen again.
 void unhideScreen(QWidget* screen);
 
+// Leaves a working screen for the idle main window: discarded, menus restored, status "<就绪>".
+void leaveToIdle(QWidget* screen);
+// Leaves a working screen after a successful change (or a record that has moved out): discarded,
+// menus enabled again, the status text of the entry that opened it kept.
+void leaveAfterChange(QWidget* screen);
+
 // Shows a confirmation dialog as a separate top-level window, centred on the screen, with a fixed
 // border and without window buttons. The dialog is deleted when it is discarded.
 void showDialog(QWidget* dialog);

@@ -286,6 +286,25 @@ class MainWindowTest : public QObject {
         QVERIFY(screen(QStringLiteral("standin_ruhome")) == nullptr);
     }
 
+    void leavingAScreen_data() {
+        QTest::addColumn<bool>("afterChange");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("to idle") << false << "<就绪>";
+        QTest::newRow("after a change") << true << "添加或迁入户口";
+    }
+
+    void leavingAScreen() {
+        QFETCH(bool, afterChange);
+        QFETCH(QString, status);
+        fixture->login(QStringLiteral("clerk"));
+        QVERIFY(triggerAction(QStringLiteral("ruhome")));
+        QWidget* standIn = screen(QStringLiteral("standin_ruhome"));
+        afterChange ? leaveAfterChange(standIn) : leaveToIdle(standIn);
+        QVERIFY(screen(QStringLiteral("standin_ruhome")) == nullptr);
+        expectMenus(true, false);
+        QCOMPARE(statusText(), status);
+    }
+
     void exitConfirmedEndsTheProgram() {
         fixture->login();
         QVERIFY(triggerAction(QStringLiteral("exit")));
