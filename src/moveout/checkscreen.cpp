@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "shell/guard.h"
+#include "shell/screens.h"
 
 namespace huji::moveout {
 
@@ -43,7 +44,7 @@ void CheckScreen::openRecord(QWidget* record) {
 }
 
 void CheckScreen::cancel() {
-    leaveScreen(this);
+    leaveToIdle(this);
 }
 
 }  // namespace huji::moveout

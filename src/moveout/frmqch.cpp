@@ -4,6 +4,7 @@
 
 #include "moveout/frmqchu.h"
 #include "shell/guard.h"
+#include "shell/screens.h"
 #include "store/households.h"
 #include "store/movedout.h"
 
@@ -29,7 +30,7 @@ void frmqch::enter() {
     }
     if (movedOut) {
         ShowMessage(this, QStringLiteral("此户已迁出，要查询此户信息请使用查询菜单中的相应功能"), kWarningTitle);
-        closeScreenKeepingStatus(this);
+        leaveAfterChange(this);
         return;
     }
     if (!household) {

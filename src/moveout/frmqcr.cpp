@@ -4,6 +4,7 @@
 
 #include "moveout/frmqcren.h"
 #include "shell/guard.h"
+#include "shell/screens.h"
 #include "store/persons.h"
 
 namespace huji::moveout {
@@ -30,7 +31,7 @@ void frmqcr::enter() {
     // The person's own row tells whether they moved out; an old 人迁出表 row may belong to an earlier registration.
     if (person && person->movedOut) {
         ShowMessage(this, QStringLiteral("此人已迁出，要查询此人信息请使用查询菜单中的相应功能"), kWarningTitle);
-        closeScreenKeepingStatus(this);
+        leaveAfterChange(this);
         return;
     }
     if (head) {

@@ -6,7 +6,6 @@
 #include <QRadioButton>
 
 #include "moveout/confirmation.h"
-#include "moveout/screenflow.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
@@ -107,10 +106,9 @@ void RecordScreen::confirm() {
     }
     discardDialog(dialog_);
     dialog_ = nullptr;
-    discardScreen(this);
+    leaveAfterChange(this);
     ShowMessage(mainMenus().window(), pending_->notice, kNoticeTitle);
     mainMenus().setMainWindowEnabled(true);
-    mainMenus().ReenableMainMenus();
 }
 
 void RecordScreen::decline() {
@@ -122,7 +120,7 @@ void RecordScreen::decline() {
 }
 
 void RecordScreen::leave() {
-    leaveScreen(this);
+    leaveToIdle(this);
 }
 
 }  // namespace huji::moveout

@@ -1,10 +1,8 @@
 #include "moveout/screenflow.h"
 
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QWidget>
 
-#include "shell/mainmenus.h"
 #include "shell/screens.h"
 
 namespace huji::moveout {
@@ -15,16 +13,6 @@ void dressCheckScreen(QWidget* screen, QLabel* heading, QLabel* hint, const Chec
     heading->setText(texts.heading);
     useSongFont(heading, 15.75);
     hint->setText(texts.hint);
-}
-
-void leaveScreen(QWidget* screen) {
-    discardScreen(screen);
-    mainMenus().RestoreMainMenus();
-}
-
-void closeScreenKeepingStatus(QWidget* screen) {
-    discardScreen(screen);
-    mainMenus().ReenableMainMenus();
 }
 
 void replaceWithRecord(QWidget* check, QWidget* record) {

@@ -18,10 +18,6 @@ struct CheckTexts {
 // Names and captions a verification screen, and dresses its heading and hint.
 void dressCheckScreen(QWidget* screen, QLabel* heading, QLabel* hint, const CheckTexts& texts);
 
-// Leaves a working screen by its cancel button: back to the idle main window with "<就绪>".
-void leaveScreen(QWidget* screen);
-// Leaves a working screen after its work is done or refused for good; the status text stays.
-void closeScreenKeepingStatus(QWidget* screen);
 // The verification screen closes and the record screen it filled opens in its place.
 void replaceWithRecord(QWidget* check, QWidget* record);
 // The Song face of the headings and questions, at the given size.
