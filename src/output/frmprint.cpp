@@ -7,7 +7,7 @@
 #include "output/sheetprintdialog.h"
 #include "registration/householdnumber.h"
 #include "shell/guard.h"
-#include "shell/mainmenus.h"
+#include "shell/refusal.h"
 #include "shell/screens.h"
 #include "store/connection.h"
 #include "store/households.h"
@@ -47,15 +47,12 @@ void frmprint::householdConfirmed() {
     if (!read) {
         return;
     }
-    if (!typed || !household) {
-        if (typed) {
-            ShowMessage(this, QStringLiteral("无此户号，请重新输入"));
-        } else {
-            ShowMessage(this, QStringLiteral("户号未输入或格式不正确"), kWarningTitle);
-        }
-        ui->Text1->clear();
-        ui->Text2->clear();
-        ui->Text1->setFocus();
+    if (!typed) {
+        Refuse(this, QStringLiteral("户号未输入或格式不正确"), kWarningTitle, {ui->Text1, ui->Text2}, ui->Text1);
+        return;
+    }
+    if (!household) {
+        Refuse(this, QStringLiteral("无此户号，请重新输入"), QString(), {ui->Text1, ui->Text2}, ui->Text1);
         return;
     }
     openSheet(new frmpt(new frmphu(*household, movedOut)));
@@ -80,14 +77,11 @@ void frmprint::personConfirmed() {
         return;
     }
     if (!typed) {
-        ShowMessage(this, QStringLiteral("请输入身份证号"), kWarningTitle);
-        ui->Text3->setFocus();
+        Refuse(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, ui->Text3);
         return;
     }
     if (!person) {
-        ShowMessage(this, QStringLiteral("无此身份证号，请重新输入"));
-        ui->Text3->clear();
-        ui->Text3->setFocus();
+        Refuse(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {ui->Text3}, ui->Text3);
         return;
     }
     openSheet(new frmpt2(new frmpren(*person, movedOut)));
@@ -99,8 +93,7 @@ void frmprint::openSheet(SheetPrintDialog* dialog) {
 }
 
 void frmprint::closeClicked() {
-    discardScreen(this);
-    mainMenus().RestoreMainMenus();
+    leaveToIdle(this);
 }
 
 }  // namespace huji::output

@@ -3,7 +3,6 @@
 #include <QHeaderView>
 
 #include "shell/guard.h"
-#include "shell/mainmenus.h"
 #include "shell/screens.h"
 #include "ui_listscreen.h"
 
@@ -48,8 +47,7 @@ void ListScreen::pageReadFailed(const QString& message) {
 }
 
 void ListScreen::closeClicked() {
-    discardScreen(this);
-    mainMenus().RestoreMainMenus();
+    leaveToIdle(this);
 }
 
 frmhlist::frmhlist()
