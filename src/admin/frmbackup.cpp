@@ -4,7 +4,6 @@
 
 #include "admin/backupcopy.h"
 #include "shell/guard.h"
-#include "shell/mainmenus.h"
 #include "shell/pictures.h"
 #include "shell/screens.h"
 #include "ui_frmbackup.h"
@@ -70,8 +69,7 @@ void frmbackup::Command3_Click() {
 }
 
 void frmbackup::Command4_Click() {
-    discardScreen(this);
-    mainMenus().RestoreMainMenus();
+    leaveToIdle(this);
 }
 
 }  // namespace huji::admin

@@ -3,7 +3,6 @@
 #include <QHeaderView>
 
 #include "shell/guard.h"
-#include "shell/mainmenus.h"
 #include "shell/screens.h"
 #include "store/dataenvironment.h"
 #include "ui_frmuserlist.h"
@@ -34,8 +33,7 @@ void frmuserlist::showAccounts() {
 }
 
 void frmuserlist::Command1_Click() {
-    discardScreen(this);
-    mainMenus().RestoreMainMenus();
+    leaveToIdle(this);
 }
 
 }  // namespace huji::admin
