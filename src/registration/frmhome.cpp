@@ -4,6 +4,7 @@
 #include "registration/loadedscreen.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
+#include "shell/refusal.h"
 #include "shell/screens.h"
 #include "shell/seams.h"
 #include "shell/session.h"
@@ -136,8 +137,7 @@ bool frmhome::refusesEntries() {
     };
     for (const auto& check : boxes) {
         if (check.required && check.box->text().isEmpty()) {
-            ShowMessage(this, check.message, kWarningTitle);
-            check.box->setFocus();
+            Refuse(this, check.message, kWarningTitle, {}, check.box);
             return true;
         }
     }
@@ -146,8 +146,7 @@ bool frmhome::refusesEntries() {
 
 void frmhome::goToPersonForm() {
     if (ui_->Text5->text().isEmpty()) {
-        ShowMessage(this, QStringLiteral("请输入户号前缀"));
-        ui_->Text5->setFocus();
+        Refuse(this, QStringLiteral("请输入户号前缀"), QString(), {}, ui_->Text5);
         return;
     }
     if (!numberIsFree() || refusesEntries()) {

@@ -6,6 +6,7 @@
 #include "registration/loadedscreen.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
+#include "shell/refusal.h"
 #include "shell/screens.h"
 #include "shell/seams.h"
 #include "shell/session.h"
@@ -229,14 +230,13 @@ QString frmpeople::householdNumber() const {
     return ui_->Label2->text() + QLatin1Char('-') + ui_->Label4->text();
 }
 
-bool frmpeople::refuse(const QString& message, QLineEdit* focus, bool empty) {
-    ShowMessage(this, message, kWarningTitle);
-    if (focus != nullptr) {
-        if (empty) {
-            focus->clear();
-        }
-        focus->setFocus();
-    }
+bool frmpeople::refuse(const QString& message, QLineEdit* focus) {
+    Refuse(this, message, kWarningTitle, {}, focus);
+    return false;
+}
+
+bool frmpeople::refuseAndEmpty(const QString& message, QLineEdit* box) {
+    Refuse(this, message, kWarningTitle, {box}, box);
     return false;
 }
 
@@ -253,14 +253,14 @@ bool frmpeople::ValidatePersonFields(Mode mode) {
             return false;
         }
         if (nameTaken) {
-            return refuse(QStringLiteral("此户中已有此人，不能重复添加"), ui_->Text9, true);
+            return refuseAndEmpty(QStringLiteral("此户中已有此人，不能重复添加"), ui_->Text9);
         }
         if (ui_->Text10->text().isEmpty()) {
             return refuse(QStringLiteral("请输入与户主关系"), ui_->Text10);
         }
         // Compared as it would be stored, so that blanks around it do not let a second head in.
         if (ui_->Text10->text().trimmed() == kHeadRelation) {
-            return refuse(QStringLiteral("户主已存在，请重新输入"), ui_->Text10, true);
+            return refuseAndEmpty(QStringLiteral("户主已存在，请重新输入"), ui_->Text10);
         }
     }
     if (ui_->Text1->text().isEmpty()) {
@@ -274,7 +274,7 @@ bool frmpeople::ValidatePersonFields(Mode mode) {
         return false;
     }
     if (idTaken) {
-        return refuse(QStringLiteral("此身份证号已存在，不能重复添加"), ui_->Text1, true);
+        return refuseAndEmpty(QStringLiteral("此身份证号已存在，不能重复添加"), ui_->Text1);
     }
     if (!ui_->Option1->isChecked() && !ui_->Option2->isChecked()) {
         return refuse(QStringLiteral("请选择性别"));
@@ -385,8 +385,7 @@ void frmpeople::offerNextMember(const QString& notice) {
 // One person per visit to an existing household; the status text of the visit stays.
 void frmpeople::finishWithExistingHousehold(const QString& notice) {
     ShowMessage(this, notice, kNoticeTitle);
-    closeLoaded();
-    mainMenus().ReenableMainMenus();
+    leaveAfterChange(loadedForm().release());
 }
 
 // Going back, leaving, starting afresh

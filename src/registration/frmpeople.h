@@ -57,7 +57,10 @@ class frmpeople : public QWidget {
     void setMoveInPartEnabled(bool enabled);
 
     bool ValidatePersonFields(Mode mode);
-    bool refuse(const QString& message, QLineEdit* focus = nullptr, bool empty = false);
+    // A refused entry: the warning, the focus put in the box when one is named; false for the check.
+    bool refuse(const QString& message, QLineEdit* focus = nullptr);
+    // As refuse, the box emptied as well.
+    bool refuseAndEmpty(const QString& message, QLineEdit* box);
     bool birthDateMissing() const;
     QString householdNumber() const;
     QString BirthDateText() const;

@@ -5,8 +5,8 @@
 #include "registration/frmpeople.h"
 #include "registration/householdnumber.h"
 #include "shell/guard.h"
-#include "shell/mainmenus.h"
 #include "shell/pictures.h"
+#include "shell/refusal.h"
 #include "shell/screens.h"
 #include "shell/seams.h"
 #include "shell/session.h"
@@ -33,10 +33,7 @@ frmxz1::frmxz1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmx
 frmxz1::~frmxz1() = default;
 
 void frmxz1::refuseNumber(const QString& message) {
-    ShowMessage(this, message, kWarningTitle);
-    ui_->Text1->clear();
-    ui_->Text2->clear();
-    ui_->Text1->setFocus();
+    Refuse(this, message, kWarningTitle, {ui_->Text1, ui_->Text2}, ui_->Text1);
 }
 
 void frmxz1::confirm() {
@@ -68,8 +65,7 @@ void frmxz1::confirm() {
 
 void frmxz1::findHouseholdOfHead() {
     if (ui_->Text3->text().isEmpty()) {
-        ShowMessage(this, QStringLiteral("请输入户主身份证号"), kWarningTitle);
-        ui_->Text3->setFocus();
+        Refuse(this, QStringLiteral("请输入户主身份证号"), kWarningTitle, {}, ui_->Text3);
         return;
     }
     std::optional<QString> number;
@@ -83,14 +79,11 @@ void frmxz1::findHouseholdOfHead() {
         ui_->Label7->setText(*number);
         return;
     }
-    ShowMessage(this, QStringLiteral("无此身份证号，或不是户主身份证号"), kWarningTitle);
-    ui_->Text3->clear();
-    ui_->Text3->setFocus();
+    Refuse(this, QStringLiteral("无此身份证号，或不是户主身份证号"), kWarningTitle, {ui_->Text3}, ui_->Text3);
 }
 
 void frmxz1::cancel() {
-    discardScreen(this);
-    mainMenus().RestoreMainMenus();
+    leaveToIdle(this);
 }
 
 }  // namespace huji::registration

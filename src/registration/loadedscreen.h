@@ -28,9 +28,15 @@ class LoadedScreen {
         return screen;
     }
 
+    // Forgets the loaded screen without closing it and hands it over; null when none is loaded.
+    Screen* release() {
+        Screen* screen = get();
+        screen_ = nullptr;
+        return screen;
+    }
+
     void close() {
-        if (Screen* screen = get()) {
-            screen_ = nullptr;
+        if (Screen* screen = release()) {
             discardScreen(screen);
         }
     }
