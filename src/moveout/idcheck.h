@@ -20,9 +20,14 @@ class IdCheckScreen : public CheckScreen {
   protected:
     explicit IdCheckScreen(const CheckTexts& texts);
 
-    bool nothingTyped() const { return anyBoxEmpty(); }
+    // The test looks at the box as typed, so blanks alone count as typed.
+    bool nothingTyped() const;
     // The number for the look-ups: the typed text without surrounding blanks.
-    QString typedNumber() const { return typed(0).trimmed(); }
+    QString typedNumber() const;
+    // The number stays as typed; its box takes the focus.
+    void warn(const QString& text);
+    // The box is emptied and takes the focus.
+    void refuse(const QString& text, const QString& title);
 
   private:
     std::unique_ptr<Ui::idcheck> ui_;

@@ -24,6 +24,8 @@ class NumberCheckScreen : public CheckScreen {
     bool numberTyped();
     // The household number for the look-ups: trimmed prefix, "-", trimmed serial part.
     QString typedNumber() const;
+    // Both boxes are emptied; the prefix takes the focus.
+    void refuse(const QString& text, const QString& title);
 
   private:
     std::unique_ptr<Ui::numbercheck> ui_;
