@@ -170,10 +170,14 @@ void frmhome::startAfresh() {
     loadAfresh();
 }
 
-void frmhome::cancelRegistration() {
+void frmhome::leaveRegistration() {
     frmpeople::closeLoaded();
     closeLoaded();
     mainMenus().RestoreMainMenus();
+}
+
+void frmhome::cancelRegistration() {
+    leaveRegistration();
 }
 
 }  // namespace huji::registration

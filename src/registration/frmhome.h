@@ -25,6 +25,8 @@ class frmhome : public QWidget {
     // Closes the loaded form, if any, and shows a freshly loaded one.
     static frmhome* loadAfresh();
     static void closeLoaded();
+    // Closes this form and the person form, whichever are loaded, for the idle main window.
+    static void leaveRegistration();
 
     // The main window keeps the move-out part of this form switched off and empty.
     void disableMoveOut();

@@ -5,7 +5,6 @@
 #include "registration/householdnumber.h"
 #include "registration/loadedscreen.h"
 #include "shell/guard.h"
-#include "shell/mainmenus.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
 #include "shell/seams.h"
@@ -398,9 +397,7 @@ void frmpeople::goBack() {
 }
 
 void frmpeople::leave() {
-    frmhome::closeLoaded();
-    closeLoaded();
-    mainMenus().RestoreMainMenus();
+    frmhome::leaveRegistration();
 }
 
 void frmpeople::resetHead() {
