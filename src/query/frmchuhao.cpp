@@ -4,6 +4,8 @@
 
 #include "query/screenwork.h"
 #include "shell/guard.h"
+#include "shell/refusal.h"
+#include "shell/screens.h"
 #include "store/connection.h"
 #include "store/persons.h"
 #include "ui_frmchuhao.h"
@@ -22,7 +24,7 @@ frmchuhao::~frmchuhao() = default;
 
 void frmchuhao::Command2_Click() {
     if (ui_->Text3->text().isEmpty()) {
-        refuse(this, QStringLiteral("请输入户主身份证号"), kWarningTitle, {}, ui_->Text3);
+        Refuse(this, QStringLiteral("请输入户主身份证号"), kWarningTitle, {}, ui_->Text3);
         return;
     }
     std::optional<QString> number;
@@ -34,7 +36,7 @@ void frmchuhao::Command2_Click() {
         return;
     }
     if (!number) {
-        refuse(this, QStringLiteral("无此身份证号，或不是户主身份证号"), kWarningTitle, {ui_->Text3}, ui_->Text3);
+        Refuse(this, QStringLiteral("无此身份证号，或不是户主身份证号"), kWarningTitle, {ui_->Text3}, ui_->Text3);
         return;
     }
     ui_->Label7->setText(*number);

@@ -7,6 +7,8 @@
 #include "query/screenwork.h"
 #include "registration/householdnumber.h"
 #include "shell/guard.h"
+#include "shell/refusal.h"
+#include "shell/screens.h"
 #include "store/connection.h"
 #include "store/households.h"
 #include "store/movedout.h"
@@ -41,7 +43,7 @@ void frmcxh::Command2_Click() {
         return;
     }
     if (!household) {
-        refuse(this, QStringLiteral("无此户号，请重新输入"), QString(), {ui_->Text1, ui_->Text2}, ui_->Text1);
+        Refuse(this, QStringLiteral("无此户号，请重新输入"), QString(), {ui_->Text1, ui_->Text2}, ui_->Text1);
         return;
     }
     auto* record = new frmhomexg();

@@ -5,6 +5,8 @@
 #include "query/frmpeoplexg.h"
 #include "query/screenwork.h"
 #include "shell/guard.h"
+#include "shell/refusal.h"
+#include "shell/screens.h"
 #include "store/connection.h"
 #include "store/movedout.h"
 #include "store/persons.h"
@@ -25,7 +27,7 @@ frmcxp::~frmcxp() = default;
 
 void frmcxp::Command2_Click() {
     if (ui_->Text1->text().isEmpty()) {
-        refuse(this, QStringLiteral("请输入要查询人员的身份证号"), kWarningTitle, {}, ui_->Text1);
+        Refuse(this, QStringLiteral("请输入要查询人员的身份证号"), kWarningTitle, {}, ui_->Text1);
         return;
     }
     const QString idNumber = ui_->Text1->text().trimmed();
@@ -44,7 +46,7 @@ void frmcxp::Command2_Click() {
         return;
     }
     if (!person) {
-        refuse(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {ui_->Text1}, ui_->Text1);
+        Refuse(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {ui_->Text1}, ui_->Text1);
         return;
     }
     auto* record = new frmpeoplexg();

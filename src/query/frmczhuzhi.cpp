@@ -6,6 +6,8 @@
 #include "query/screenwork.h"
 #include "registration/householdnumber.h"
 #include "shell/guard.h"
+#include "shell/refusal.h"
+#include "shell/screens.h"
 #include "store/connection.h"
 #include "store/households.h"
 #include "store/persons.h"
@@ -48,7 +50,7 @@ void frmczhuzhi::Option2_Click(bool selected) {
 
 void frmczhuzhi::Command2_Click() {
     if (!ui_->Option1->isChecked() && !ui_->Option2->isChecked()) {
-        refuse(this, QStringLiteral("请选择查询方式"), kWarningTitle);
+        Refuse(this, QStringLiteral("请选择查询方式"), kWarningTitle);
         return;
     }
     if (ui_->Option1->isChecked()) {
@@ -72,7 +74,7 @@ void frmczhuzhi::lookUpByHouseholdNumber() {
         return;
     }
     if (!address) {
-        refuse(this, QStringLiteral("此户号不存在"), kWarningTitle, {ui_->Text1, ui_->Text2}, ui_->Text1);
+        Refuse(this, QStringLiteral("此户号不存在"), kWarningTitle, {ui_->Text1, ui_->Text2}, ui_->Text1);
         return;
     }
     ui_->Text4->setPlainText(*address);
@@ -80,7 +82,7 @@ void frmczhuzhi::lookUpByHouseholdNumber() {
 
 void frmczhuzhi::lookUpByIdNumber() {
     if (ui_->Text3->text().isEmpty()) {
-        refuse(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, ui_->Text3);
+        Refuse(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, ui_->Text3);
         return;
     }
     std::optional<QString> number;
@@ -99,12 +101,12 @@ void frmczhuzhi::lookUpByIdNumber() {
         return;
     }
     if (!number) {
-        refuse(this, QStringLiteral("无此身份证号"), kWarningTitle, {ui_->Text3}, ui_->Text3);
+        Refuse(this, QStringLiteral("无此身份证号"), kWarningTitle, {ui_->Text3}, ui_->Text3);
         return;
     }
     if (!address) {
         // Only a damaged register has a person whose household row is gone.
-        refuse(this, QStringLiteral("此户号不存在"), kWarningTitle);
+        Refuse(this, QStringLiteral("此户号不存在"), kWarningTitle);
         return;
     }
     ui_->Text4->setPlainText(*address);

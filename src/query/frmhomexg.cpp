@@ -3,6 +3,8 @@
 #include "query/recordlayout.h"
 #include "query/screenwork.h"
 #include "shell/guard.h"
+#include "shell/refusal.h"
+#include "shell/screens.h"
 #include "store/connection.h"
 #include "store/households.h"
 #include "ui_frmhomexg.h"
@@ -53,16 +55,16 @@ void frmhomexg::showValues() {
 void frmhomexg::Command2_Click() {
     switch (checkListChoice(ui_->Combo1)) {
         case ListChoice::Empty:
-            refuse(this, QStringLiteral("户别不能为空"), kWarningTitle);
+            Refuse(this, QStringLiteral("户别不能为空"), kWarningTitle);
             return;
         case ListChoice::NotInList:
-            refuse(this, QStringLiteral("请从下拉列表中选择户别"), kWarningTitle);
+            Refuse(this, QStringLiteral("请从下拉列表中选择户别"), kWarningTitle);
             return;
         case ListChoice::Listed:
             break;
     }
     if (ui_->Text2->text().isEmpty()) {
-        refuse(this, QStringLiteral("家庭住址不能为空"), kWarningTitle, {}, ui_->Text2);
+        Refuse(this, QStringLiteral("家庭住址不能为空"), kWarningTitle, {}, ui_->Text2);
         return;
     }
     const QString category = ui_->Combo1->currentText();

@@ -3,6 +3,8 @@
 #include "query/recordlayout.h"
 #include "query/screenwork.h"
 #include "shell/guard.h"
+#include "shell/refusal.h"
+#include "shell/screens.h"
 #include "store/connection.h"
 #include "store/persons.h"
 #include "ui_frmpeoplexg.h"
@@ -84,7 +86,7 @@ void frmpeoplexg::showValues() {
 bool frmpeoplexg::uniqueValueAccepted(const UniqueValueRule& rule) {
     const QString typed = rule.box->text();
     if (typed.isEmpty()) {
-        refuse(this, rule.emptyMessage, kWarningTitle, {}, rule.box);
+        Refuse(this, rule.emptyMessage, kWarningTitle, {}, rule.box);
         return false;
     }
     // Compared as typed: a blank added to the shown value counts as a change and is looked up trimmed.
@@ -98,9 +100,9 @@ bool frmpeoplexg::uniqueValueAccepted(const UniqueValueRule& rule) {
     }
     if (*taken) {
         if (rule.emptiedWhenTaken) {
-            refuse(this, rule.takenMessage, kWarningTitle, {rule.box}, rule.box);
+            Refuse(this, rule.takenMessage, kWarningTitle, {rule.box}, rule.box);
         } else {
-            refuse(this, rule.takenMessage, kWarningTitle, {}, rule.box);
+            Refuse(this, rule.takenMessage, kWarningTitle, {}, rule.box);
         }
         return false;
     }
@@ -135,10 +137,10 @@ bool frmpeoplexg::listChoicesAccepted() {
     for (const ListRule& rule : rules) {
         switch (checkListChoice(rule.combo)) {
             case ListChoice::Empty:
-                refuse(this, rule.emptyMessage, kWarningTitle);
+                Refuse(this, rule.emptyMessage, kWarningTitle);
                 return false;
             case ListChoice::NotInList:
-                refuse(this, rule.notListedMessage, kWarningTitle);
+                Refuse(this, rule.notListedMessage, kWarningTitle);
                 return false;
             case ListChoice::Listed:
                 break;

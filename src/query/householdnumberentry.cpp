@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
-#include "query/screenwork.h"
 #include "shell/guard.h"
+#include "shell/refusal.h"
 
 namespace huji::query {
 
@@ -11,7 +11,7 @@ bool householdNumberTyped(QWidget* screen, QLineEdit* prefix, QLineEdit* serial)
     if (!prefix->text().isEmpty() && !serial->text().isEmpty()) {
         return true;
     }
-    refuse(screen, QStringLiteral("户号未输入或格式不正确"), kWarningTitle, {prefix, serial}, prefix);
+    Refuse(screen, QStringLiteral("户号未输入或格式不正确"), kWarningTitle, {prefix, serial}, prefix);
     return false;
 }
 

@@ -2,28 +2,13 @@
 
 #include <QFont>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QWidget>
 
 #include "shell/guard.h"
-#include "shell/mainmenus.h"
 #include "shell/pictures.h"
 #include "shell/screens.h"
-#include "shell/seams.h"
 
 namespace huji::query {
-
-void refuse(QWidget* screen, const QString& text, const QString& title, std::initializer_list<QLineEdit*> emptied,
-            QWidget* focus) {
-    ShowMessage(screen, text, title);
-    for (QLineEdit* box : emptied) {
-        box->clear();
-    }
-    if (focus != nullptr) {
-        focus->setFocus();
-    }
-}
 
 std::optional<bool> askRegister(QWidget* screen, const std::function<bool(store::Connection&)>& question) {
     bool answer = false;
@@ -50,16 +35,6 @@ void showFixedScreen(QWidget* screen) {
 void replaceWithRecord(QWidget* verification, QWidget* record) {
     discardScreen(verification);
     showMaximisedScreen(record);
-}
-
-void leaveToIdle(QWidget* screen) {
-    discardScreen(screen);
-    mainMenus().RestoreMainMenus();
-}
-
-void leaveAfterChange(QWidget* screen) {
-    discardScreen(screen);
-    mainMenus().ReenableMainMenus();
 }
 
 }  // namespace huji::query

@@ -2,22 +2,15 @@
 
 #include <QString>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 
 #include "store/connection.h"
 
 class QLabel;
-class QLineEdit;
 class QWidget;
 
 // What the screens of this subsystem share in how they answer the operator and how they are left.
 namespace huji::query {
-
-// Shows why an entry was refused, empties the given boxes and puts the focus where the operator types
-// again (nowhere new when focus is null).
-void refuse(QWidget* screen, const QString& text, const QString& title, std::initializer_list<QLineEdit*> emptied = {},
-            QWidget* focus = nullptr);
 
 // Asks the register a yes-or-no question on a connection of its own; no answer when the look-up failed
 // (the operator has been told).
@@ -31,10 +24,5 @@ void showFixedScreen(QWidget* screen);
 
 // A verification screen gives way to the record screen it has filled; the menus stay locked.
 void replaceWithRecord(QWidget* verification, QWidget* record);
-
-// Closes the screen back to the idle main window: menus by the user's rights, status "<就绪>".
-void leaveToIdle(QWidget* screen);
-// Closes the screen after a change was written: menus by the user's rights, the status text stays.
-void leaveAfterChange(QWidget* screen);
 
 }  // namespace huji::query
