@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "moveout/screenflow.h"
+#include "moveout/songfont.h"
 #include "ui_confirmation.h"
 
 namespace huji::moveout {

@@ -39,7 +39,7 @@ void frmqch::enter() {
     }
     auto* record = new frmqchu();
     record->showHousehold(*household);
-    replaceWithRecord(this, record);
+    openRecord(record);
 }
 
 }  // namespace huji::moveout

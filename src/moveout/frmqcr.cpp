@@ -44,7 +44,7 @@ void frmqcr::enter() {
     }
     auto* record = new frmqcren();
     record->showPerson(*person);
-    replaceWithRecord(this, record);
+    openRecord(record);
 }
 
 }  // namespace huji::moveout

@@ -36,7 +36,7 @@ void frmzxh::enter() {
     record->showHousehold(*household);
     record->showMoveOutState(movedOut.has_value(), movedOut ? movedOut->moveOutDate : QString(),
                              movedOut ? movedOut->destination : QString());
-    replaceWithRecord(this, record);
+    openRecord(record);
 }
 
 }  // namespace huji::moveout

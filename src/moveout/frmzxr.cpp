@@ -46,7 +46,7 @@ void frmzxr::enter() {
     // Moved out is the person's own flag; the latest 人迁出表 row gives its date and destination.
     record->showMoveOutState(person->movedOut, movedOut ? movedOut->moveOutDate : QString(),
                              movedOut ? movedOut->destination : QString());
-    replaceWithRecord(this, record);
+    openRecord(record);
 }
 
 }  // namespace huji::moveout
