@@ -65,9 +65,8 @@ void ClearingDialog::Command2_Click() {
 void ClearingDialog::restoreMainWindow() {
     MainMenus& menus = mainMenus();
     menus.setMainWindowEnabled(true);
-    menus.ReenableMainMenus();
+    menus.RestoreMainMenus();
     menus.setExitButtonEnabled(true);
-    menus.SetStatusText(QStringLiteral("<就绪>"));
 }
 
 }  // namespace huji::admin
