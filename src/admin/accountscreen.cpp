@@ -2,6 +2,8 @@
 
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
+#include "shell/refusal.h"
+#include "shell/screens.h"
 #include "store/users.h"
 
 namespace huji::admin {
@@ -34,16 +36,13 @@ bool AccountScreen::refuseFirstEmpty(std::initializer_list<Required> boxes) {
 }
 
 void AccountScreen::refuse(const QString& message, QLineEdit* focus) {
-    ShowMessage(this, message, kWarningTitle);
-    if (focus != nullptr) {
-        focus->setFocus();
-    }
+    Refuse(this, message, kWarningTitle, {}, focus);
 }
 
-void AccountScreen::refuseAndEmpty(const QString& message, QLineEdit* focus) {
-    ShowMessage(this, message, kWarningTitle);
+void AccountScreen::refuseAndStartOver(const QString& message) {
+    refuse(message, nullptr);
     emptyBoxes();
-    focus->setFocus();
+    nameBox()->setFocus();
 }
 
 void AccountScreen::emptyBoxes() {
@@ -76,18 +75,21 @@ bool AccountScreen::refuseUnverified(AccountCheck outcome, const QString& wrongP
 }
 
 void AccountScreen::refuseNoSuchUser() {
-    refuseAndEmpty(QStringLiteral("系统中无此用户"), nameBox());
+    refuseAndStartOver(QStringLiteral("系统中无此用户"));
+}
+
+void AccountScreen::putAway() {
+    hideScreen(this);
+    emptyBoxes();
 }
 
 void AccountScreen::leaveCancelled() {
-    hideScreen(this);
-    emptyBoxes();
+    putAway();
     mainMenus().RestoreMainMenus();
 }
 
 void AccountScreen::leaveAfterChange() {
-    hideScreen(this);
-    emptyBoxes();
+    putAway();
     mainMenus().ReenableMainMenus();
 }
 

@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <initializer_list>
 
-#include "shell/screens.h"
 #include "store/connection.h"
 
 namespace huji::admin {
@@ -30,9 +29,8 @@ class AccountScreen : public QWidget {
     // The refusal of the first box left empty (as typed); true when there was one.
     bool refuseFirstEmpty(std::initializer_list<Required> boxes);
     void refuse(const QString& message, QLineEdit* focus);
-    // A refusal after which the entry starts over: every box is emptied.
-    void refuseAndEmpty(const QString& message, QLineEdit* focus);
-    void emptyBoxes();
+    // A refusal after which the entry starts over: every box is emptied, the focus in the user name.
+    void refuseAndStartOver(const QString& message);
     enum class AccountCheck { Verified, NoSuchUser, WrongPassword };
     // Looks the account up by name first, then verifies its password. Throws StoreError.
     static AccountCheck checkAccount(store::Connection& db, const QString& name, const QString& password);
@@ -47,6 +45,9 @@ class AccountScreen : public QWidget {
 
   private:
     QLineEdit* nameBox() const;
+    void emptyBoxes();
+    // Hidden with its boxes emptied, ready to be shown again.
+    void putAway();
 
     bool shown_ = false;
 };

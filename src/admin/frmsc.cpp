@@ -50,7 +50,7 @@ void frmsc::Command1_Click() {
     }
     // The store finds accounts without regard to letter case, so "ADMIN" names the administrator too.
     if (name.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0) {
-        refuseAndEmpty(QStringLiteral("不能删除admin"), ui_->Text1);
+        refuseAndStartOver(QStringLiteral("不能删除admin"));
         return;
     }
     askForConfirmation();
