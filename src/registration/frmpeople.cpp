@@ -239,8 +239,8 @@ bool frmpeople::refuseAndEmpty(const QString& message, QLineEdit* box) {
     return false;
 }
 
-bool frmpeople::ValidatePersonFields(Mode mode) {
-    if (mode != Mode::Head) {
+bool frmpeople::ValidatePersonFields() {
+    if (mode_ != Mode::Head) {
         if (ui_->Text9->text().isEmpty()) {
             return refuse(QStringLiteral("请输入姓名"), ui_->Text9);
         }
@@ -296,7 +296,7 @@ bool frmpeople::ValidatePersonFields(Mode mode) {
     if (!ui_->Option3->isChecked() && !ui_->Option4->isChecked()) {
         return refuse(QStringLiteral("请选择婚姻状况"));
     }
-    if (mode == Mode::MoveIn && ui_->Text7->text().isEmpty()) {
+    if (mode_ == Mode::MoveIn && ui_->Text7->text().isEmpty()) {
         return refuse(QStringLiteral("请输入自何地迁入"), ui_->Text7);
     }
     return true;
@@ -337,7 +337,7 @@ void frmpeople::markMoveInDate() {
 
 void frmpeople::createHousehold() {
     const frmhome* household = frmhome::loaded();
-    if (household == nullptr || !ValidatePersonFields(Mode::Head)) {
+    if (household == nullptr || !ValidatePersonFields()) {
         return;
     }
     markMoveInDate();
@@ -352,14 +352,14 @@ void frmpeople::createHousehold() {
 }
 
 void frmpeople::addPerson() {
-    if (!ValidatePersonFields(mode_ == Mode::AddToExisting ? Mode::AddToExisting : Mode::AddAfterCreate)) {
+    if (!ValidatePersonFields()) {
         return;
     }
     markMoveInDate();
     if (!InsertPerson()) {
         return;
     }
-    if (session().PersonFormMode == kInAddToExisting) {
+    if (mode_ == Mode::AddToExisting) {
         finishWithExistingHousehold(QStringLiteral("您已经成功添加了一个新人口"));
         session().PersonFormMode = kNoRequest;
         return;
@@ -368,7 +368,7 @@ void frmpeople::addPerson() {
 }
 
 void frmpeople::moveInPerson() {
-    if (!ValidatePersonFields(Mode::MoveIn) || !InsertPerson()) {
+    if (!ValidatePersonFields() || !InsertPerson()) {
         return;
     }
     finishWithExistingHousehold(QStringLiteral("您已经成功迁入了一个新人口"));

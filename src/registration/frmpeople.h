@@ -33,7 +33,6 @@ class frmpeople : public QWidget {
 
     // The new household handed over by the household form, with its head's name.
     void showNewHousehold(const QString& prefix, const QString& serial, const QString& headName);
-    Mode mode() const { return mode_; }
 
   private Q_SLOTS:
     void rebuildDayList();
@@ -56,7 +55,8 @@ class frmpeople : public QWidget {
     void showOnlyReset(QWidget* reset);
     void setMoveInPartEnabled(bool enabled);
 
-    bool ValidatePersonFields(Mode mode);
+    // The checks of the form's mode, in their order; true when every entry passes.
+    bool ValidatePersonFields();
     // A refused entry: the warning, the focus put in the box when one is named; false for the check.
     bool refuse(const QString& message, QLineEdit* focus = nullptr);
     // As refuse, the box emptied as well.
