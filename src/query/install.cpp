@@ -4,7 +4,6 @@
 #include "query/frmcxh.h"
 #include "query/frmcxp.h"
 #include "query/frmczhuzhi.h"
-#include "query/screenwork.h"
 #include "shell/screens.h"
 
 namespace huji::query {
@@ -12,7 +11,7 @@ namespace huji::query {
 namespace {
 template <typename Screen>
 ScreenOpener openerOf() {
-    return [] { showFixedScreen(new Screen()); };
+    return [] { showScreen(new Screen()); };
 }
 }  // namespace
 

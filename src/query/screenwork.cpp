@@ -26,12 +26,6 @@ void dressVerificationHeading(QLabel* heading, QLabel* picture) {
     picture->setPixmap(pictures::keyIcon());
 }
 
-void showFixedScreen(QWidget* screen) {
-    // Laid out by absolute positions, the screen has no size hint of its own: its design size is its size.
-    screen->setFixedSize(screen->size());
-    showScreen(screen);
-}
-
 void replaceWithRecord(QWidget* verification, QWidget* record) {
     discardScreen(verification);
     showMaximisedScreen(record);

@@ -19,9 +19,6 @@ std::optional<bool> askRegister(QWidget* screen, const std::function<bool(store:
 // The heading of a verification screen: its 宋体 title and the picture beside its rectangle.
 void dressVerificationHeading(QLabel* heading, QLabel* picture);
 
-// Shows a screen of fixed design size inside the main window.
-void showFixedScreen(QWidget* screen);
-
 // A verification screen gives way to the record screen it has filled; the menus stay locked.
 void replaceWithRecord(QWidget* verification, QWidget* record);
 
