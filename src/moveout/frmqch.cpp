@@ -24,7 +24,9 @@ void frmqch::enter() {
     if (!runDatabaseWork(this, [&] {
             store::Connection db = store::OpenDatabase();
             movedOut = store::movedOutHouseholds::exists(db, number);
-            household = store::households::find(db, number);
+            if (!movedOut) {
+                household = store::households::find(db, number);
+            }
         })) {
         return;
     }

@@ -24,7 +24,10 @@ void frmqcr::enter() {
     if (!runDatabaseWork(this, [&] {
             store::Connection db = store::OpenDatabase();
             person = store::persons::find(db, number);
-            head = store::persons::isHead(db, number);
+            // Only someone still registered is asked about; a head is a registered person.
+            if (person && !person->movedOut) {
+                head = store::persons::isHead(db, number);
+            }
         })) {
         return;
     }

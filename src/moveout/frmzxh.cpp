@@ -23,7 +23,9 @@ void frmzxh::enter() {
     if (!runDatabaseWork(this, [&] {
             store::Connection db = store::OpenDatabase();
             household = store::households::find(db, number);
-            movedOut = store::movedOutHouseholds::find(db, number);
+            if (household) {
+                movedOut = store::movedOutHouseholds::find(db, number);
+            }
         })) {
         return;
     }

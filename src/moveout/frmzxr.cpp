@@ -24,10 +24,13 @@ void frmzxr::enter() {
     std::optional<store::MovedOutPerson> movedOut;
     if (!runDatabaseWork(this, [&] {
             store::Connection db = store::OpenDatabase();
-            head = store::persons::isHead(db, number);
             person = store::persons::find(db, number);
-            if (person && person->movedOut) {
-                movedOut = store::movedOutPersons::find(db, number);
+            // A head is a registered person, so nobody found is no head either.
+            if (person) {
+                head = store::persons::isHead(db, number);
+                if (person->movedOut) {
+                    movedOut = store::movedOutPersons::find(db, number);
+                }
             }
         })) {
         return;
