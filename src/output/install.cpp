@@ -3,7 +3,6 @@
 #include "output/frmprint.h"
 #include "output/listscreen.h"
 #include "output/reportwindow.h"
-#include "output/workspace.h"
 #include "shell/screens.h"
 
 namespace huji::output {
@@ -11,7 +10,7 @@ namespace huji::output {
 namespace {
 template <typename Screen>
 void openList() {
-    showOutputScreen(new Screen());
+    showMaximisedScreen(new Screen());
 }
 }  // namespace
 

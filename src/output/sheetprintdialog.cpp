@@ -7,7 +7,6 @@
 #include <QPrinter>
 #include <QSaveFile>
 
-#include "output/workspace.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
@@ -63,7 +62,7 @@ void SheetPrintDialog::closeEvent(QCloseEvent* event) {
 }
 
 void SheetPrintDialog::open() {
-    showOutputScreen(sheet_);
+    showMaximisedScreen(sheet_);
     showDialog(this);
     sheet_->setEnabled(false);
     mainMenus().setMainWindowEnabled(false);
