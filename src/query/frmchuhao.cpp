@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "query/screenwork.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "query/householdnumberentry.h"
-#include "query/screenwork.h"
 #include "registration/householdnumber.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"

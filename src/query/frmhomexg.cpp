@@ -1,7 +1,6 @@
 #include "query/frmhomexg.h"
 
 #include "query/recordlayout.h"
-#include "query/screenwork.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"

@@ -1,7 +1,6 @@
 #include "query/frmpeoplexg.h"
 
 #include "query/recordlayout.h"
-#include "query/screenwork.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
@@ -93,12 +92,15 @@ bool frmpeoplexg::uniqueValueAccepted(const UniqueValueRule& rule) {
     if (typed == rule.shown) {
         return true;
     }
-    const std::optional<bool> taken =
-        askRegister(this, [&](store::Connection& db) { return rule.taken(db, typed.trimmed()); });
-    if (!taken) {
+    bool taken = false;
+    const bool looked = runDatabaseWork(this, [&] {
+        store::Connection db = store::OpenDatabase();
+        taken = rule.taken(db, typed.trimmed());
+    });
+    if (!looked) {
         return false;
     }
-    if (*taken) {
+    if (taken) {
         if (rule.emptiedWhenTaken) {
             Refuse(this, rule.takenMessage, kWarningTitle, {rule.box}, rule.box);
         } else {

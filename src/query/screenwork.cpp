@@ -4,20 +4,10 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "shell/guard.h"
 #include "shell/pictures.h"
 #include "shell/screens.h"
 
 namespace huji::query {
-
-std::optional<bool> askRegister(QWidget* screen, const std::function<bool(store::Connection&)>& question) {
-    bool answer = false;
-    const bool asked = runDatabaseWork(screen, [&] {
-        store::Connection db = store::OpenDatabase();
-        answer = question(db);
-    });
-    return asked ? std::optional<bool>(answer) : std::nullopt;
-}
 
 void dressVerificationHeading(QLabel* heading, QLabel* picture) {
     QFont font(QStringLiteral("宋体"));

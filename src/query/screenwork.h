@@ -1,20 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <functional>
-#include <optional>
-
-#include "store/connection.h"
-
 class QLabel;
 class QWidget;
 
-// What the screens of this subsystem share in how they answer the operator and how they are left.
+// What the two verification screens share: their heading, and how they give way to the record they found.
 namespace huji::query {
-
-// Asks the register a yes-or-no question on a connection of its own; no answer when the look-up failed
-// (the operator has been told).
-std::optional<bool> askRegister(QWidget* screen, const std::function<bool(store::Connection&)>& question);
 
 // The heading of a verification screen: its 宋体 title and the picture beside its rectangle.
 void dressVerificationHeading(QLabel* heading, QLabel* picture);
