@@ -3,7 +3,6 @@
 #include "registration/frmhome.h"
 #include "registration/frmpeople.h"
 #include "registration/frmxz1.h"
-#include "registration/loadedscreen.h"
 #include "shell/screens.h"
 
 namespace huji::registration {
@@ -15,7 +14,7 @@ void openHouseholdForm() {
 }
 
 void openVerification() {
-    showRegistrationScreen(new frmxz1());
+    showMaximisedScreen(new frmxz1());
 }
 }  // namespace
 

@@ -1,17 +1,10 @@
 #pragma once
 
-#include <QMdiSubWindow>
 #include <QPointer>
 
 #include "shell/screens.h"
 
 namespace huji::registration {
-
-// The registration screens take the whole working area.
-inline void showRegistrationScreen(QWidget* screen) {
-    showMaximisedScreen(screen);
-    screen->setFocus();
-}
 
 // The one loaded instance of a registration screen, shown or hidden, kept until it is closed.
 template <typename Screen>
@@ -24,7 +17,8 @@ class LoadedScreen {
         close();
         auto* screen = new Screen();
         screen_ = screen;
-        showRegistrationScreen(screen);
+        // The registration screens take the whole working area.
+        showMaximisedScreen(screen);
         return screen;
     }
 
