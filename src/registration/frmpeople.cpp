@@ -226,7 +226,7 @@ QString frmpeople::BirthDateText() const {
 // Checking and writing
 
 QString frmpeople::householdNumber() const {
-    return ui_->Label2->text() + QLatin1Char('-') + ui_->Label4->text();
+    return AssembleHouseholdNumber(ui_->Label2->text(), ui_->Label4->text());
 }
 
 bool frmpeople::refuse(const QString& message, QLineEdit* focus) {
