@@ -21,9 +21,6 @@ class ListScreen : public QWidget {
     using Command = std::function<std::unique_ptr<store::RegisterTableModel>()>;
     ~ListScreen() override;
 
-    // The rows on show; null when the register could not be read.
-    store::RegisterTableModel* model() const { return model_.get(); }
-
   protected:
     ListScreen(const QString& name, const QString& caption, const Command& command);
 

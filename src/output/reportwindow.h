@@ -25,7 +25,6 @@ class ReportPage : public QWidget {
     explicit ReportPage(const ReportRenderer& renderer, QWidget* parent = nullptr);
     void setRenderer(const ReportRenderer& renderer) { renderer_ = &renderer; }
     void showPage(int page, double zoom);
-    int page() const { return page_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -56,10 +56,6 @@ QTableView* grid(QWidget* list) {
     return control<QTableView>(list, QStringLiteral("DataGrid1"));
 }
 
-QList<QStringList> shownRows(QWidget* list) {
-    return gridRows(list);
-}
-
 QStringList headings(QWidget* list) {
     QAbstractItemModel* model = grid(list)->model();
     QStringList result;
@@ -90,7 +86,7 @@ class ListsTest : public QObject {
         if (list == nullptr) {
             return {};
         }
-        const QList<QStringList> rows = shownRows(list);
+        const QList<QStringList> rows = gridRows(list);
         click(list, QStringLiteral("Command1"));
         return rows;
     }
