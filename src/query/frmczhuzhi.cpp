@@ -87,12 +87,9 @@ void frmczhuzhi::lookUpByIdNumber() {
     std::optional<QString> number;
     std::optional<QString> address;
     const bool looked = runDatabaseWork(this, [&] {
-        {
-            store::Connection db = store::OpenDatabase();
-            number = store::persons::householdOf(db, ui_->Text3->text().trimmed());
-        }
+        store::Connection db = store::OpenDatabase();
+        number = store::persons::householdOf(db, ui_->Text3->text().trimmed());
         if (number) {
-            store::Connection db = store::OpenDatabase();
             address = store::households::address(db, *number);
         }
     });
