@@ -30,11 +30,7 @@ void RecordScreen::adopt(const RecordControls& controls, const QString& cancelCa
     moveOut_ = std::move(moveOut);
     cancellation_ = std::move(cancellation);
     // The designed layout is the move-out one; the cancel controls wait out of sight.
-    for (QWidget* cancelOnly :
-         {static_cast<QWidget*>(controls_.cancelLayoutCancel), static_cast<QWidget*>(controls_.cancelButton),
-          static_cast<QWidget*>(controls_.destinationDisplay), controls_.movedOutOptions}) {
-        showAndEnable(cancelOnly, false);
-    }
+    showLayout(false);
     // The move-out date is the day the screen opened, whenever the operator confirms.
     controls_.moveOutDate->setText(DateText());
     connect(controls_.moveOutButton, &QAbstractButton::clicked, this, &RecordScreen::requestMoveOut);
@@ -44,16 +40,22 @@ void RecordScreen::adopt(const RecordControls& controls, const QString& cancelCa
 }
 
 void RecordScreen::useCancelLayout() {
-    showAndEnable(controls_.cancelLayoutCancel, true);
-    showAndEnable(controls_.cancelButton, true);
-    showAndEnable(controls_.destinationDisplay, true);
-    showAndEnable(controls_.destinationBox, false);
-    controls_.requiredMark->hide();
-    showAndEnable(controls_.moveOutButton, false);
-    showAndEnable(controls_.moveOutLayoutCancel, false);
-    showAndEnable(controls_.movedOutOptions, true);
+    showLayout(true);
     setWindowTitle(cancelCaption_);
     controls_.moveOutDate->clear();
+}
+
+void RecordScreen::showLayout(bool cancelLayout) {
+    for (QWidget* moveOutOnly : std::initializer_list<QWidget*>{controls_.moveOutButton, controls_.moveOutLayoutCancel,
+                                                                controls_.destinationBox}) {
+        showAndEnable(moveOutOnly, !cancelLayout);
+    }
+    for (QWidget* cancelOnly :
+         std::initializer_list<QWidget*>{controls_.cancelLayoutCancel, controls_.cancelButton,
+                                         controls_.destinationDisplay, controls_.movedOutOptions}) {
+        showAndEnable(cancelOnly, cancelLayout);
+    }
+    controls_.requiredMark->setVisible(!cancelLayout);
 }
 
 void RecordScreen::showMoveOutState(bool movedOut, const QString& date, const QString& destination) {

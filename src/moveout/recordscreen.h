@@ -66,6 +66,8 @@ class RecordScreen : public QWidget {
     void leave();
 
   private:
+    // Shows and enables the controls of one layout, hides and disables those of the other.
+    void showLayout(bool cancelLayout);
     void ask(const RecordOperation* operation);
 
     RecordControls controls_{};
