@@ -132,7 +132,13 @@ void frmpeople::showOnlyReset(QWidget* reset) {
     }
 }
 
-void frmpeople::unlockNameAndRelation() {
+// Every mode but the head's: the member's name and relation are typed, the household's number shown.
+void frmpeople::enterMemberMode(Mode mode, const QString& caption, const QString& prefix, const QString& serial,
+                                QWidget* reset) {
+    mode_ = mode;
+    setWindowTitle(caption);
+    ui_->Label2->setText(prefix);
+    ui_->Label4->setText(serial);
     ui_->Text9->setReadOnly(false);
     ui_->Text10->setReadOnly(false);
     ui_->Text9->clear();
@@ -142,6 +148,7 @@ void frmpeople::unlockNameAndRelation() {
     ui_->Command4->setEnabled(false);
     ui_->Command1->setEnabled(false);
     setFocusProxy(ui_->Text9);
+    showOnlyReset(reset);
 }
 
 void frmpeople::setMoveInPartEnabled(bool enabled) {
@@ -153,23 +160,15 @@ void frmpeople::setMoveInPartEnabled(bool enabled) {
 }
 
 void frmpeople::setUpAddToExisting() {
-    mode_ = Mode::AddToExisting;
-    ui_->Label2->setText(session().TargetHouseholdPrefix);
-    ui_->Label4->setText(session().TargetHouseholdSerial);
-    setWindowTitle(kAddCaption);
-    unlockNameAndRelation();
+    enterMemberMode(Mode::AddToExisting, kAddCaption, session().TargetHouseholdPrefix, session().TargetHouseholdSerial,
+                    ui_->Command10);
     ui_->Command6->setEnabled(true);
-    showOnlyReset(ui_->Command10);
     setMoveInPartEnabled(false);
 }
 
 void frmpeople::setUpMoveIn() {
-    mode_ = Mode::MoveIn;
-    ui_->Label2->setText(session().TargetHouseholdPrefix);
-    ui_->Label4->setText(session().TargetHouseholdSerial);
-    setWindowTitle(QStringLiteral("人口登记表（迁入人口）"));
-    unlockNameAndRelation();
-    showOnlyReset(ui_->Command8);
+    enterMemberMode(Mode::MoveIn, QStringLiteral("人口登记表（迁入人口）"), session().TargetHouseholdPrefix,
+                    session().TargetHouseholdSerial, ui_->Command8);
     ui_->Label37->show();
     ui_->Frame4->setTitle(QStringLiteral("迁入信息"));
     ui_->Command6->setEnabled(false);
@@ -179,12 +178,9 @@ void frmpeople::setUpMoveIn() {
 }
 
 void frmpeople::setUpAddAfterCreate() {
-    mode_ = Mode::AddAfterCreate;
-    setWindowTitle(kAddCaption);
-    showNewHousehold(session().NewHouseholdPrefix, session().NewHouseholdSerial, QString());
-    unlockNameAndRelation();
+    enterMemberMode(Mode::AddAfterCreate, kAddCaption, session().NewHouseholdPrefix, session().NewHouseholdSerial,
+                    ui_->Command7);
     ui_->Command6->setEnabled(true);
-    showOnlyReset(ui_->Command7);
 }
 
 void frmpeople::EnterAddAfterCreateMode() {

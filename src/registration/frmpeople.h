@@ -51,7 +51,8 @@ class frmpeople : public QWidget {
     void setUpAddToExisting();
     void setUpMoveIn();
     void setUpAddAfterCreate();
-    void unlockNameAndRelation();
+    void enterMemberMode(Mode mode, const QString& caption, const QString& prefix, const QString& serial,
+                         QWidget* reset);
     void showOnlyReset(QWidget* reset);
     void setMoveInPartEnabled(bool enabled);
 
