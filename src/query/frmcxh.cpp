@@ -32,12 +32,14 @@ void frmcxh::Command2_Click() {
         return;
     }
     const QString number = registration::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
-    std::optional<store::MovedOutHousehold> moveOut;
     std::optional<store::HouseholdRecord> household;
+    std::optional<store::MovedOutHousehold> moveOut;
     const bool looked = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        moveOut = store::movedOutHouseholds::find(db, number);
         household = store::households::find(db, number);
+        if (household) {
+            moveOut = store::movedOutHouseholds::find(db, number);
+        }
     });
     if (!looked) {
         return;
