@@ -26,9 +26,7 @@ frmpren::frmpren(const store::PersonRecord& person, const std::optional<store::M
     ui->Label43->setText(person.employer);
     ui->Label23->setText(person.moveInDate);
     ui->Label28->setText(person.moveInFrom);
-    // A person registered again after an earlier move-out keeps that old row in 人迁出表; only the
-    // person's own moved-out flag says the row belongs to the present record.
-    if (person.movedOut && movedOut) {
+    if (movedOut) {
         ui->Label26->setText(movedOut->moveOutDate);
         ui->Label33->setText(movedOut->destination);
     }

@@ -69,7 +69,9 @@ void frmprint::personConfirmed() {
             return;
         }
         person = store::persons::find(db, idNumber);
-        if (person) {
+        // A person registered again after an earlier move-out keeps that old row in 人迁出表; only the
+        // person's own moved-out flag says a row there belongs to the present record.
+        if (person && person->movedOut) {
             movedOut = store::movedOutPersons::find(db, idNumber);
         }
     });
