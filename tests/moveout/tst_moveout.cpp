@@ -26,6 +26,11 @@ const QString kWarning = QStringLiteral("警告");
 const QString kNotice = QStringLiteral("提示");
 const QString kAppTitle = QStringLiteral("户籍管理系统");
 const QString kReady = QStringLiteral("<就绪>");
+// 李四 moved out singly, and household A-1 as a whole: the rows of earlier move-outs.
+const store::MovedOutPerson kMemberMovedOut{QStringLiteral("2026-1-5"), QStringLiteral("天津"), QStringLiteral("李四"),
+                                            kMemberId, QStringLiteral("A-1")};
+const store::MovedOutHousehold kHouseholdMovedOut{QStringLiteral("2026-2-6"), QStringLiteral("重庆"),
+                                                  QStringLiteral("A-1"), QStringLiteral("张三")};
 
 // What the person and household paths name differently; the behaviour they share is tested once for both.
 struct RecordKind {
@@ -431,10 +436,8 @@ class MoveOutTest : public QObject {
         QFETCH(QString, kind);
         QFETCH(QString, message);
         QFETCH(QString, status);
-        fixture->seedMovedOutPerson({QStringLiteral("2026-1-5"), QStringLiteral("天津"), QStringLiteral("李四"),
-                                     kMemberId, QStringLiteral("A-1")});
-        fixture->seedMovedOutHousehold(
-            {QStringLiteral("2026-2-6"), QStringLiteral("重庆"), QStringLiteral("A-1"), QStringLiteral("张三")});
+        fixture->seedMovedOutPerson(kMemberMovedOut);
+        fixture->seedMovedOutHousehold(kHouseholdMovedOut);
         const RegisterSnapshot before = snapshot();
         const RecordKind& k = kindNamed(kind);
         QVERIFY(openRecord(k, false) == nullptr);
@@ -622,9 +625,7 @@ class MoveOutTest : public QObject {
 
     void movingAHouseholdOutDeletesItsPersons() {
         // 李四 moved out singly before; her 人迁出表 row stays with the household's move-out.
-        const store::MovedOutPerson earlier{QStringLiteral("2026-1-5"), QStringLiteral("天津"), QStringLiteral("李四"),
-                                            kMemberId, QStringLiteral("A-1")};
-        fixture->seedMovedOutPerson(earlier);
+        fixture->seedMovedOutPerson(kMemberMovedOut);
         const auto otherHousehold = rowsWith(fixture->rows(RegisterTable::Persons), 12, QStringLiteral("B-2"));
         QWidget* record = openRecord(kHousehold, false);
         QVERIFY(record != nullptr);
@@ -659,8 +660,7 @@ class MoveOutTest : public QObject {
     void personRegisteredAgainIsNotMovedOut() {
         // 李四 moved out singly, then household A-1 left; she is registered again in B-2 and her old
         // 人迁出表 row stays behind.
-        fixture->seedMovedOutPerson({QStringLiteral("2026-1-5"), QStringLiteral("天津"), QStringLiteral("李四"),
-                                     kMemberId, QStringLiteral("A-1")});
+        fixture->seedMovedOutPerson(kMemberMovedOut);
         QWidget* record = openRecord(kHousehold, false);
         QVERIFY(type(record, QStringLiteral("Text4"), QStringLiteral("深圳")));
         QVERIFY(click(record, QStringLiteral("Command4")));
@@ -733,13 +733,11 @@ class MoveOutTest : public QObject {
 
     void cancellingAHousehold() {
         QFETCH(bool, movedOut);
-        fixture->seedMovedOutPerson({QStringLiteral("2026-1-5"), QStringLiteral("天津"), QStringLiteral("李四"),
-                                     kMemberId, QStringLiteral("A-1")});
+        fixture->seedMovedOutPerson(kMemberMovedOut);
         fixture->seedMovedOutPerson({QStringLiteral("2026-1-6"), QStringLiteral("天津"), QStringLiteral("王五"),
                                      kOtherId, QStringLiteral("B-2")});
         if (movedOut) {
-            fixture->seedMovedOutHousehold(
-                {QStringLiteral("2026-2-6"), QStringLiteral("重庆"), QStringLiteral("A-1"), QStringLiteral("张三")});
+            fixture->seedMovedOutHousehold(kHouseholdMovedOut);
         }
         const auto otherHousehold = rowsWith(fixture->rows(RegisterTable::Households), 2, QStringLiteral("B-2"));
         const auto otherPersons = rowsWith(fixture->rows(RegisterTable::Persons), 12, QStringLiteral("B-2"));
@@ -853,8 +851,7 @@ class MoveOutTest : public QObject {
         QFETCH(QString, table);
         QFETCH(int, statement);
         const RecordKind& k = kindNamed(kind);
-        fixture->seedMovedOutPerson({QStringLiteral("2026-1-5"), QStringLiteral("天津"), QStringLiteral("李四"),
-                                     kMemberId, QStringLiteral("A-1")});
+        fixture->seedMovedOutPerson(kMemberMovedOut);
         // The person screens need someone not moved out yet.
         fixture->seedPerson(
             person(QStringLiteral("P-9"), QStringLiteral("钱九"), QStringLiteral("A-1"), QStringLiteral("子")));
@@ -903,10 +900,8 @@ class MoveOutTest : public QObject {
         for (bool cancelLayout : {false, true}) {
             if (cancelLayout) {
                 // The cancel layouts show the moved-out display.
-                fixture->seedMovedOutPerson({QStringLiteral("2026-1-5"), QStringLiteral("天津"), QStringLiteral("李四"),
-                                             kMemberId, QStringLiteral("A-1")});
-                fixture->seedMovedOutHousehold({QStringLiteral("2026-2-6"), QStringLiteral("重庆"),
-                                                QStringLiteral("A-1"), QStringLiteral("张三")});
+                fixture->seedMovedOutPerson(kMemberMovedOut);
+                fixture->seedMovedOutHousehold(kHouseholdMovedOut);
             }
             for (const RecordKind* k : {&kHousehold, &kPerson}) {
                 QWidget* record = openRecord(*k, cancelLayout);
