@@ -163,7 +163,7 @@ void frmhome::goToPersonForm() {
     }
     session().NewHouseholdPrefix = ui_->Text5->text().trimmed();
     session().NewHouseholdSerial = ui_->Label3->text();
-    people->showNewHousehold(session().NewHouseholdPrefix, session().NewHouseholdSerial, trimmedHeadName());
+    people->showNewHousehold(trimmedHeadName());
 }
 
 void frmhome::startAfresh() {

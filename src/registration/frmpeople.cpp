@@ -117,9 +117,9 @@ void frmpeople::closeLoaded() {
     loadedForm().close();
 }
 
-void frmpeople::showNewHousehold(const QString& prefix, const QString& serial, const QString& headName) {
-    ui_->Label2->setText(prefix);
-    ui_->Label4->setText(serial);
+void frmpeople::showNewHousehold(const QString& headName) {
+    ui_->Label2->setText(session().NewHouseholdPrefix);
+    ui_->Label4->setText(session().NewHouseholdSerial);
     ui_->Text9->setText(headName);
 }
 
@@ -399,7 +399,7 @@ void frmpeople::leave() {
 void frmpeople::resetHead() {
     const frmhome* household = frmhome::loaded();
     const QString headName = household == nullptr ? QString() : household->trimmedHeadName();
-    loadAfresh()->showNewHousehold(session().NewHouseholdPrefix, session().NewHouseholdSerial, headName);
+    loadAfresh()->showNewHousehold(headName);
 }
 
 void frmpeople::resetAddAfterCreate() {

@@ -31,8 +31,9 @@ class frmpeople : public QWidget {
     static frmpeople* loadAfresh();
     static void closeLoaded();
 
-    // The new household handed over by the household form, with its head's name.
-    void showNewHousehold(const QString& prefix, const QString& serial, const QString& headName);
+    // The new household handed over by the household form (NewHouseholdPrefix and NewHouseholdSerial),
+    // with its head's name.
+    void showNewHousehold(const QString& headName);
 
   private Q_SLOTS:
     void rebuildDayList();
