@@ -178,7 +178,6 @@ void frmpeoplexg::Command2_Click() {
 }
 
 void frmpeoplexg::Command3_Click() {
-    ui_->Label6->setVisible(true);
     showValues();
 }
 
