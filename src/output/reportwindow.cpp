@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QSignalBlocker>
 
+#include "output/pdffile.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
@@ -229,17 +230,13 @@ void ReportWindow::printClicked() {
 
 void ReportWindow::exportClicked() {
     refreshIfChanged();
-    QString path = seams().saveFileName(this, QStringLiteral("导出为 PDF 文件"), windowTitle() + QStringLiteral(".pdf"),
-                                        QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path = askPdfPath(this, QStringLiteral("导出为 PDF 文件"), windowTitle());
     if (path.isEmpty()) {
         return;
     }
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        path += QStringLiteral(".pdf");
-    }
     bool written = false;
     if (runDatabaseWork(this, [&] { written = writeReportPdf(*renderer_, path); }) && !written) {
-        ShowMessage(this, QStringLiteral("无法写入文件：%1").arg(path), kWarningTitle);
+        reportUnwritable(this, path);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include "output/pdffile.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
@@ -88,14 +89,9 @@ void SheetPrintDialog::printClicked() {
 }
 
 void SheetPrintDialog::saveAsPdf(const QPixmap& image) {
-    QString path =
-        seams().saveFileName(this, QStringLiteral("另存为 PDF 文件"), sheet_->windowTitle() + QStringLiteral(".pdf"),
-                             QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path = askPdfPath(this, QStringLiteral("另存为 PDF 文件"), sheet_->windowTitle());
     if (path.isEmpty()) {
         return;
-    }
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        path += QStringLiteral(".pdf");
     }
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);
@@ -107,7 +103,7 @@ void SheetPrintDialog::saveAsPdf(const QPixmap& image) {
         written = printImageOnOnePage(image, writer);
     }
     if (!written || !file.commit()) {
-        ShowMessage(this, QStringLiteral("无法写入文件：%1").arg(path), kWarningTitle);
+        reportUnwritable(this, path);
     }
 }
 
