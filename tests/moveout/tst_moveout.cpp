@@ -148,10 +148,15 @@ class MoveOutTest : public QObject {
         return screen(name);
     }
 
+    // The verification screen that opens the record in the cancel or the move-out layout.
+    QWidget* openCheck(const RecordKind& kind, bool cancelLayout) {
+        return cancelLayout ? openCheck(kind.cancelEntry, kind.cancelCheck)
+                            : openCheck(kind.moveOutEntry, kind.moveOutCheck);
+    }
+
     // Types the member's identity card number or A-1 into the verification screen and enters.
     QWidget* openRecord(const RecordKind& kind, bool cancelLayout) {
-        QWidget* check = cancelLayout ? openCheck(kind.cancelEntry, kind.cancelCheck)
-                                      : openCheck(kind.moveOutEntry, kind.moveOutCheck);
+        QWidget* check = openCheck(kind, cancelLayout);
         if (check == nullptr) {
             return nullptr;
         }
@@ -855,8 +860,7 @@ class MoveOutTest : public QObject {
         // The person screens need someone not moved out yet.
         fixture->seedPerson(
             person(QStringLiteral("P-9"), QStringLiteral("钱九"), QStringLiteral("A-1"), QStringLiteral("子")));
-        QWidget* check =
-            cancelLayout ? openCheck(k.cancelEntry, k.cancelCheck) : openCheck(k.moveOutEntry, k.moveOutCheck);
+        QWidget* check = openCheck(k, cancelLayout);
         if (&k == &kPerson) {
             QVERIFY(type(check, QStringLiteral("Text1"), cancelLayout ? kMemberId : QStringLiteral("P-9")));
         } else {
