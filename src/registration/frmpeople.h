@@ -20,8 +20,6 @@ class frmpeople : public QWidget {
     Q_OBJECT
 
   public:
-    enum class Mode { Head, AddAfterCreate, AddToExisting, MoveIn };
-
     explicit frmpeople(QWidget* parent = nullptr);
     ~frmpeople() override;
 
@@ -48,6 +46,8 @@ class frmpeople : public QWidget {
     void moveInPerson();
 
   private:
+    enum class Mode { Head, AddAfterCreate, AddToExisting, MoveIn };
+
     static void EnterAddAfterCreateMode();
     void setUpAddToExisting();
     void setUpMoveIn();
