@@ -33,23 +33,21 @@ double ReportRenderer::bodyBottom() const {
     return layout_.paper.height() - layout_.margin - layout_.pageFooter.height;
 }
 
+int ReportRenderer::rowsThatFit(int page) const {
+    return bandsThatFit(bodyBottom() - bodyTop(page), layout_.detail.height);
+}
+
 int ReportRenderer::rowsOnPage(int page) const {
-    const int fit = bandsThatFit(bodyBottom() - bodyTop(page), layout_.detail.height);
-    return std::clamp(rowCount_ - firstRow(page), 0, fit);
+    return std::clamp(rowCount_ - firstRow(page), 0, rowsThatFit(page));
 }
 
 int ReportRenderer::firstRow(int page) const {
-    if (page == 0) {
-        return 0;
-    }
-    const int first = bandsThatFit(bodyBottom() - bodyTop(0), layout_.detail.height);
-    const int other = bandsThatFit(bodyBottom() - bodyTop(1), layout_.detail.height);
-    return first + (page - 1) * other;
+    return page == 0 ? 0 : rowsThatFit(0) + (page - 1) * rowsThatFit(1);
 }
 
 int ReportRenderer::pagesOfRows() const {
-    const int first = bandsThatFit(bodyBottom() - bodyTop(0), layout_.detail.height);
-    const int other = std::max(1, bandsThatFit(bodyBottom() - bodyTop(1), layout_.detail.height));
+    const int first = rowsThatFit(0);
+    const int other = std::max(1, rowsThatFit(1));
     if (rowCount_ <= first) {
         return 1;
     }

@@ -45,6 +45,8 @@ class ReportRenderer {
   private:
     double bodyTop(int page) const;
     double bodyBottom() const;
+    // Detail bands that fit between the headers and the page footer of page `page`.
+    int rowsThatFit(int page) const;
     int rowsOnPage(int page) const;
     int firstRow(int page) const;
     int pagesOfRows() const;
