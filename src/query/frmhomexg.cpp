@@ -52,15 +52,9 @@ void frmhomexg::showValues() {
 }
 
 void frmhomexg::Command2_Click() {
-    switch (checkListChoice(ui_->Combo1)) {
-        case ListChoice::Empty:
-            Refuse(this, QStringLiteral("户别不能为空"), kWarningTitle);
-            return;
-        case ListChoice::NotInList:
-            Refuse(this, QStringLiteral("请从下拉列表中选择户别"), kWarningTitle);
-            return;
-        case ListChoice::Listed:
-            break;
+    if (!listChoiceAccepted(this, ui_->Combo1, QStringLiteral("户别不能为空"),
+                            QStringLiteral("请从下拉列表中选择户别"))) {
+        return;
     }
     if (ui_->Text2->text().isEmpty()) {
         Refuse(this, QStringLiteral("家庭住址不能为空"), kWarningTitle, {}, ui_->Text2);

@@ -127,28 +127,10 @@ bool frmpeoplexg::idNumberAccepted() {
 }
 
 bool frmpeoplexg::listChoicesAccepted() {
-    struct ListRule {
-        QComboBox* combo;
-        QString emptyMessage;
-        QString notListedMessage;
-    };
-    const ListRule rules[] = {
-        {ui_->Combo1, QStringLiteral("请选择文化程度"), QStringLiteral("请从下拉列表中选择文化程度")},
-        {ui_->Combo2, QStringLiteral("请选择婚姻状况"), QStringLiteral("请从下拉列表中选择婚姻状况")},
-    };
-    for (const ListRule& rule : rules) {
-        switch (checkListChoice(rule.combo)) {
-            case ListChoice::Empty:
-                Refuse(this, rule.emptyMessage, kWarningTitle);
-                return false;
-            case ListChoice::NotInList:
-                Refuse(this, rule.notListedMessage, kWarningTitle);
-                return false;
-            case ListChoice::Listed:
-                break;
-        }
-    }
-    return true;
+    return listChoiceAccepted(this, ui_->Combo1, QStringLiteral("请选择文化程度"),
+                              QStringLiteral("请从下拉列表中选择文化程度")) &&
+           listChoiceAccepted(this, ui_->Combo2, QStringLiteral("请选择婚姻状况"),
+                              QStringLiteral("请从下拉列表中选择婚姻状况"));
 }
 
 store::PersonCorrection frmpeoplexg::typedCorrection() const {

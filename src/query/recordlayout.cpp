@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "shell/guard.h"
+
 namespace huji::query {
 
 void showEditorOrDisplay(QWidget* editor, QLabel* display, bool readOnly, QWidget* requiredMark) {
@@ -24,17 +26,20 @@ void showFact(QAbstractButton* applies, QAbstractButton* other) {
     other->setEnabled(false);
 }
 
-ListChoice checkListChoice(const QComboBox* combo) {
+bool listChoiceAccepted(QWidget* screen, const QComboBox* combo, const QString& emptyMessage,
+                        const QString& notListedMessage) {
     const QString typed = combo->currentText();
     if (typed.isEmpty()) {
-        return ListChoice::Empty;
+        ShowMessage(screen, emptyMessage, kWarningTitle);
+        return false;
     }
     for (int i = 0; i < combo->count(); ++i) {
         if (combo->itemText(i) == typed) {
-            return ListChoice::Listed;
+            return true;
         }
     }
-    return ListChoice::NotInList;
+    ShowMessage(screen, notListedMessage, kWarningTitle);
+    return false;
 }
 
 void keepTypedText(QComboBox* combo) {

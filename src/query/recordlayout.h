@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
 
 class QAbstractButton;
 class QComboBox;
@@ -9,7 +9,7 @@ class QLineEdit;
 class QWidget;
 
 // The two layouts of a record screen: a registered record is shown in editable boxes, a moved-out one
-// in read-only displays lying where the boxes lie.
+// in read-only displays lying where the boxes lie. And the check of a correction's drop-down boxes.
 namespace huji::query {
 
 // Shows one value's editor (editable) or its display (read-only); the required mark goes with the editor.
@@ -18,9 +18,10 @@ void showEditorOrDisplay(QWidget* editor, QLabel* display, bool readOnly, QWidge
 // A pair of option buttons that only tell a fact: the one that applies is selected and usable, the other not.
 void showFact(QAbstractButton* applies, QAbstractButton* other);
 
-// The combo box's text as typed, checked against its list.
-enum class ListChoice { Empty, NotInList, Listed };
-ListChoice checkListChoice(const QComboBox* combo);
+// True when the combo box's text, as typed, is one of its items. Otherwise warns the operator with the
+// message for an empty or an unlisted choice; the focus stays where it was.
+bool listChoiceAccepted(QWidget* screen, const QComboBox* combo, const QString& emptyMessage,
+                        const QString& notListedMessage);
 
 // A drop-down box that also takes typed text: what is typed stays as typed, never completed from the list.
 void keepTypedText(QComboBox* combo);
