@@ -46,18 +46,14 @@ void keepTypedText(QComboBox* combo) {
     combo->setCompleter(nullptr);
 }
 
-void showInCombo(QComboBox* combo, const QString& value) {
-    combo->setCurrentIndex(combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    combo->setEditText(value);
-}
-
 void showValue(QLineEdit* editor, QLabel* display, const QString& value) {
     editor->setText(value);
     display->setText(value);
 }
 
 void showValue(QComboBox* editor, QLabel* display, const QString& value) {
-    showInCombo(editor, value);
+    editor->setCurrentIndex(editor->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    editor->setEditText(value);
     display->setText(value);
 }
 

@@ -26,10 +26,8 @@ bool listChoiceAccepted(QWidget* screen, const QComboBox* combo, const QString& 
 // A drop-down box that also takes typed text: what is typed stays as typed, never completed from the list.
 void keepTypedText(QComboBox* combo);
 
-// Puts a stored value into an editable combo box, whether or not it is one of the list's items.
-void showInCombo(QComboBox* combo, const QString& value);
-
-// Puts a value into both places it may be shown: its editor and the display standing in for it.
+// Puts a value into both places it may be shown: its editor and the display standing in for it. A combo box
+// shows a stored value whether or not it is one of the list's items.
 void showValue(QLineEdit* editor, QLabel* display, const QString& value);
 void showValue(QComboBox* editor, QLabel* display, const QString& value);
 
