@@ -212,7 +212,7 @@ void ReportWindow::printClicked() {
     refreshIfChanged();
     if (!seams().printerAvailable()) {
         ShowMessage(this, QStringLiteral("没有安装打印机。\n可以将报表导出为 PDF 文件。"), kNoticeTitle);
-        exportClicked();
+        exportPdf();
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -230,6 +230,10 @@ void ReportWindow::printClicked() {
 
 void ReportWindow::exportClicked() {
     refreshIfChanged();
+    exportPdf();
+}
+
+void ReportWindow::exportPdf() {
     const QString path = askPdfPath(this, QStringLiteral("导出为 PDF 文件"), windowTitle());
     if (path.isEmpty()) {
         return;

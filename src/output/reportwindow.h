@@ -71,6 +71,8 @@ class ReportWindow : public QWidget {
   private:
     // Reads the rows and their totals. Throws StoreError.
     void read();
+    // Asks for a PDF file and writes every page to it; a failure is reported to the operator.
+    void exportPdf();
     void showPageCount();
     void showCurrentPage();
     void present();
