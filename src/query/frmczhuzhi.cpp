@@ -25,25 +25,25 @@ frmczhuzhi::frmczhuzhi(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
 frmczhuzhi::~frmczhuzhi() = default;
 
 void frmczhuzhi::Option1_Click(bool selected) {
-    if (!selected) {
-        return;
+    if (selected) {
+        askWith({ui_->Text1, ui_->Text2}, {ui_->Text3});
     }
-    ui_->Text1->setEnabled(true);
-    ui_->Text2->setEnabled(true);
-    ui_->Text3->setEnabled(false);
-    ui_->Text3->clear();
-    ui_->Text4->clear();
 }
 
 void frmczhuzhi::Option2_Click(bool selected) {
-    if (!selected) {
-        return;
+    if (selected) {
+        askWith({ui_->Text3}, {ui_->Text1, ui_->Text2});
     }
-    ui_->Text3->setEnabled(true);
-    ui_->Text1->setEnabled(false);
-    ui_->Text2->setEnabled(false);
-    ui_->Text1->clear();
-    ui_->Text2->clear();
+}
+
+void frmczhuzhi::askWith(std::initializer_list<QLineEdit*> chosen, std::initializer_list<QLineEdit*> other) {
+    for (QLineEdit* box : chosen) {
+        box->setEnabled(true);
+    }
+    for (QLineEdit* box : other) {
+        box->setEnabled(false);
+        box->clear();
+    }
     ui_->Text4->clear();
 }
 

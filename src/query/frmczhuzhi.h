@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <initializer_list>
 #include <memory>
+
+class QLineEdit;
 
 namespace Ui {
 class frmczhuzhi;
@@ -21,6 +24,8 @@ class frmczhuzhi : public QWidget {
     // Choosing a way of asking; only the newly selected option acts.
     void Option1_Click(bool selected);
     void Option2_Click(bool selected);
+    // The chosen way's boxes become usable; the other way's are emptied and disabled, and the answer goes.
+    void askWith(std::initializer_list<QLineEdit*> chosen, std::initializer_list<QLineEdit*> other);
     void Command2_Click();
     void Command1_Click();
     void lookUpByHouseholdNumber();
