@@ -1,7 +1,5 @@
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 
 #include "query/install.h"
 #include "queryscenes.h"

@@ -1,8 +1,5 @@
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 
 #include "query/install.h"
 #include "queryscenes.h"
