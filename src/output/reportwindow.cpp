@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSignalBlocker>
 
 #include "output/pdffile.h"
@@ -49,23 +48,12 @@ bool paintPages(const ReportRenderer& renderer, QPagedPaintDevice& device, int f
 }  // namespace
 
 bool writeReportPdf(const ReportRenderer& renderer, const QString& path) {
-    // Written aside and put in place only when whole, so a failure leaves no half a report behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(300);
+    return writePdfFile(path, [&](QPdfWriter& writer) {
         writer.setPageLayout(wholePaper());
         writer.setTitle(renderer.layout().caption);
         writer.setCreator(kApplicationTitle);
-        if (!paintPages(renderer, writer, 0, renderer.pageCount() - 1)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return file.commit();
+        return paintPages(renderer, writer, 0, renderer.pageCount() - 1);
+    });
 }
 
 ReportPage::ReportPage(const ReportRenderer& renderer, QWidget* parent) : QWidget(parent), renderer_(&renderer) {

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include "output/pdffile.h"
 #include "shell/guard.h"
@@ -93,16 +92,12 @@ void SheetPrintDialog::saveAsPdf(const QPixmap& image) {
     if (path.isEmpty()) {
         return;
     }
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        QPdfWriter writer(&file);
-        writer.setResolution(300);
+    const bool written = writePdfFile(path, [&](QPdfWriter& writer) {
         writer.setPageOrientation(orientationFor(image));
         writer.setTitle(sheet_->windowTitle());
-        written = printImageOnOnePage(image, writer);
-    }
-    if (!written || !file.commit()) {
+        return printImageOnOnePage(image, writer);
+    });
+    if (!written) {
         reportUnwritable(this, path);
     }
 }
