@@ -22,8 +22,7 @@ void CheckScreen::adopt(const CheckTexts& texts, QLabel* heading, QLabel* hint, 
 }
 
 void CheckScreen::openRecord(QWidget* record) {
-    discardScreen(this);
-    showMaximisedScreen(record);
+    replaceWithRecord(this, record);
 }
 
 void CheckScreen::cancel() {

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include "shell/pictures.h"
-#include "shell/screens.h"
 
 namespace huji::query {
 
@@ -14,11 +13,6 @@ void dressVerificationHeading(QLabel* heading, QLabel* picture) {
     font.setPointSizeF(15.75);
     heading->setFont(font);
     picture->setPixmap(pictures::keyIcon());
-}
-
-void replaceWithRecord(QWidget* verification, QWidget* record) {
-    discardScreen(verification);
-    showMaximisedScreen(record);
 }
 
 }  // namespace huji::query

@@ -108,6 +108,11 @@ void discardScreen(QWidget* screen) {
     screen->deleteLater();
 }
 
+void replaceWithRecord(QWidget* verification, QWidget* record) {
+    discardScreen(verification);
+    showMaximisedScreen(record);
+}
+
 void leaveToIdle(QWidget* screen) {
     discardScreen(screen);
     mainMenus().RestoreMainMenus();

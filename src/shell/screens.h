@@ -29,6 +29,9 @@ void hideScreen(QWidget* screen);
 // Shows a hidden screen again.
 void unhideScreen(QWidget* screen);
 
+// A verification screen gives way to the record screen it has filled; the menus stay locked.
+void replaceWithRecord(QWidget* verification, QWidget* record);
+
 // Leaves a working screen for the idle main window: discarded, menus restored, status "<就绪>".
 void leaveToIdle(QWidget* screen);
 // Leaves a working screen after a successful change (or a record that has moved out): discarded,
