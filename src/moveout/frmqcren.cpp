@@ -1,6 +1,7 @@
 #include "moveout/frmqcren.h"
 
 #include "moveout/confirmation.h"
+#include "register/birthdate.h"
 #include "store/operations.h"
 #include "ui_frmqcren.h"
 
@@ -28,10 +29,10 @@ void frmqcren::showPerson(const store::PersonRecord& person) {
     ui_->Label4->setText(person.sex);
     ui_->Label8->setText(person.ethnicGroup);
     ui_->Label29->setText(person.nativePlace);
-    // yyyyMMd or yyyyMMdd: the day is whatever follows the month.
-    ui_->Label30->setText(person.birthDate.mid(0, 4));
-    ui_->Label31->setText(person.birthDate.mid(4, 2));
-    ui_->Label36->setText(person.birthDate.mid(6, 2));
+    const rules::BirthDate born = rules::SplitBirthDate(person.birthDate);
+    ui_->Label30->setText(born.year);
+    ui_->Label31->setText(born.month);
+    ui_->Label36->setText(born.day);
     ui_->Label34->setText(person.birthPlace);
     ui_->Label41->setText(person.education);
     ui_->Label6->setText(person.maritalStatus);

@@ -1,10 +1,8 @@
 #include "moveout/frmzxr.h"
 
-#include <optional>
-
 #include "moveout/frmqcren.h"
+#include "register/lookups.h"
 #include "shell/guard.h"
-#include "store/movedout.h"
 #include "store/persons.h"
 
 namespace huji::moveout {
@@ -20,18 +18,12 @@ void frmzxr::enter() {
     }
     const QString number = typedNumber();
     bool head = false;
-    std::optional<store::PersonRecord> person;
-    std::optional<store::MovedOutPerson> movedOut;
+    rules::PersonStanding found;
     if (!runDatabaseWork(this, [&] {
             store::Connection db = store::OpenDatabase();
-            person = store::persons::find(db, number);
+            found = rules::FindPersonStanding(db, number);
             // A head is a registered person, so nobody found is no head either.
-            if (person) {
-                head = store::persons::isHead(db, number);
-                if (person->movedOut) {
-                    movedOut = store::movedOutPersons::find(db, number);
-                }
-            }
+            head = found.person && store::persons::isHead(db, number);
         })) {
         return;
     }
@@ -39,15 +31,15 @@ void frmzxr::enter() {
         refuse(QStringLiteral("此人为户主，不能注销，请注销此户籍后办理新户"), kWarningTitle);
         return;
     }
-    if (!person) {
+    if (!found.person) {
         refuse(QStringLiteral("无此身份证号，请重新输入"), QString());
         return;
     }
+    const std::optional<store::MovedOutPerson>& movedOut = found.moveOut;
     auto* record = new frmqcren();
     record->useCancelLayout();
-    record->showPerson(*person);
-    // Moved out is the person's own flag; the latest 人迁出表 row gives its date and destination.
-    record->showMoveOutState(person->movedOut, movedOut ? movedOut->moveOutDate : QString(),
+    record->showPerson(*found.person);
+    record->showMoveOutState(found.person->movedOut, movedOut ? movedOut->moveOutDate : QString(),
                              movedOut ? movedOut->destination : QString());
     openRecord(record);
 }

@@ -1,7 +1,8 @@
 #include "moveout/numbercheck.h"
 
-#include "registration/householdnumber.h"
+#include "register/householdnumber.h"
 #include "shell/guard.h"
+#include "shell/numberentry.h"
 #include "shell/refusal.h"
 #include "ui_numbercheck.h"
 
@@ -15,15 +16,11 @@ NumberCheckScreen::NumberCheckScreen(const CheckTexts& texts) : ui_(std::make_un
 NumberCheckScreen::~NumberCheckScreen() = default;
 
 bool NumberCheckScreen::numberTyped() {
-    if (!ui_->Text1->text().isEmpty() && !ui_->Text2->text().isEmpty()) {
-        return true;
-    }
-    refuse(QStringLiteral("户号未输入或格式不正确"), kWarningTitle);
-    return false;
+    return householdNumberTyped(this, ui_->Text1, ui_->Text2);
 }
 
 QString NumberCheckScreen::typedNumber() const {
-    return registration::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
+    return rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
 }
 
 void NumberCheckScreen::refuse(const QString& text, const QString& title) {

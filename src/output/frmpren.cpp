@@ -1,5 +1,6 @@
 #include "output/frmpren.h"
 
+#include "register/birthdate.h"
 #include "ui_frmpren.h"
 
 namespace huji::output {
@@ -15,10 +16,10 @@ frmpren::frmpren(const store::PersonRecord& person, const std::optional<store::M
     ui->Label4->setText(person.sex);
     ui->Label8->setText(person.ethnicGroup);
     ui->Label29->setText(person.nativePlace);
-    // The birth date is stored as year, month and day without separators: 4, 2 and 1 or 2 characters.
-    ui->Label30->setText(person.birthDate.mid(0, 4));
-    ui->Label31->setText(person.birthDate.mid(4, 2));
-    ui->Label36->setText(person.birthDate.mid(6, 2));
+    const rules::BirthDate born = rules::SplitBirthDate(person.birthDate);
+    ui->Label30->setText(born.year);
+    ui->Label31->setText(born.month);
+    ui->Label36->setText(born.day);
     ui->Label34->setText(person.birthPlace);
     ui->Label41->setText(person.education);
     ui->Label6->setText(person.maritalStatus);

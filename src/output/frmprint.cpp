@@ -5,8 +5,10 @@
 #include "output/frmphu.h"
 #include "output/frmpren.h"
 #include "output/sheetprintdialog.h"
-#include "registration/householdnumber.h"
+#include "register/householdnumber.h"
+#include "register/lookups.h"
 #include "shell/guard.h"
+#include "shell/numberentry.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
 #include "store/connection.h"
@@ -30,8 +32,8 @@ frmprint::frmprint() : ui(std::make_unique<Ui::frmprint>()) {
 frmprint::~frmprint() = default;
 
 void frmprint::householdConfirmed() {
-    const bool typed = !ui->Text1->text().isEmpty() && !ui->Text2->text().isEmpty();
-    const QString number = registration::AssembleHouseholdNumber(ui->Text1->text(), ui->Text2->text());
+    const bool typed = rules::HouseholdNumberTyped(ui->Text1->text(), ui->Text2->text());
+    const QString number = rules::AssembleHouseholdNumber(ui->Text1->text(), ui->Text2->text());
     std::optional<store::HouseholdRecord> household;
     std::optional<store::MovedOutHousehold> movedOut;
     const bool read = runDatabaseWork(this, [&] {
@@ -47,8 +49,7 @@ void frmprint::householdConfirmed() {
     if (!read) {
         return;
     }
-    if (!typed) {
-        Refuse(this, QStringLiteral("户号未输入或格式不正确"), kWarningTitle, {ui->Text1, ui->Text2}, ui->Text1);
+    if (!householdNumberTyped(this, ui->Text1, ui->Text2)) {
         return;
     }
     if (!household) {
@@ -61,19 +62,13 @@ void frmprint::householdConfirmed() {
 void frmprint::personConfirmed() {
     const bool typed = !ui->Text3->text().isEmpty();
     const QString idNumber = ui->Text3->text().trimmed();
-    std::optional<store::PersonRecord> person;
-    std::optional<store::MovedOutPerson> movedOut;
+    rules::PersonStanding found;
     const bool read = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
         if (!typed) {
             return;
         }
-        person = store::persons::find(db, idNumber);
-        // A person registered again after an earlier move-out keeps that old row in 人迁出表; only the
-        // person's own moved-out flag says a row there belongs to the present record.
-        if (person && person->movedOut) {
-            movedOut = store::movedOutPersons::find(db, idNumber);
-        }
+        found = rules::FindPersonStanding(db, idNumber);
     });
     if (!read) {
         return;
@@ -82,11 +77,11 @@ void frmprint::personConfirmed() {
         Refuse(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, ui->Text3);
         return;
     }
-    if (!person) {
+    if (!found.person) {
         Refuse(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {ui->Text3}, ui->Text3);
         return;
     }
-    openSheet(new frmpt2(new frmpren(*person, movedOut)));
+    openSheet(new frmpt2(new frmpren(*found.person, found.moveOut)));
 }
 
 void frmprint::openSheet(SheetPrintDialog* dialog) {

@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "query/frmhomexg.h"
-#include "query/householdnumberentry.h"
 #include "query/screenwork.h"
-#include "registration/householdnumber.h"
+#include "register/householdnumber.h"
 #include "shell/guard.h"
+#include "shell/numberentry.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
 #include "store/connection.h"
@@ -31,7 +31,7 @@ void frmcxh::Command2_Click() {
     if (!householdNumberTyped(this, ui_->Text1, ui_->Text2)) {
         return;
     }
-    const QString number = registration::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
+    const QString number = rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
     std::optional<store::HouseholdRecord> household;
     std::optional<store::MovedOutHousehold> moveOut;
     const bool looked = runDatabaseWork(this, [&] {

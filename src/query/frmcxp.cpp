@@ -4,12 +4,11 @@
 
 #include "query/frmpeoplexg.h"
 #include "query/screenwork.h"
+#include "register/lookups.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
 #include "store/connection.h"
-#include "store/movedout.h"
-#include "store/persons.h"
 #include "ui_frmcxp.h"
 
 namespace huji::query {
@@ -31,26 +30,20 @@ void frmcxp::Command2_Click() {
         return;
     }
     const QString idNumber = ui_->Text1->text().trimmed();
-    std::optional<store::PersonRecord> person;
-    std::optional<store::MovedOutPerson> moveOut;
+    rules::PersonStanding found;
     const bool looked = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        person = store::persons::find(db, idNumber);
-        // The person's own row says whether the person has moved out: an older 人迁出表 row may
-        // belong to an earlier registration. The latest such row gives the date and destination.
-        if (person && person->movedOut) {
-            moveOut = store::movedOutPersons::find(db, idNumber);
-        }
+        found = rules::FindPersonStanding(db, idNumber);
     });
     if (!looked) {
         return;
     }
-    if (!person) {
+    if (!found.person) {
         Refuse(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {ui_->Text1}, ui_->Text1);
         return;
     }
     auto* record = new frmpeoplexg();
-    record->showPerson(*person, moveOut);
+    record->showPerson(*found.person, found.moveOut);
     replaceWithRecord(this, record);
 }
 

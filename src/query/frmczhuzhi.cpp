@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "query/householdnumberentry.h"
-#include "registration/householdnumber.h"
+#include "register/householdnumber.h"
 #include "shell/guard.h"
+#include "shell/numberentry.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
 #include "store/connection.h"
@@ -63,7 +63,7 @@ void frmczhuzhi::lookUpByHouseholdNumber() {
     if (!householdNumberTyped(this, ui_->Text1, ui_->Text2)) {
         return;
     }
-    const QString number = registration::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
+    const QString number = rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
     std::optional<QString> address;
     const bool looked = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();

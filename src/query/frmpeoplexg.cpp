@@ -1,6 +1,7 @@
 #include "query/frmpeoplexg.h"
 
 #include "query/recordlayout.h"
+#include "register/birthdate.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
@@ -70,10 +71,10 @@ void frmpeoplexg::showValues() {
     ui_->Label4->setText(p.sex);
     ui_->Label8->setText(p.ethnicGroup);
     ui_->Label29->setText(p.nativePlace);
-    // BirthDateText: four characters of year, two of month, then the day (one or two characters).
-    ui_->Label30->setText(p.birthDate.mid(0, 4));
-    ui_->Label31->setText(p.birthDate.mid(4, 2));
-    ui_->Label36->setText(p.birthDate.mid(6, 2));
+    const rules::BirthDate born = rules::SplitBirthDate(p.birthDate);
+    ui_->Label30->setText(born.year);
+    ui_->Label31->setText(born.month);
+    ui_->Label36->setText(born.day);
     ui_->Label34->setText(p.birthPlace);
     showValue(ui_->Combo1, ui_->Label41, p.education);
     showValue(ui_->Combo2, ui_->Label42, p.maritalStatus);

@@ -1,4 +1,5 @@
 #include "registration/frmhome.h"
+#include "register/householdnumber.h"
 #include "registration/frmpeople.h"
 #include "registration/householdnumber.h"
 #include "registration/loadedscreen.h"
@@ -79,7 +80,7 @@ QString frmhome::trimmedHeadName() const {
 }
 
 QString frmhome::candidateNumber() const {
-    return AssembleHouseholdNumber(ui_->Text5->text(), ui_->Label3->text());
+    return rules::AssembleHouseholdNumber(ui_->Text5->text(), ui_->Label3->text());
 }
 
 void frmhome::setMoveInEnabled(bool enabled) {

@@ -1,8 +1,9 @@
 #include "registration/frmpeople.h"
 #include <QDate>
 
+#include "register/birthdate.h"
+#include "register/householdnumber.h"
 #include "registration/frmhome.h"
-#include "registration/householdnumber.h"
 #include "registration/loadedscreen.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
@@ -216,13 +217,13 @@ bool frmpeople::birthDateMissing() const {
 }
 
 QString frmpeople::BirthDateText() const {
-    return ui_->Combo2->currentText() + ui_->Combo3->currentText() + ui_->Combo4->currentText();
+    return rules::JoinBirthDate({ui_->Combo2->currentText(), ui_->Combo3->currentText(), ui_->Combo4->currentText()});
 }
 
 // Checking and writing
 
 QString frmpeople::householdNumber() const {
-    return AssembleHouseholdNumber(ui_->Label2->text(), ui_->Label4->text());
+    return rules::AssembleHouseholdNumber(ui_->Label2->text(), ui_->Label4->text());
 }
 
 bool frmpeople::refuse(const QString& message, QLineEdit* focus) {

@@ -1,17 +1,15 @@
 #include "registration/frmxz1.h"
 
-#include <optional>
-
+#include "register/householdnumber.h"
 #include "registration/frmpeople.h"
-#include "registration/householdnumber.h"
 #include "shell/guard.h"
+#include "shell/numberentry.h"
 #include "shell/pictures.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
 #include "shell/seams.h"
 #include "shell/session.h"
 #include "store/households.h"
-#include "store/persons.h"
 #include "ui_frmxz1.h"
 
 namespace huji::registration {
@@ -37,7 +35,7 @@ void frmxz1::refuseNumber(const QString& message) {
 }
 
 void frmxz1::confirm() {
-    if (ui_->Text1->text().isEmpty() || ui_->Text2->text().isEmpty()) {
+    if (!rules::HouseholdNumberTyped(ui_->Text1->text(), ui_->Text2->text())) {
         refuseNumber(QStringLiteral("所属户的户号未输入或格式不正确"));
         return;
     }
@@ -48,7 +46,8 @@ void frmxz1::confirm() {
     bool found = false;
     if (!runDatabaseWork(this, [&] {
             store::Connection db = store::OpenDatabase();
-            found = store::households::exists(db, AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text()));
+            found =
+                store::households::exists(db, rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text()));
         })) {
         return;
     }
@@ -64,22 +63,7 @@ void frmxz1::confirm() {
 }
 
 void frmxz1::findHouseholdOfHead() {
-    if (ui_->Text3->text().isEmpty()) {
-        Refuse(this, QStringLiteral("请输入户主身份证号"), kWarningTitle, {}, ui_->Text3);
-        return;
-    }
-    std::optional<QString> number;
-    if (!runDatabaseWork(this, [&] {
-            store::Connection db = store::OpenDatabase();
-            number = store::persons::householdOfHead(db, ui_->Text3->text().trimmed());
-        })) {
-        return;
-    }
-    if (number) {
-        ui_->Label7->setText(*number);
-        return;
-    }
-    Refuse(this, QStringLiteral("无此身份证号，或不是户主身份证号"), kWarningTitle, {ui_->Text3}, ui_->Text3);
+    showHouseholdOfHead(this, ui_->Text3, ui_->Label7);
 }
 
 void frmxz1::cancel() {

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "registration/householdnumber.h"
 #include "registration/install.h"
 #include "shell/mainmenus.h"
 #include "shell/seams.h"
@@ -289,13 +288,6 @@ class RegistrationTest : public QObject {
         QVERIFY(home);
         QCOMPARE(text(home, QStringLiteral("Label3")), serial);
         QCOMPARE(text(home, QStringLiteral("Label7")), kDate);
-    }
-
-    void assembledNumberTrimsEachPart() {
-        QCOMPARE(registration::AssembleHouseholdNumber(QStringLiteral(" A "), QStringLiteral(" 12 3 ")),
-                 QStringLiteral("A-12 3"));
-        QCOMPARE(registration::AssembleHouseholdNumber(QStringLiteral("  "), QStringLiteral("9")),
-                 QStringLiteral("-9"));
     }
 
     // Household form

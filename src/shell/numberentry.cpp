@@ -1,0 +1,41 @@
+#include "shell/numberentry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <optional>
+
+#include "register/householdnumber.h"
+#include "register/lookups.h"
+#include "shell/guard.h"
+#include "shell/refusal.h"
+
+namespace huji {
+
+bool householdNumberTyped(QWidget* screen, QLineEdit* prefix, QLineEdit* serial) {
+    if (rules::HouseholdNumberTyped(prefix->text(), serial->text())) {
+        return true;
+    }
+    Refuse(screen, QStringLiteral("户号未输入或格式不正确"), kWarningTitle, {prefix, serial}, prefix);
+    return false;
+}
+
+void showHouseholdOfHead(QWidget* screen, QLineEdit* idBox, QLabel* numberLabel) {
+    if (idBox->text().isEmpty()) {
+        Refuse(screen, QStringLiteral("请输入户主身份证号"), kWarningTitle, {}, idBox);
+        return;
+    }
+    std::optional<QString> number;
+    if (!runDatabaseWork(screen, [&] {
+            store::Connection db = store::OpenDatabase();
+            number = rules::HouseholdOfHead(db, idBox->text());
+        })) {
+        return;
+    }
+    if (!number) {
+        Refuse(screen, QStringLiteral("无此身份证号，或不是户主身份证号"), kWarningTitle, {idBox}, idBox);
+        return;
+    }
+    numberLabel->setText(*number);
+}
+
+}  // namespace huji
