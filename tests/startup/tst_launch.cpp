@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include "shell/launch.h"
+#include "app/launch.h"
 #include "store/connection.h"
 #include "store/households.h"
 #include "store/paths.h"

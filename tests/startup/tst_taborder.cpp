@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QtTest>
 
+#include "app/launch.h"
 #include "query/queryscenes.h"
-#include "shell/launch.h"
 #include "support/fixture.h"
 #include "support/operator.h"
 #include "support/testmain.h"

@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <tuple>
 
+#include "app/launch.h"
 #include "output/pdfpages.h"
 #include "output/reportwindow.h"
 #include "query/queryscenes.h"
-#include "shell/launch.h"
 #include "shell/mainfrm.h"
 #include "store/connection.h"
 #include "store/paths.h"

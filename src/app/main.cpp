@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "shell/launch.h"
+#include "app/launch.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
