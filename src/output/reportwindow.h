@@ -9,7 +9,7 @@
 #include "output/reportlayout.h"
 #include "output/reportrenderer.h"
 #include "store/dataenvironment.h"
-#include "store/reports.h"
+#include "store/changestamp.h"
 
 namespace Ui {
 class reportwindow;

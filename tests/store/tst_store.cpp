@@ -387,7 +387,7 @@ class StoreTest : public QObject {
                 persons::remove(db, QString::number(i));
             }
         }
-        auto model = DataEnvironment1::Command2();
+        auto model = DataEnvironment1::open(RegisterTable::Persons);
         QCOMPARE(model->rowCount(), 1400);
         QCOMPARE(model->columnCount(), 16);
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("姓名"));
@@ -401,15 +401,15 @@ class StoreTest : public QObject {
     }
 
     void userViewNeverShowsPasswords() {
-        auto model = DataEnvironment1::Command3();
+        auto model = DataEnvironment1::open(RegisterTable::Users);
         QCOMPARE(model->columnCount(), 1);
         QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("admin"));
     }
 
     void viewIsReadAfreshEachTime() {
-        QCOMPARE(DataEnvironment1::Command1()->rowCount(), 0);
+        QCOMPARE(DataEnvironment1::open(RegisterTable::Households)->rowCount(), 0);
         fixture->seedHousehold(test::household(QStringLiteral("1-1"), QStringLiteral("张三")));
-        QCOMPARE(DataEnvironment1::Command1()->rowCount(), 1);
+        QCOMPARE(DataEnvironment1::open(RegisterTable::Households)->rowCount(), 1);
     }
 };
 
