@@ -260,12 +260,16 @@ QPointer<DataReport1> householdReport;
 QPointer<DataReport2> personReport;
 }  // namespace
 
-DataReport1::DataReport1() : ReportWindow(householdReportLayout(), std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Households)) {}
+DataReport1::DataReport1()
+    : ReportWindow(householdReportLayout(),
+                   std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Households)) {}
 void DataReport1::open() {
     showReport(householdReport);
 }
 
-DataReport2::DataReport2() : ReportWindow(personReportLayout(), std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Persons)) {}
+DataReport2::DataReport2()
+    : ReportWindow(personReportLayout(),
+                   std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Persons)) {}
 void DataReport2::open() {
     showReport(personReport);
 }

@@ -53,8 +53,7 @@ class Backend {
     // Opens the register without writing anything of its own accord and asks `isRegister` whether it
     // holds this program's tables. Throws StoreError, in the backend's words, when it cannot be read
     // or is not a register of this program.
-    virtual void inspectRegister(const QString& location,
-                                 const std::function<bool(Connection&)>& isRegister) const = 0;
+    virtual void inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const = 0;
     // Empty when the register cannot be read.
     virtual std::optional<RegisterStamp> changeStamp(const QString& location) const = 0;
 

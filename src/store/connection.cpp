@@ -100,8 +100,8 @@ QSqlDatabase Connection::database() const {
 QSqlQuery Connection::run(const QString& statement, const QVariantList& values) {
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    const QString what =
-        backend_->isReadStatement(statement) ? QStringLiteral("读取户籍数据库失败") : QStringLiteral("写入户籍数据库失败");
+    const QString what = backend_->isReadStatement(statement) ? QStringLiteral("读取户籍数据库失败")
+                                                              : QStringLiteral("写入户籍数据库失败");
     if (!query.prepare(statement)) {
         throw StoreError(describeFailure(*backend_, what, query.lastError()));
     }

@@ -111,10 +111,9 @@ qint64 RegisterTableModel::pageStart(int number) const {
     }
     // Rows were deleted somewhere: skip along the row key from the nearest page start we know.
     Connection db = OpenDatabase();
-    QSqlQuery start =
-        db.run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1 OFFSET ?")
-                   .arg(db.backend().rowKey(), tableName(table_)),
-               {known->second, static_cast<qint64>(number - known->first) * kPageRows});
+    QSqlQuery start = db.run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1 OFFSET ?")
+                                 .arg(db.backend().rowKey(), tableName(table_)),
+                             {known->second, static_cast<qint64>(number - known->first) * kPageRows});
     const qint64 key = RecordExists(start) ? start.value(0).toLongLong() : known->second;
     knownPageStarts_[number] = key;
     return key;

@@ -12,10 +12,10 @@ bool exists(Connection& db, const QString& householdNumber) {
 }
 
 std::optional<MovedOutHousehold> find(Connection& db, const QString& householdNumber) {
-    QSqlQuery lookup = db.run(
-        QStringLiteral("SELECT 迁出日期, 迁往何地, 户号, 户主姓名 FROM 户迁出表 WHERE 户号 = ? ORDER BY %1 DESC")
-            .arg(db.backend().rowKey()),
-        {householdNumber});
+    QSqlQuery lookup =
+        db.run(QStringLiteral("SELECT 迁出日期, 迁往何地, 户号, 户主姓名 FROM 户迁出表 WHERE 户号 = ? ORDER BY %1 DESC")
+                   .arg(db.backend().rowKey()),
+               {householdNumber});
     if (!RecordExists(lookup)) {
         return std::nullopt;
     }

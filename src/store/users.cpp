@@ -10,7 +10,8 @@ namespace huji::store::users {
 namespace {
 // Row key of the first account of that name whose password verifies, or -1.
 qint64 verifiedAccount(Connection& db, const QString& name, const QString& password) {
-    QSqlQuery lookup = db.run(QStringLiteral("SELECT %1, 密码 FROM 用户表 WHERE 用户名 = ?").arg(db.backend().rowKey()), {name});
+    QSqlQuery lookup =
+        db.run(QStringLiteral("SELECT %1, 密码 FROM 用户表 WHERE 用户名 = ?").arg(db.backend().rowKey()), {name});
     while (lookup.next()) {
         if (verifyPassword(lookup.value(1).toString(), password)) {
             return lookup.value(0).toLongLong();
