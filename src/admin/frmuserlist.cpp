@@ -23,7 +23,7 @@ frmuserlist::~frmuserlist() {
 
 void frmuserlist::showAccounts() {
     // When the register cannot be read the screen still opens, empty, so that "退出" leads back.
-    runDatabaseWork(this, [&] { accounts_ = store::DataEnvironment1::Command3(); });
+    runDatabaseWork(this, [&] { accounts_ = store::DataEnvironment1::open(store::RegisterTable::Users); });
     if (!accounts_) {
         return;
     }

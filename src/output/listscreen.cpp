@@ -51,12 +51,16 @@ void ListScreen::closeClicked() {
 }
 
 frmhlist::frmhlist()
-    : ListScreen(QStringLiteral("frmhlist"), QStringLiteral("户口列表"), &store::DataEnvironment1::Command1) {}
+    : ListScreen(QStringLiteral("frmhlist"), QStringLiteral("户口列表"),
+                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Households)) {}
 frmplist::frmplist()
-    : ListScreen(QStringLiteral("frmplist"), QStringLiteral("人口列表"), &store::DataEnvironment1::Command2) {}
+    : ListScreen(QStringLiteral("frmplist"), QStringLiteral("人口列表"),
+                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Persons)) {}
 frmyqh::frmyqh()
-    : ListScreen(QStringLiteral("frmyqh"), QStringLiteral("已迁出户列表"), &store::DataEnvironment1::Command4) {}
+    : ListScreen(QStringLiteral("frmyqh"), QStringLiteral("已迁出户列表"),
+                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::MovedOutHouseholds)) {}
 frmyqr::frmyqr()
-    : ListScreen(QStringLiteral("frmyqr"), QStringLiteral("已迁出人列表"), &store::DataEnvironment1::Command5) {}
+    : ListScreen(QStringLiteral("frmyqr"), QStringLiteral("已迁出人列表"),
+                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::MovedOutPersons)) {}
 
 }  // namespace huji::output

@@ -10,7 +10,7 @@
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
-#include "store/reports.h"
+#include "store/changestamp.h"
 #include "ui_reportwindow.h"
 
 namespace huji::output {
@@ -260,12 +260,16 @@ QPointer<DataReport1> householdReport;
 QPointer<DataReport2> personReport;
 }  // namespace
 
-DataReport1::DataReport1() : ReportWindow(householdReportLayout(), &store::DataEnvironment1::Command1) {}
+DataReport1::DataReport1()
+    : ReportWindow(householdReportLayout(),
+                   std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Households)) {}
 void DataReport1::open() {
     showReport(householdReport);
 }
 
-DataReport2::DataReport2() : ReportWindow(personReportLayout(), &store::DataEnvironment1::Command2) {}
+DataReport2::DataReport2()
+    : ReportWindow(personReportLayout(),
+                   std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Persons)) {}
 void DataReport2::open() {
     showReport(personReport);
 }

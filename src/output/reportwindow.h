@@ -8,8 +8,8 @@
 
 #include "output/reportlayout.h"
 #include "output/reportrenderer.h"
+#include "store/changestamp.h"
 #include "store/dataenvironment.h"
-#include "store/reports.h"
 
 namespace Ui {
 class reportwindow;

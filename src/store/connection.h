@@ -7,15 +7,20 @@
 
 class QSqlDatabase;
 class QSqlQuery;
-class QSqlError;
 
 namespace huji::store {
 
+class Backend;
+
 // One connection to the register, owned by one handler. Move-only; closing removes the
-// connection's name from Qt's registry only after the last query on it is gone.
+// connection's name from Qt's registry only after the last query on it is gone. Its backend, chosen
+// when it opens, gives the statements on it the words that are its engine's own.
 class Connection {
   public:
-    explicit Connection(const QString& path, bool readOnly = false);
+    // Opens the register at the location through the backend. Throws StoreError.
+    Connection(const Backend& backend, const QString& location, bool readOnly = false);
+    // Opens the register at the location through the register's backend. Throws StoreError.
+    explicit Connection(const QString& location, bool readOnly = false);
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
     Connection(const Connection&) = delete;
@@ -24,14 +29,16 @@ class Connection {
 
     // Prepares the statement, binds the values in order, executes it. Throws StoreError.
     QSqlQuery run(const QString& statement, const QVariantList& values = {});
-    QString path() const { return path_; }
+    QString location() const { return location_; }
+    const Backend& backend() const { return *backend_; }
 
   private:
     void close();
     QSqlDatabase database() const;
 
+    const Backend* backend_;
     QString name_;
-    QString path_;
+    QString location_;
 };
 
 // Opens the register beside the program. Throws StoreError when the file is missing or cannot be opened.
@@ -39,8 +46,5 @@ Connection OpenDatabase();
 
 // True exactly when the look-up returned a row; positions the query on that first row.
 bool RecordExists(QSqlQuery& lookup);
-
-// Plain-Chinese description of a failed database call.
-QString describeFailure(const QString& what, const QSqlError& error);
 
 }  // namespace huji::store

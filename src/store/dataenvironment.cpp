@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "store/backend.h"
 #include "store/connection.h"
 #include "store/errors.h"
 
@@ -16,13 +17,14 @@ QString quotedColumns(const QStringList& columns) {
 RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& columns, QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(columns) {
     Connection db = OpenDatabase();
-    QSqlQuery extent = db.run(QStringLiteral("SELECT count(*), min(rowid), max(rowid) FROM %1").arg(tableName(table_)));
+    QSqlQuery extent = db.run(
+        QStringLiteral("SELECT count(*), min(%1), max(%1) FROM %2").arg(db.backend().rowKey(), tableName(table_)));
     if (RecordExists(extent)) {
         rows_ = extent.value(0).toInt();
-        firstRowid_ = extent.value(1).toLongLong();
-        contiguous_ = rows_ == 0 || extent.value(2).toLongLong() - firstRowid_ + 1 == rows_;
+        firstKey_ = extent.value(1).toLongLong();
+        contiguous_ = rows_ == 0 || extent.value(2).toLongLong() - firstKey_ + 1 == rows_;
     }
-    knownPageStarts_[0] = firstRowid_;
+    knownPageStarts_[0] = firstKey_;
 }
 
 int RegisterTableModel::rowCount(const QModelIndex& parent) const {
@@ -100,28 +102,28 @@ const RegisterTableModel::Page& RegisterTableModel::page(int number) const {
 
 qint64 RegisterTableModel::pageStart(int number) const {
     if (contiguous_) {
-        return firstRowid_ + static_cast<qint64>(number) * kPageRows;
+        return firstKey_ + static_cast<qint64>(number) * kPageRows;
     }
     auto known = knownPageStarts_.upper_bound(number);
     --known;  // page 0 is always known
     if (known->first == number) {
         return known->second;
     }
-    // Rows were deleted somewhere: skip along the rowid index from the nearest page start we know.
+    // Rows were deleted somewhere: skip along the row key from the nearest page start we know.
     Connection db = OpenDatabase();
-    QSqlQuery start = db.run(
-        QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(tableName(table_)),
-        {known->second, static_cast<qint64>(number - known->first) * kPageRows});
-    const qint64 rowid = RecordExists(start) ? start.value(0).toLongLong() : known->second;
-    knownPageStarts_[number] = rowid;
-    return rowid;
+    QSqlQuery start = db.run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1 OFFSET ?")
+                                 .arg(db.backend().rowKey(), tableName(table_)),
+                             {known->second, static_cast<qint64>(number - known->first) * kPageRows});
+    const qint64 key = RecordExists(start) ? start.value(0).toLongLong() : known->second;
+    knownPageStarts_[number] = key;
+    return key;
 }
 
 RegisterTableModel::Page RegisterTableModel::readPage(int number) const {
     const qint64 start = pageStart(number);
     Connection db = OpenDatabase();
-    QSqlQuery rows = db.run(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ? ORDER BY rowid LIMIT %3")
-                                .arg(quotedColumns(columns_), tableName(table_))
+    QSqlQuery rows = db.run(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 >= ? ORDER BY %1 LIMIT %4")
+                                .arg(db.backend().rowKey(), quotedColumns(columns_), tableName(table_))
                                 .arg(kPageRows),
                             {start});
     Page page;
@@ -148,22 +150,6 @@ std::unique_ptr<RegisterTableModel> DataEnvironment1::open(RegisterTable table) 
         columns = {QStringLiteral("用户名")};
     }
     return std::make_unique<RegisterTableModel>(table, columns);
-}
-
-std::unique_ptr<RegisterTableModel> DataEnvironment1::Command1() {
-    return open(RegisterTable::Households);
-}
-std::unique_ptr<RegisterTableModel> DataEnvironment1::Command2() {
-    return open(RegisterTable::Persons);
-}
-std::unique_ptr<RegisterTableModel> DataEnvironment1::Command3() {
-    return open(RegisterTable::Users);
-}
-std::unique_ptr<RegisterTableModel> DataEnvironment1::Command4() {
-    return open(RegisterTable::MovedOutHouseholds);
-}
-std::unique_ptr<RegisterTableModel> DataEnvironment1::Command5() {
-    return open(RegisterTable::MovedOutPersons);
 }
 
 }  // namespace huji::store

@@ -12,7 +12,8 @@
 
 namespace huji::store {
 
-// A read-only view of one whole table of the register, in the table's order (by rowid).
+// A read-only view of one whole table of the register, in the order its rows were written (by the
+// backend's row key).
 // It reads pages of rows on short connections as they are asked for and keeps only a bounded
 // number of pages, so a table of a million rows opens at once and never sits in memory whole.
 class RegisterTableModel : public QAbstractTableModel {
@@ -51,22 +52,18 @@ class RegisterTableModel : public QAbstractTableModel {
     RegisterTable table_;
     QStringList columns_;
     int rows_ = 0;
-    qint64 firstRowid_ = 0;
+    qint64 firstKey_ = 0;
     bool contiguous_ = true;
     mutable std::unordered_map<int, Page> pages_;
     mutable std::list<int> recentPages_;
     mutable std::map<int, qint64> knownPageStarts_;
 };
 
-// The shared data environment of the lists and reports: each command hands a fresh view of one
-// table of the register beside the program. Throws StoreError.
+// The shared data environment of the lists and reports: hands a fresh view of one table of the
+// register beside the program. 用户表 shows its names only: hashes never leave the store.
+// Throws StoreError.
 class DataEnvironment1 {
   public:
-    static std::unique_ptr<RegisterTableModel> Command1();  // 户口表
-    static std::unique_ptr<RegisterTableModel> Command2();  // 人口表
-    static std::unique_ptr<RegisterTableModel> Command3();  // 用户表, names only: hashes never leave the store
-    static std::unique_ptr<RegisterTableModel> Command4();  // 户迁出表
-    static std::unique_ptr<RegisterTableModel> Command5();  // 人迁出表
     static std::unique_ptr<RegisterTableModel> open(RegisterTable table);
 };
 

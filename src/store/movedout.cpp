@@ -2,6 +2,8 @@
 
 #include <QSqlQuery>
 
+#include "store/backend.h"
+
 namespace huji::store::movedOutHouseholds {
 
 bool exists(Connection& db, const QString& householdNumber) {
@@ -10,9 +12,10 @@ bool exists(Connection& db, const QString& householdNumber) {
 }
 
 std::optional<MovedOutHousehold> find(Connection& db, const QString& householdNumber) {
-    QSqlQuery lookup = db.run(
-        QStringLiteral("SELECT 迁出日期, 迁往何地, 户号, 户主姓名 FROM 户迁出表 WHERE 户号 = ? ORDER BY rowid DESC"),
-        {householdNumber});
+    QSqlQuery lookup =
+        db.run(QStringLiteral("SELECT 迁出日期, 迁往何地, 户号, 户主姓名 FROM 户迁出表 WHERE 户号 = ? ORDER BY %1 DESC")
+                   .arg(db.backend().rowKey()),
+               {householdNumber});
     if (!RecordExists(lookup)) {
         return std::nullopt;
     }
@@ -44,7 +47,8 @@ bool exists(Connection& db, const QString& idNumber) {
 
 std::optional<MovedOutPerson> find(Connection& db, const QString& idNumber) {
     QSqlQuery lookup = db.run(QStringLiteral("SELECT 迁出日期, 迁往何地, 姓名, 身份证号, 户号 FROM 人迁出表 "
-                                             "WHERE 身份证号 = ? ORDER BY rowid DESC"),
+                                             "WHERE 身份证号 = ? ORDER BY %1 DESC")
+                                  .arg(db.backend().rowKey()),
                               {idNumber});
     if (!RecordExists(lookup)) {
         return std::nullopt;

@@ -1,13 +1,10 @@
 #include "store/schema.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlQuery>
-#include <optional>
 
+#include "store/backend.h"
 #include "store/connection.h"
-#include "store/errors.h"
+#include "store/transaction.h"
 #include "store/users.h"
 
 namespace huji::store {
@@ -17,10 +14,10 @@ namespace {
 constexpr RegisterTable kAllTables[] = {RegisterTable::Households, RegisterTable::Persons, RegisterTable::Users,
                                         RegisterTable::MovedOutHouseholds, RegisterTable::MovedOutPersons};
 
-QString createTableStatement(RegisterTable table) {
+QString createTableStatement(const Backend& backend, RegisterTable table) {
     QStringList columns;
     for (const QString& column : tableColumns(table)) {
-        columns << column + QStringLiteral(" TEXT COLLATE NOCASE");
+        columns << column + QLatin1Char(' ') + backend.textColumnType();
     }
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(tableName(table), columns.join(QStringLiteral(", ")));
 }
@@ -38,46 +35,33 @@ const QStringList& indexStatements() {
     return statements;
 }
 
-void writeTables(const QString& path, const QString& adminPasswordHash) {
-    Connection db(path);
-    db.run(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    db.run(QStringLiteral("BEGIN IMMEDIATE"));
+void writeTables(Connection& db, const QString& adminPasswordHash) {
+    Transaction transaction(db);
     for (RegisterTable table : kAllTables) {
-        db.run(createTableStatement(table));
+        db.run(createTableStatement(db.backend(), table));
     }
     for (const QString& statement : indexStatements()) {
         db.run(statement);
     }
     users::insertWithHash(db, QStringLiteral("admin"), adminPasswordHash);
-    db.run(QStringLiteral("COMMIT"));
+    transaction.commit();
 }
 
-// Opens the file and finds the five tables with their columns; any failure throws notRegister.
-void checkTables(const QString& path, bool readOnly, const QString& notRegister) {
-    std::optional<Connection> opened;
-    try {
-        opened.emplace(path, readOnly);
-    } catch (const StoreError&) {
-        throw StoreError(notRegister);
-    }
-    Connection& db = *opened;
+// True when each of the five tables is there with its columns.
+bool holdsTables(Connection& db) {
     for (RegisterTable table : kAllTables) {
-        QSqlQuery columns;
-        try {
-            columns = db.run(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tableName(table)});
-        } catch (const StoreError&) {
-            throw StoreError(notRegister);
-        }
+        QSqlQuery columns = db.run(db.backend().columnNamesStatement(), {tableName(table)});
         QStringList found;
         while (columns.next()) {
             found << columns.value(0).toString();
         }
         for (const QString& column : tableColumns(table)) {
             if (!found.contains(column)) {
-                throw StoreError(notRegister);
+                return false;
             }
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -124,48 +108,11 @@ QStringList tableColumns(RegisterTable table) {
 }
 
 void createRegister(const QString& path, const QString& adminPasswordHash) {
-    const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath())) {
-        throw StoreError(QStringLiteral("无法建立数据目录：%1").arg(target.absolutePath()));
-    }
-    // Built beside the destination and renamed into place, so no half-made register is left behind.
-    const QString partial = path + QStringLiteral(".new");
-    QFile::remove(partial);
-    {
-        QFile file(partial);
-        if (!file.open(QIODevice::WriteOnly)) {
-            throw StoreError(QStringLiteral("无法建立户籍数据库文件：%1").arg(path));
-        }
-    }
-    try {
-        writeTables(partial, adminPasswordHash);
-    } catch (...) {
-        QFile::remove(partial);
-        QFile::remove(partial + QStringLiteral("-journal"));
-        throw;
-    }
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        throw StoreError(QStringLiteral("无法建立户籍数据库文件：%1").arg(path));
-    }
+    registerBackend().createRegister(path, [&](Connection& db) { writeTables(db, adminPasswordHash); });
 }
 
 void verifyRegister(const QString& path) {
-    const QString notRegister =
-        QStringLiteral("文件 %1 不是本系统的户籍数据库（格式不对或已损坏），程序没有改动它").arg(path);
-    if (!QFileInfo(path).isReadable()) {
-        throw StoreError(QStringLiteral("无法读取户籍数据库文件：%1").arg(path));
-    }
-    try {
-        checkTables(path, true, notRegister);
-    } catch (const StoreError&) {
-        // A change cut short by a crash or power failure leaves its journal beside the register. Only a
-        // connection that may write can roll it back, after which the register reads as before that change.
-        if (!QFileInfo::exists(path + QStringLiteral("-journal"))) {
-            throw;
-        }
-        checkTables(path, false, notRegister);
-    }
+    registerBackend().inspectRegister(path, holdsTables);
 }
 
 }  // namespace huji::store

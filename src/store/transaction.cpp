@@ -2,12 +2,13 @@
 
 #include <QSqlQuery>
 
+#include "store/backend.h"
 #include "store/errors.h"
 
 namespace huji::store {
 
 Transaction::Transaction(Connection& db) : db_(db) {
-    db_.run(QStringLiteral("BEGIN IMMEDIATE"));
+    db_.run(db_.backend().beginWriteStatement());
 }
 
 Transaction::~Transaction() {
@@ -17,7 +18,7 @@ Transaction::~Transaction() {
     try {
         db_.run(QStringLiteral("ROLLBACK"));
     } catch (const StoreError&) {
-        // SQLite has already rolled back a transaction that failed this way; nothing is left to undo.
+        // The engine has already rolled back a transaction that failed this way; nothing is left to undo.
     }
 }
 

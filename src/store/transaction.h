@@ -4,7 +4,8 @@
 
 namespace huji::store {
 
-// BEGIN IMMEDIATE on construction; rolls back on destruction unless committed.
+// Begins a write transaction in the connection's backend's words on construction; rolls back on
+// destruction unless committed.
 class Transaction {
   public:
     explicit Transaction(Connection& db);

@@ -2,14 +2,16 @@
 
 #include <QSqlQuery>
 
+#include "store/backend.h"
 #include "store/passwords.h"
 
 namespace huji::store::users {
 
 namespace {
-// rowid of the first account of that name whose password verifies, or -1.
+// Row key of the first account of that name whose password verifies, or -1.
 qint64 verifiedAccount(Connection& db, const QString& name, const QString& password) {
-    QSqlQuery lookup = db.run(QStringLiteral("SELECT rowid, 密码 FROM 用户表 WHERE 用户名 = ?"), {name});
+    QSqlQuery lookup =
+        db.run(QStringLiteral("SELECT %1, 密码 FROM 用户表 WHERE 用户名 = ?").arg(db.backend().rowKey()), {name});
     while (lookup.next()) {
         if (verifyPassword(lookup.value(1).toString(), password)) {
             return lookup.value(0).toLongLong();
@@ -45,7 +47,7 @@ bool removeVerified(Connection& db, const QString& name, const QString& password
     if (account < 0) {
         return false;
     }
-    db.run(QStringLiteral("DELETE FROM 用户表 WHERE rowid = ?"), {account});
+    db.run(QStringLiteral("DELETE FROM 用户表 WHERE %1 = ?").arg(db.backend().rowKey()), {account});
     return true;
 }
 

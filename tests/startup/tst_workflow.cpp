@@ -9,9 +9,9 @@
 #include "output/reportwindow.h"
 #include "query/queryscenes.h"
 #include "shell/mainfrm.h"
+#include "store/changestamp.h"
 #include "store/connection.h"
 #include "store/paths.h"
-#include "store/reports.h"
 #include "store/schema.h"
 #include "store/users.h"
 #include "support/fixture.h"
@@ -588,7 +588,7 @@ class WorkflowTest : public QObject {
         // The day's data are cleared by mistake, and the report shows the empty register.
         QVERIFY(triggerAction(QStringLiteral("qinghu")));
         QVERIFY(click(screen(QStringLiteral("ts7")), QStringLiteral("Command2")));
-        const std::optional<unsigned> clearedCounter = store::registerChangeStamp();
+        const std::optional<quint64> clearedCounter = store::registerChangeStamp();
         QVERIFY(triggerAction(QStringLiteral("hbaobiao")));
         auto* report = screen<ReportWindow>(QStringLiteral("DataReport1"));
         QVERIFY(report != nullptr);

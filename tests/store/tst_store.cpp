@@ -1,9 +1,14 @@
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 
+#include "store/changestamp.h"
 #include "store/connection.h"
 #include "store/dataenvironment.h"
 #include "store/errors.h"
@@ -14,12 +19,39 @@
 #include "store/passwords.h"
 #include "store/paths.h"
 #include "store/persons.h"
+#include "store/sqlitebackend.h"
 #include "store/users.h"
 #include "support/fixture.h"
 #include "support/testmain.h"
 
 using namespace huji;
 using namespace huji::store;
+
+namespace {
+
+// SQLite under another name for its row key, noting which of its own words the statements asked for.
+class RecordingBackend : public SqliteBackend {
+  public:
+    QStringList sessionStatements() const override {
+        asked_.insert(QStringLiteral("session"));
+        return SqliteBackend::sessionStatements();
+    }
+    QString beginWriteStatement() const override {
+        asked_.insert(QStringLiteral("begin"));
+        return SqliteBackend::beginWriteStatement();
+    }
+    QString rowKey() const override {
+        asked_.insert(QStringLiteral("rowKey"));
+        return QStringLiteral("_rowid_");
+    }
+    QSet<QString> asked() const { return asked_; }
+    void forget() const { asked_.clear(); }
+
+  private:
+    mutable QSet<QString> asked_;
+};
+
+}  // namespace
 
 class StoreTest : public QObject {
     Q_OBJECT
@@ -387,7 +419,7 @@ class StoreTest : public QObject {
                 persons::remove(db, QString::number(i));
             }
         }
-        auto model = DataEnvironment1::Command2();
+        auto model = DataEnvironment1::open(RegisterTable::Persons);
         QCOMPARE(model->rowCount(), 1400);
         QCOMPARE(model->columnCount(), 16);
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("姓名"));
@@ -401,15 +433,169 @@ class StoreTest : public QObject {
     }
 
     void userViewNeverShowsPasswords() {
-        auto model = DataEnvironment1::Command3();
+        auto model = DataEnvironment1::open(RegisterTable::Users);
         QCOMPARE(model->columnCount(), 1);
         QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("admin"));
     }
 
     void viewIsReadAfreshEachTime() {
-        QCOMPARE(DataEnvironment1::Command1()->rowCount(), 0);
+        QCOMPARE(DataEnvironment1::open(RegisterTable::Households)->rowCount(), 0);
         fixture->seedHousehold(test::household(QStringLiteral("1-1"), QStringLiteral("张三")));
-        QCOMPARE(DataEnvironment1::Command1()->rowCount(), 1);
+        QCOMPARE(DataEnvironment1::open(RegisterTable::Households)->rowCount(), 1);
+    }
+
+    // What a statement needs of its engine it asks the connection's backend, never spells itself.
+    void statementsAskTheirConnectionsBackend_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<std::function<void(Connection&)>>("call");
+        QTest::addColumn<std::function<bool(Connection&)>>("worked");
+        const auto movedOut = [](const QString& destination) {
+            return MovedOutPerson{QStringLiteral("2026-1-1"), destination, QStringLiteral("甲"), QStringLiteral("X1"),
+                                  QStringLiteral("1-1")};
+        };
+        QTest::newRow("write transaction")
+            << QStringLiteral("begin") << std::function<void(Connection&)>([](Connection& db) {
+                   operations::createHousehold(
+                       db, test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                       test::person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")));
+               })
+            << std::function<bool(Connection&)>(
+                   [](Connection& db) { return households::exists(db, QStringLiteral("1-1")); });
+        QTest::newRow("latest move-out row")
+            << QStringLiteral("rowKey") << std::function<void(Connection&)>([movedOut](Connection& db) {
+                   movedOutPersons::insert(db, movedOut(QStringLiteral("旧地")));
+                   movedOutPersons::insert(db, movedOut(QStringLiteral("新地")));
+               })
+            << std::function<bool(Connection&)>([](Connection& db) {
+                   return movedOutPersons::find(db, QStringLiteral("X1"))->destination == QStringLiteral("新地");
+               });
+        QTest::newRow("one account of a name")
+            << QStringLiteral("rowKey") << std::function<void(Connection&)>([](Connection& db) {
+                   users::insert(db, QStringLiteral("li"), QStringLiteral("one"));
+                   users::insert(db, QStringLiteral("li"), QStringLiteral("two"));
+                   QVERIFY(users::removeVerified(db, QStringLiteral("li"), QStringLiteral("two")));
+               })
+            << std::function<bool(Connection&)>([](Connection& db) {
+                   return users::passwordMatches(db, QStringLiteral("li"), QStringLiteral("one")) &&
+                          !users::passwordMatches(db, QStringLiteral("li"), QStringLiteral("two"));
+               });
+    }
+
+    void statementsAskTheirConnectionsBackend() {
+        QFETCH(QString, word);
+        QFETCH(std::function<void(Connection&)>, call);
+        QFETCH(std::function<bool(Connection&)>, worked);
+        const RecordingBackend backend;
+        Connection db(backend, registerPath());
+        QVERIFY(backend.asked().contains(QStringLiteral("session")));
+        backend.forget();
+        call(db);
+        QVERIFY(worked(db));
+        QVERIFY2(backend.asked().contains(word), qPrintable(QStringList(backend.asked().values()).join(u',')));
+    }
+
+    // The file's format is the one earlier releases wrote and read: the same tables, column
+    // collations and indexes, so registers and backups move freely between them.
+    void registerFileKeepsItsFormat() {
+        Connection db = OpenDatabase();
+        QSqlQuery tables = db.run(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+        QStringList statements;
+        while (tables.next()) {
+            statements << tables.value(0).toString();
+        }
+        QCOMPARE(statements.size(), 5);
+        for (const QString& statement : statements) {
+            QCOMPARE(statement.count(QStringLiteral(" TEXT COLLATE NOCASE")), statement.count(u',') + 1);
+        }
+        QCOMPARE(statements.value(2),
+                 QStringLiteral("CREATE TABLE 用户表 (用户名 TEXT COLLATE NOCASE, 密码 TEXT COLLATE NOCASE)"));
+        QSqlQuery indexes = db.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+        QStringList names;
+        while (indexes.next()) {
+            names << indexes.value(0).toString();
+        }
+        QStringList expected = {QStringLiteral("户口表_户号"),      QStringLiteral("人口表_身份证号"),
+                                QStringLiteral("人口表_户号_姓名"), QStringLiteral("用户表_用户名"),
+                                QStringLiteral("户迁出表_户号"),    QStringLiteral("人迁出表_身份证号"),
+                                QStringLiteral("人迁出表_户号")};
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(names, expected);
+    }
+
+    void changeStampMovesWithWritesOnly() {
+        const std::optional<RegisterStamp> fresh = registerStamp();
+        QVERIFY(fresh.has_value());
+        QCOMPARE(registerChangeStamp(), std::optional<quint64>(fresh->changes));
+        {
+            Connection db = OpenDatabase();
+            QVERIFY(users::nameExists(db, QStringLiteral("admin")));
+        }
+        QCOMPARE(registerStamp(), fresh);
+
+        fixture->seedHousehold(test::household(QStringLiteral("1-1"), QStringLiteral("张三")));
+        const std::optional<RegisterStamp> written = registerStamp();
+        QVERIFY(written.has_value());
+        QVERIFY(written->changes > fresh->changes);
+        QCOMPARE(written->generation, fresh->generation);
+
+        QVERIFY(QFile::remove(registerPath()));
+        QVERIFY(!registerStamp().has_value());
+        QVERIFY(!registerChangeStamp().has_value());
+    }
+
+    // The engine's error codes become reasons an operator can act on; an unknown one keeps its own text.
+    void sqliteErrorsBecomeChineseReasons_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        const QString readOnly = QStringLiteral("数据库文件是只读的，不能保存修改");
+        const QString busy = QStringLiteral("数据库文件正被占用，请稍后再试");
+        const QString damaged = QStringLiteral("数据库文件已损坏或不是户籍数据库");
+        const QString permissions = QStringLiteral("无法打开数据库文件或在其文件夹中写入，请检查文件和文件夹的权限");
+        QTest::newRow("read-only") << "8"
+                                   << "attempt to write a readonly database" << readOnly;
+        QTest::newRow("read-only, text only") << ""
+                                              << "attempt to write a readonly database" << readOnly;
+        QTest::newRow("busy") << "5"
+                              << "database is locked" << busy;
+        QTest::newRow("locked table") << "6"
+                                      << "database table is locked" << busy;
+        QTest::newRow("disk full") << "13"
+                                   << "database or disk is full" << QStringLiteral("磁盘已满");
+        QTest::newRow("not a database") << "26"
+                                        << "file is not a database" << damaged;
+        QTest::newRow("malformed") << "11"
+                                   << "database disk image is malformed" << damaged;
+        QTest::newRow("cannot open") << "14"
+                                     << "unable to open database file" << permissions;
+        QTest::newRow("no permission") << "3"
+                                       << "access permission denied" << permissions;
+        QTest::newRow("disk I/O") << "10"
+                                  << "disk I/O error" << QStringLiteral("读写磁盘时出错");
+        QTest::newRow("other") << "1"
+                               << " no such table: 其他 " << QStringLiteral("no such table: 其他");
+        QTest::newRow("none") << ""
+                              << "" << QString();
+    }
+
+    void sqliteErrorsBecomeChineseReasons() {
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        const QSqlError error(QString(), text, QSqlError::StatementError, code);
+        QCOMPARE(SqliteBackend().reasonOf(error), reason);
+    }
+
+    void missingFileIsRefusedInTheBackendsWords() {
+        const QString missing = registerPath() + QStringLiteral(".missing");
+        const SqliteBackend backend;
+        try {
+            Connection db(backend, missing);
+            QFAIL("a missing register opened");
+        } catch (const StoreError& error) {
+            QCOMPARE(error.message(), QStringLiteral("找不到户籍数据库文件：%1").arg(missing));
+        }
+        QVERIFY(!QFile::exists(missing));
     }
 };
 

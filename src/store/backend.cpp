@@ -1,0 +1,16 @@
+#include "store/backend.h"
+
+#include "store/sqlitebackend.h"
+
+namespace huji::store {
+
+bool Backend::isReadStatement(const QString& statement) const {
+    return statement.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
+
+const Backend& registerBackend() {
+    static const SqliteBackend sqlite;
+    return sqlite;
+}
+
+}  // namespace huji::store

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "store/changestamp.h"
+
+class QSqlDatabase;
+class QSqlError;
+
+namespace huji::store {
+
+class Connection;
+
+// Everything the register's database engine does its own way. The statements of the store are
+// written once; where an engine needs its own words (transactions, the order rows were written in,
+// case-blind text, the catalogue, error codes) they ask the backend of their connection. A location
+// names one register in the backend's own terms (for the SQLite file, its path).
+class Backend {
+  public:
+    Backend() = default;
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+    virtual ~Backend() = default;
+
+    // The Qt SQL driver of this engine.
+    virtual QString driverName() const = 0;
+    // Points a connection not yet open at the register and sets its options. Throws StoreError when
+    // the location holds nothing to open.
+    virtual void configure(QSqlDatabase& db, const QString& location, bool readOnly) const = 0;
+    // Statements every connection runs once it is open, before any other.
+    virtual QStringList sessionStatements() const = 0;
+
+    // Begins a transaction that takes the right to write at once, so its checks see the rows its
+    // writes will land beside.
+    virtual QString beginWriteStatement() const = 0;
+    // Whether a statement only reads: a failure is then reported as a failed read.
+    virtual bool isReadStatement(const QString& statement) const;
+
+    // A whole-number column every table has without naming it in its columns: it tells rows apart
+    // and grows in the order they were written, so the latest row sorts last and pages start at a key.
+    virtual QString rowKey() const = 0;
+    // The type of every register column: text whose Latin letters compare without regard to case.
+    virtual QString textColumnType() const = 0;
+    // A look-up of one bound table name that yields the names of its columns, one a row.
+    virtual QString columnNamesStatement() const = 0;
+
+    // Makes a register at the location: `fill` writes its tables and first rows on a connection to
+    // it. The register appears complete or not at all. Throws StoreError.
+    virtual void createRegister(const QString& location, const std::function<void(Connection&)>& fill) const = 0;
+    // Opens the register without writing anything of its own accord and asks `isRegister` whether it
+    // holds this program's tables. Throws StoreError, in the backend's words, when it cannot be read
+    // or is not a register of this program.
+    virtual void inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const = 0;
+    // Empty when the register cannot be read.
+    virtual std::optional<RegisterStamp> changeStamp(const QString& location) const = 0;
+
+    // The engine's reason for a failed call in plain Chinese, or its own text when it has no better
+    // one; empty when it gives none.
+    virtual QString reasonOf(const QSqlError& error) const = 0;
+};
+
+// The backend of the register this program keeps: the SQLite file beside the program.
+const Backend& registerBackend();
+
+}  // namespace huji::store

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "store/backend.h"
+
+namespace huji::store {
+
+// The register as one SQLite file that keeps its rollback journal, reached through Qt's QSQLITE driver.
+class SqliteBackend : public Backend {
+  public:
+    QString driverName() const override;
+    void configure(QSqlDatabase& db, const QString& location, bool readOnly) const override;
+    QStringList sessionStatements() const override;
+
+    QString beginWriteStatement() const override;
+    bool isReadStatement(const QString& statement) const override;
+
+    QString rowKey() const override;
+    QString textColumnType() const override;
+    QString columnNamesStatement() const override;
+
+    void createRegister(const QString& location, const std::function<void(Connection&)>& fill) const override;
+    void inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const override;
+    std::optional<RegisterStamp> changeStamp(const QString& location) const override;
+
+    QString reasonOf(const QSqlError& error) const override;
+};
+
+}  // namespace huji::store
