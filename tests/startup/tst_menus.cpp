@@ -1,4 +1,4 @@
-#include "shell/launch.h"
+#include "app/launch.h"
 #include "shell/mainfrm.h"
 #include "shell/menuentries.h"
 #include "support/fixture.h"
