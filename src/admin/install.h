@@ -2,7 +2,7 @@
 
 namespace huji::admin {
 
-// Registers this subsystem's screens with the main window's menu entries and toolbar buttons.
+// Registers this subsystem's menu entries (and so the toolbar buttons that run them) with the main window.
 void install();
 
 }  // namespace huji::admin

@@ -1,6 +1,7 @@
 #include "app/launch.h"
 
 #include <QFileInfo>
+#include <utility>
 
 #include "admin/install.h"
 #include "moveout/install.h"
@@ -11,6 +12,7 @@
 #include "shell/frmdl.h"
 #include "shell/guard.h"
 #include "shell/language.h"
+#include "shell/menuentries.h"
 #include "shell/startup.h"
 #include "store/passwords.h"
 #include "store/paths.h"
@@ -36,6 +38,11 @@ bool createFirstRegister() {
 }  // namespace
 
 void installScreens() {
+    // The entries stay registered for the program's run; a second start in one process (as in the tests) keeps them.
+    static bool installed = false;
+    if (std::exchange(installed, true)) {
+        return;
+    }
     registration::install();
     query::install();
     moveout::install();
@@ -53,6 +60,9 @@ bool launch() {
         return false;
     }
     installScreens();
+    if (!menuEntriesComplete()) {
+        return false;
+    }
     auto* login = new frmdl();
     login->show();
     return true;

@@ -4,6 +4,7 @@
 #include "moveout/frmqcr.h"
 #include "moveout/frmzxh.h"
 #include "moveout/frmzxr.h"
+#include "shell/menuentries.h"
 #include "shell/screens.h"
 
 namespace huji::moveout {
@@ -16,10 +17,26 @@ void openScreen() {
 }  // namespace
 
 void install() {
-    registerOpener(QStringLiteral("chupeople"), &openScreen<frmqcr>);
-    registerOpener(QStringLiteral("peoplezx"), &openScreen<frmzxr>);
-    registerOpener(QStringLiteral("chuhome"), &openScreen<frmqch>);
-    registerOpener(QStringLiteral("homezx"), &openScreen<frmzxh>);
+    registerEntry({.section = MenuSection::HouseholdsOut,
+                   .name = QStringLiteral("chuhome"),
+                   .caption = QStringLiteral("迁出户口 [&M]"),
+                   .statusText = QStringLiteral("迁出户口"),
+                   .opener = &openScreen<frmqch>});
+    registerEntry({.section = MenuSection::PersonsOut,
+                   .name = QStringLiteral("chupeople"),
+                   .caption = QStringLiteral("迁出人口 [&V]"),
+                   .statusText = QStringLiteral("迁出人口"),
+                   .opener = &openScreen<frmqcr>});
+    registerEntry({.section = MenuSection::Cancellations,
+                   .name = QStringLiteral("homezx"),
+                   .caption = QStringLiteral("户口注销 [&O]"),
+                   .statusText = QStringLiteral("户口注销"),
+                   .opener = &openScreen<frmzxh>});
+    registerEntry({.section = MenuSection::Cancellations,
+                   .name = QStringLiteral("peoplezx"),
+                   .caption = QStringLiteral("人口注销 [&D]"),
+                   .statusText = QStringLiteral("人口注销"),
+                   .opener = &openScreen<frmzxr>});
 }
 
 }  // namespace huji::moveout

@@ -4,23 +4,39 @@
 #include "query/frmcxh.h"
 #include "query/frmcxp.h"
 #include "query/frmczhuzhi.h"
+#include "shell/menuentries.h"
 #include "shell/screens.h"
 
 namespace huji::query {
 
 namespace {
 template <typename Screen>
-ScreenOpener openerOf() {
-    return [] { showScreen(new Screen()); };
+void openScreen() {
+    showScreen(new Screen());
 }
 }  // namespace
 
 void install() {
-    registerOpener(QStringLiteral("chuhao"), openerOf<frmchuhao>());
-    registerOpener(QStringLiteral("czhuzhi"), openerOf<frmczhuzhi>());
-    registerOpener(QStringLiteral("Command3"), openerOf<frmczhuzhi>());
-    registerOpener(QStringLiteral("hxinxi"), openerOf<frmcxh>());
-    registerOpener(QStringLiteral("rxinxi"), openerOf<frmcxp>());
+    registerEntry({.section = MenuSection::HouseholdNumbers,
+                   .name = QStringLiteral("chuhao"),
+                   .caption = QStringLiteral("查询户号 [&N]"),
+                   .statusText = QStringLiteral("查询户号"),
+                   .opener = &openScreen<frmchuhao>});
+    registerEntry({.section = MenuSection::Records,
+                   .name = QStringLiteral("hxinxi"),
+                   .caption = QStringLiteral("查询修改户信息 [&H]"),
+                   .statusText = QStringLiteral("查询修改户信息"),
+                   .opener = &openScreen<frmcxh>});
+    registerEntry({.section = MenuSection::Records,
+                   .name = QStringLiteral("rxinxi"),
+                   .caption = QStringLiteral("查询修改人信息 [&P]"),
+                   .statusText = QStringLiteral("查询修改人信息"),
+                   .opener = &openScreen<frmcxp>});
+    registerEntry({.section = MenuSection::Addresses,
+                   .name = QStringLiteral("czhuzhi"),
+                   .caption = QStringLiteral("查询住址 [&A]"),
+                   .statusText = QStringLiteral("查询住址"),
+                   .opener = &openScreen<frmczhuzhi>});
 }
 
 }  // namespace huji::query

@@ -3,6 +3,7 @@
 #include "registration/frmhome.h"
 #include "registration/frmpeople.h"
 #include "registration/frmxz1.h"
+#include "shell/menuentries.h"
 #include "shell/screens.h"
 
 namespace huji::registration {
@@ -19,10 +20,16 @@ void openVerification() {
 }  // namespace
 
 void install() {
-    registerOpener(QStringLiteral("ruhome"), openHouseholdForm);
-    registerOpener(QStringLiteral("Command1"), openHouseholdForm);
-    registerOpener(QStringLiteral("rupeople"), openVerification);
-    registerOpener(QStringLiteral("Command2"), openVerification);
+    registerEntry({.section = MenuSection::HouseholdsIn,
+                   .name = QStringLiteral("ruhome"),
+                   .caption = QStringLiteral("添加或迁入户口 [&H]"),
+                   .statusText = QStringLiteral("添加或迁入户口"),
+                   .opener = openHouseholdForm});
+    registerEntry({.section = MenuSection::PersonsIn,
+                   .name = QStringLiteral("rupeople"),
+                   .caption = QStringLiteral("添加或迁入人口 [&A]"),
+                   .statusText = QStringLiteral("添加或迁入人口"),
+                   .opener = openVerification});
 }
 
 }  // namespace huji::registration

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "shell/exit1.h"
+#include "shell/menuentries.h"
 #include "shell/pictures.h"
 #include "shell/screens.h"
 #include "shell/seams.h"
@@ -27,125 +28,6 @@ mainfrm*& currentMainWindow() {
 
 const QString kReady = QStringLiteral("<就绪>");
 
-// How choosing an entry treats the main window besides opening its screen.
-enum class Lock { None, Menus, MenusExitAndWindow };
-
-struct EntryRule {
-    QString statusText;
-    Lock lock;
-};
-
-const QHash<QString, EntryRule>& entryRules() {
-    static const QHash<QString, EntryRule> rules = {
-        {QStringLiteral("ruhome"), {QStringLiteral("添加或迁入户口"), Lock::Menus}},
-        {QStringLiteral("Command1"), {QStringLiteral("添加、迁入户口"), Lock::Menus}},
-        {QStringLiteral("chuhome"), {QStringLiteral("迁出户口"), Lock::Menus}},
-        {QStringLiteral("rupeople"), {QStringLiteral("添加或迁入人口"), Lock::Menus}},
-        {QStringLiteral("Command2"), {QStringLiteral("添加、迁入人口"), Lock::Menus}},
-        {QStringLiteral("chupeople"), {QStringLiteral("迁出人口"), Lock::Menus}},
-        {QStringLiteral("homezx"), {QStringLiteral("户口注销"), Lock::Menus}},
-        {QStringLiteral("peoplezx"), {QStringLiteral("人口注销"), Lock::Menus}},
-        {QStringLiteral("card"), {QStringLiteral("打印户口卡"), Lock::Menus}},
-        {QStringLiteral("chuhao"), {QStringLiteral("查询户号"), Lock::Menus}},
-        {QStringLiteral("hxinxi"), {QStringLiteral("查询修改户信息"), Lock::Menus}},
-        {QStringLiteral("rxinxi"), {QStringLiteral("查询修改人信息"), Lock::Menus}},
-        {QStringLiteral("czhuzhi"), {QStringLiteral("查询住址"), Lock::Menus}},
-        {QStringLiteral("Command3"), {QStringLiteral("查询住址"), Lock::Menus}},
-        {QStringLiteral("allh"), {QStringLiteral("户口列表"), Lock::Menus}},
-        {QStringLiteral("allp"), {QStringLiteral("人口列表"), Lock::Menus}},
-        {QStringLiteral("qianchuh"), {QStringLiteral("迁出户列表"), Lock::Menus}},
-        {QStringLiteral("qianchur"), {QStringLiteral("迁出人列表"), Lock::Menus}},
-        {QStringLiteral("hbaobiao"), {QStringLiteral("户口报表"), Lock::None}},
-        {QStringLiteral("pbaobiao"), {QStringLiteral("人口报表"), Lock::None}},
-        {QStringLiteral("userlist"), {QStringLiteral("用户列表"), Lock::Menus}},
-        {QStringLiteral("adduser"), {QStringLiteral("添加用户"), Lock::Menus}},
-        {QStringLiteral("mfy"), {QStringLiteral("修改密码"), Lock::Menus}},
-        {QStringLiteral("del"), {QStringLiteral("删除用户"), Lock::Menus}},
-        {QStringLiteral("backupdb"), {QStringLiteral("备份数据库"), Lock::Menus}},
-        {QStringLiteral("Command4"), {QStringLiteral("备份数据库"), Lock::Menus}},
-        {QStringLiteral("qinguser"), {QStringLiteral("清空数据库中的用户数据"), Lock::MenusExitAndWindow}},
-        {QStringLiteral("qinghu"), {QStringLiteral("清空数据库中的户籍数据"), Lock::MenusExitAndWindow}},
-        {QStringLiteral("qingall"), {QStringLiteral("清空数据库中的全部数据"), Lock::MenusExitAndWindow}},
-    };
-    return rules;
-}
-
-struct ToolbarButton {
-    QString name;
-    QString toolTip;
-};
-
-const QList<ToolbarButton>& toolbarButtons() {
-    static const QList<ToolbarButton> buttons = {
-        {QStringLiteral("Command1"), QStringLiteral("添加或迁入户口")},
-        {QStringLiteral("Command2"), QStringLiteral("添加或迁入人口")},
-        {QStringLiteral("Command3"), QStringLiteral("查询住址")},
-        {QStringLiteral("Command4"), QStringLiteral("备份数据库")},
-        {QStringLiteral("Command5"), QStringLiteral("退出系统")},
-    };
-    return buttons;
-}
-
-// The menu tree: captions with their access keys; "-" is a separator line.
-const std::vector<TopMenu>& menuTree() {
-    static const std::vector<TopMenu> tree = {
-        {QStringLiteral("guanli"),
-         QStringLiteral("户籍管理(&M)"),
-         QStringLiteral("对户籍进行管理"),
-         {{QStringLiteral("ruhome"), QStringLiteral("添加或迁入户口 [&H]"), {}},
-          {QStringLiteral("chuhome"), QStringLiteral("迁出户口 [&M]"), {}},
-          {QStringLiteral("t1"), QStringLiteral("-"), {}},
-          {QStringLiteral("rupeople"), QStringLiteral("添加或迁入人口 [&A]"), {}},
-          {QStringLiteral("chupeople"), QStringLiteral("迁出人口 [&V]"), {}},
-          {QStringLiteral("t2"), QStringLiteral("-"), {}},
-          {QStringLiteral("homezx"), QStringLiteral("户口注销 [&O]"), {}},
-          {QStringLiteral("peoplezx"), QStringLiteral("人口注销 [&D]"), {}},
-          {QStringLiteral("t3"), QStringLiteral("-"), {}},
-          {QStringLiteral("card"), QStringLiteral("打印户口卡 [&P]"), {}},
-          {QStringLiteral("t4"), QStringLiteral("-"), {}},
-          {QStringLiteral("exit"), QStringLiteral("退出 [&E]"), {}}}},
-        {QStringLiteral("chaxun"),
-         QStringLiteral("查询修改(&S)"),
-         QStringLiteral("查询修改信息"),
-         {{QStringLiteral("chuhao"), QStringLiteral("查询户号 [&N]"), {}},
-          {QStringLiteral("ct1"), QStringLiteral("-"), {}},
-          {QStringLiteral("hxinxi"), QStringLiteral("查询修改户信息 [&H]"), {}},
-          {QStringLiteral("rxinxi"), QStringLiteral("查询修改人信息 [&P]"), {}},
-          {QStringLiteral("ct2"), QStringLiteral("-"), {}},
-          {QStringLiteral("czhuzhi"), QStringLiteral("查询住址 [&A]"), {}},
-          {QStringLiteral("t10"), QStringLiteral("-"), {}},
-          {QStringLiteral("chalist"),
-           QStringLiteral("列表查询 [&L]"),
-           {{QStringLiteral("allh"), QStringLiteral("全部户口列表 [&U]"), {}},
-            {QStringLiteral("allp"), QStringLiteral("全部人口列表 [&K]"), {}},
-            {QStringLiteral("qianchuh"), QStringLiteral("已迁出户列表 [&T]"), {}},
-            {QStringLiteral("qianchur"), QStringLiteral("已迁出人列表 [&Y]"), {}}}}}},
-        {QStringLiteral("tongji"),
-         QStringLiteral("报表统计(&C)"),
-         QStringLiteral("报表与统计"),
-         {{QStringLiteral("hbaobiao"), QStringLiteral("户口报表 [&H]"), {}},
-          {QStringLiteral("pbaobiao"), QStringLiteral("人口报表 [&P]"), {}}}},
-        {QStringLiteral("xitong"),
-         QStringLiteral("系统管理(&A)"),
-         QStringLiteral("对系统进行管理"),
-         {{QStringLiteral("userlist"), QStringLiteral("用户列表 [&L]"), {}},
-          {QStringLiteral("t11"), QStringLiteral("-"), {}},
-          {QStringLiteral("adduser"), QStringLiteral("添加用户 [&A]"), {}},
-          {QStringLiteral("mfy"), QStringLiteral("修改密码 [&M]"), {}},
-          {QStringLiteral("del"), QStringLiteral("删除用户 [&D]"), {}}}},
-        {QStringLiteral("bdb"),
-         QStringLiteral("数据库管理(&D)"),
-         QStringLiteral("数据库管理"),
-         {{QStringLiteral("backupdb"), QStringLiteral("备份数据库 [&B]"), {}},
-          {QStringLiteral("qingdb"),
-           QStringLiteral("清空数据库 [&F]"),
-           {{QStringLiteral("qinguser"), QStringLiteral("清空用户数据 [&U]"), {}},
-            {QStringLiteral("qinghu"), QStringLiteral("清空户籍数据 [&H]"), {}},
-            {QStringLiteral("qingall"), QStringLiteral("清空全部数据 [&A]"), {}}}}}},
-    };
-    return tree;
-}
-
 }  // namespace
 
 mainfrm* theMainWindow() {
@@ -158,6 +40,8 @@ mainfrm::mainfrm(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
     buildMenus();
     buildToolbar();
     buildStatusBar();
+    // Only "admin" may use the administrator's entries; the login grants them.
+    applyRights(false);
     currentMainWindow() = this;
     setMainMenus(this);
 }
@@ -186,31 +70,51 @@ QMenu* mainfrm::addTopMenu(const QString& name, const QString& caption, const QS
     return menu;
 }
 
-void mainfrm::addEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
-    for (const MenuEntry& entry : entries) {
-        if (entry.caption == QLatin1String("-")) {
-            menu->addSeparator()->setObjectName(entry.name);
-        } else if (!entry.submenu.empty()) {
-            QMenu* submenu = menu->addMenu(entry.caption);
-            submenu->setObjectName(entry.name);
-            submenu->menuAction()->setObjectName(entry.name);
-            addEntries(submenu, entry.submenu);
-        } else {
-            QAction* action = menu->addAction(entry.caption);
-            action->setObjectName(entry.name);
-            const QString name = entry.name;
-            connect(action, &QAction::triggered, this, [this, name] { chooseEntry(name); });
+void mainfrm::addItems(QMenu* menu, const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        switch (item.kind) {
+            case MenuItem::Kind::Section:
+                for (const MenuEntry* entry : registeredEntries().inSection(item.section)) {
+                    addEntry(menu, *entry);
+                }
+                break;
+            case MenuItem::Kind::Separator:
+                menu->addSeparator()->setObjectName(item.name);
+                break;
+            case MenuItem::Kind::Submenu: {
+                QMenu* submenu = menu->addMenu(item.caption);
+                submenu->setObjectName(item.name);
+                submenu->menuAction()->setObjectName(item.name);
+                addItems(submenu, item.items);
+                break;
+            }
+            case MenuItem::Kind::Exit: {
+                QAction* action = menu->addAction(item.caption);
+                action->setObjectName(item.name);
+                connect(action, &QAction::triggered, this, &mainfrm::askToExit);
+                break;
+            }
         }
     }
 }
 
-void mainfrm::buildMenus() {
-    for (const TopMenu& top : menuTree()) {
-        addEntries(addTopMenu(top.name, top.caption, top.statusText), top.entries);
+void mainfrm::addEntry(QMenu* menu, const MenuEntry& entry) {
+    QAction* action = menu->addAction(entry.caption);
+    action->setObjectName(entry.name);
+    connect(action, &QAction::triggered, this, [this, entry] { choose(entry, entry.statusText); });
+    if (entry.adminOnly) {
+        adminEntries_ << action;
     }
-    // Only "admin" may use these; the login grants them.
-    findChild<QMenu*>(QStringLiteral("xitong"))->setEnabled(false);
-    findChild<QMenu*>(QStringLiteral("bdb"))->setEnabled(false);
+}
+
+void mainfrm::buildMenus() {
+    for (const TopMenu& top : menuSkeleton()) {
+        QMenu* menu = addTopMenu(top.name, top.caption, top.statusText);
+        addItems(menu, top.items);
+        if (top.adminOnly) {
+            adminOnly_.insert(menu);
+        }
+    }
 }
 
 void mainfrm::buildToolbar() {
@@ -220,11 +124,22 @@ void mainfrm::buildToolbar() {
         action->setObjectName(button.name);
         action->setToolTip(button.toolTip);
         ui_->Toolbar->widgetForAction(action)->setObjectName(button.name);
-        const QString name = button.name;
-        connect(action, &QAction::triggered, this, [this, name] { chooseEntry(name); });
-        commands_.insert(name, action);
+        if (button.entry == kExitEntry) {
+            exitButton_ = action;
+            connect(action, &QAction::triggered, this, &mainfrm::askToExit);
+            continue;
+        }
+        entryButtons_ << action;
+        if (button.adminOnly) {
+            adminOnly_.insert(action);
+        }
+        // A button whose entry is missing is refused at start-up; a test may build the window without it.
+        if (const MenuEntry* entry = registeredEntries().find(button.entry)) {
+            const QString statusText = button.statusText.isEmpty() ? entry->statusText : button.statusText;
+            connect(action, &QAction::triggered, this,
+                    [this, entry = *entry, statusText] { choose(entry, statusText); });
+        }
     }
-    commands_.value(QStringLiteral("Command4"))->setEnabled(false);
     auto* spacer = new QWidget(ui_->Toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     ui_->Toolbar->addWidget(spacer);
@@ -266,23 +181,26 @@ void mainfrm::LockMainMenus() {
     for (QMenu* menu : topMenus_) {
         menu->setEnabled(false);
     }
-    for (const QString& name : {QStringLiteral("Command1"), QStringLiteral("Command2"), QStringLiteral("Command3"),
-                                QStringLiteral("Command4")}) {
-        commands_.value(name)->setEnabled(false);
+    for (QAction* button : entryButtons_) {
+        button->setEnabled(false);
     }
 }
 
 void mainfrm::ReenableMainMenus() {
-    const bool administrator = session().isAdministrator();
+    applyRights(session().isAdministrator());
+}
+
+void mainfrm::applyRights(bool administrator) {
+    const auto allowed = [&](QObject* item) { return administrator || !adminOnly_.contains(item); };
     for (QMenu* menu : topMenus_) {
-        const bool adminMenu =
-            menu->objectName() == QLatin1String("xitong") || menu->objectName() == QLatin1String("bdb");
-        menu->setEnabled(!adminMenu || administrator);
+        menu->setEnabled(allowed(menu));
     }
-    for (const QString& name : {QStringLiteral("Command1"), QStringLiteral("Command2"), QStringLiteral("Command3")}) {
-        commands_.value(name)->setEnabled(true);
+    for (QAction* button : entryButtons_) {
+        button->setEnabled(allowed(button));
     }
-    commands_.value(QStringLiteral("Command4"))->setEnabled(administrator);
+    for (QAction* entry : adminEntries_) {
+        entry->setEnabled(administrator);
+    }
 }
 
 void mainfrm::RestoreMainMenus() {
@@ -291,7 +209,7 @@ void mainfrm::RestoreMainMenus() {
 }
 
 void mainfrm::setExitButtonEnabled(bool enabled) {
-    commands_.value(QStringLiteral("Command5"))->setEnabled(enabled);
+    exitButton_->setEnabled(enabled);
 }
 
 void mainfrm::setMainWindowEnabled(bool enabled) {
@@ -302,25 +220,16 @@ void mainfrm::setMainWindowEnabled(bool enabled) {
     }
 }
 
-void mainfrm::chooseEntry(const QString& name) {
-    if (name == QLatin1String("exit") || name == QLatin1String("Command5")) {
-        askToExit();
-        return;
-    }
-    const ScreenOpener* opener = findOpener(name);
-    const auto rule = entryRules().constFind(name);
-    if (opener == nullptr || rule == entryRules().constEnd()) {
-        return;
-    }
-    (*opener)();
-    if (rule->lock != Lock::None) {
+void mainfrm::choose(const MenuEntry& entry, const QString& statusText) {
+    entry.opener();
+    if (entry.lock != Lock::None) {
         LockMainMenus();
     }
-    if (rule->lock == Lock::MenusExitAndWindow) {
+    if (entry.lock == Lock::MenusExitAndWindow) {
         setExitButtonEnabled(false);
         setMainWindowEnabled(false);
     }
-    SetStatusText(rule->statusText);
+    SetStatusText(statusText);
 }
 
 void mainfrm::askToExit() {

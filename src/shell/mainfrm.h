@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 #include <vector>
 
@@ -20,20 +21,8 @@ class mainfrm;
 namespace huji {
 
 class exit1;
-
-// One entry of the menu tree; a caption "-" is a separator, an entry with a submenu opens it.
-struct MenuEntry {
-    QString name;
-    QString caption;
-    std::vector<MenuEntry> submenu;
-};
-
-struct TopMenu {
-    QString name;
-    QString caption;
-    QString statusText;
-    std::vector<MenuEntry> entries;
-};
+struct MenuEntry;
+struct MenuItem;
 
 // The multiple-document main window: menus, toolbar, status bar and the area the screens open in.
 class mainfrm : public QMainWindow, public MainMenus {
@@ -62,8 +51,10 @@ class mainfrm : public QMainWindow, public MainMenus {
     void buildToolbar();
     void buildStatusBar();
     QMenu* addTopMenu(const QString& name, const QString& caption, const QString& statusText);
-    void addEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
-    void chooseEntry(const QString& name);
+    void addItems(QMenu* menu, const std::vector<MenuItem>& items);
+    void addEntry(QMenu* menu, const MenuEntry& entry);
+    void applyRights(bool administrator);
+    void choose(const MenuEntry& entry, const QString& statusText);
     void askToExit();
     void confirmExit();
     void cancelExit();
@@ -71,7 +62,13 @@ class mainfrm : public QMainWindow, public MainMenus {
 
     std::unique_ptr<Ui::mainfrm> ui_;
     QList<QMenu*> topMenus_;
-    QHash<QString, QAction*> commands_;
+    // The toolbar buttons that run an entry, Command1 to Command4.
+    QList<QAction*> entryButtons_;
+    QAction* exitButton_ = nullptr;
+    // Entries of the general menus that only "admin" may choose.
+    QList<QAction*> adminEntries_;
+    // Top menus and buttons that only "admin" may use.
+    QSet<QObject*> adminOnly_;
     QLabel* statusPanel_ = nullptr;
     QLabel* datePanel_ = nullptr;
     QTimer* dateTimer_ = nullptr;

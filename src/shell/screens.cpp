@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -11,26 +10,6 @@
 #include "shell/mainmenus.h"
 
 namespace huji {
-
-namespace {
-QHash<QString, ScreenOpener>& openers() {
-    static QHash<QString, ScreenOpener> registry;
-    return registry;
-}
-}  // namespace
-
-void registerOpener(const QString& entryName, ScreenOpener opener) {
-    openers().insert(entryName, std::move(opener));
-}
-
-const ScreenOpener* findOpener(const QString& entryName) {
-    auto found = openers().constFind(entryName);
-    return found == openers().constEnd() ? nullptr : &found.value();
-}
-
-void clearOpeners() {
-    openers().clear();
-}
 
 namespace {
 // A working screen is left only through its own buttons: the frame refuses the window system's ways

@@ -1,21 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <functional>
-
 class QWidget;
 class QMdiSubWindow;
 
 namespace huji {
-
-// What a menu entry or toolbar button does to open its screen (and anything the entry does besides).
-// The main window itself locks the menus and sets the status text, as its table of entries says.
-using ScreenOpener = std::function<void()>;
-
-void registerOpener(const QString& entryName, ScreenOpener opener);
-// Null when no subsystem has registered the entry.
-const ScreenOpener* findOpener(const QString& entryName);
-void clearOpeners();
 
 // Shows a working screen as a child window of the main window, without a close control of its own.
 // The screen is deleted when it is discarded.

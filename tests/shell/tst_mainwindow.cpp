@@ -5,17 +5,17 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 #include "shell/frmdl.h"
 #include "shell/frmver.h"
 #include "shell/mainfrm.h"
 #include "shell/mainmenus.h"
+#include "shell/menuentries.h"
 #include "shell/screens.h"
 #include "shell/seams.h"
 #include "shell/session.h"
@@ -25,6 +25,8 @@
 
 using namespace huji;
 using namespace huji::test;
+
+Q_DECLARE_METATYPE(std::optional<huji::MenuEntry>)
 
 namespace {
 
@@ -36,14 +38,31 @@ void openStandIn(const QString& name) {
     showScreen(standIn);
 }
 
-const QStringList kTopMenus = {QStringLiteral("guanli"), QStringLiteral("chaxun"), QStringLiteral("tongji"),
-                               QStringLiteral("xitong"), QStringLiteral("bdb")};
+MenuEntry standIn(MenuSection section, const QString& name, const QString& statusText, Lock lock = Lock::Menus) {
+    return {.section = section,
+            .name = name,
+            .caption = name + QStringLiteral(" [&Z]"),
+            .statusText = statusText,
+            .lock = lock,
+            .opener = [name] { openStandIn(QStringLiteral("standin_") + name); }};
+}
 
-QStringList entriesOf(QMenu* menu) {
-    QStringList entries;
-    for (QAction* action : menu->actions()) {
-        entries << (action->isSeparator() ? action->objectName() + QStringLiteral(" -")
-                                          : action->objectName() + QLatin1Char(' ') + action->text());
+// One entry in every section of the menus, the toolbar buttons' entries among them.
+MenuEntries completeEntries(const QString& leftOut = QString()) {
+    const std::vector<std::pair<MenuSection, QString>> onePerSection = {
+        {MenuSection::HouseholdsIn, "ruhome"},     {MenuSection::HouseholdsOut, "chuhome"},
+        {MenuSection::PersonsIn, "rupeople"},      {MenuSection::PersonsOut, "chupeople"},
+        {MenuSection::Cancellations, "homezx"},    {MenuSection::Cards, "card"},
+        {MenuSection::HouseholdNumbers, "chuhao"}, {MenuSection::Records, "hxinxi"},
+        {MenuSection::Addresses, "czhuzhi"},       {MenuSection::Lists, "allh"},
+        {MenuSection::Reports, "hbaobiao"},        {MenuSection::UserList, "userlist"},
+        {MenuSection::Accounts, "adduser"},        {MenuSection::Backup, "backupdb"},
+        {MenuSection::Clearing, "qinguser"}};
+    MenuEntries entries;
+    for (const auto& [section, name] : onePerSection) {
+        if (name != leftOut) {
+            entries.add(standIn(section, name, name));
+        }
     }
     return entries;
 }
@@ -71,40 +90,35 @@ class MainWindowTest : public QObject {
 
   private Q_SLOTS:
     void initTestCase() {
-        for (const QString& entry :
-             {QStringLiteral("ruhome"), QStringLiteral("hbaobiao"), QStringLiteral("qinguser")}) {
-            registerOpener(entry, [entry] { openStandIn(QStringLiteral("standin_") + entry); });
-        }
+        registerEntry(standIn(MenuSection::HouseholdsIn, QStringLiteral("ruhome"), QStringLiteral("添加或迁入户口")));
+        registerEntry(
+            standIn(MenuSection::Reports, QStringLiteral("hbaobiao"), QStringLiteral("户口报表"), Lock::None));
+        MenuEntry adminReport = standIn(MenuSection::Reports, QStringLiteral("tongjiadmin"), QStringLiteral("统计"));
+        adminReport.adminOnly = true;
+        registerEntry(adminReport);
+        registerEntry(standIn(MenuSection::Clearing, QStringLiteral("qinguser"),
+                              QStringLiteral("清空数据库中的用户数据"), Lock::MenusExitAndWindow));
     }
     void init() { fixture = std::make_unique<RegisterFixture>(); }
     void cleanup() { fixture.reset(); }
 
-    void windowAndMenuTree() {
+    // The shell's own menus, separators and exit entry, with the registered entries in their sections.
+    void windowAndMenuSkeleton() {
         mainfrm* window = fixture->login();
         QCOMPARE(window->windowTitle(), QStringLiteral("户籍管理系统"));
         QCOMPARE(window->workspace()->background().color(), QColor(255, 224, 192));
-        QStringList titles;
-        for (QAction* action : window->menuBar()->actions()) {
-            titles << action->objectName() + QLatin1Char(' ') + action->text();
-        }
-        QCOMPARE(titles, (QStringList{"guanli 户籍管理(&M)", "chaxun 查询修改(&S)", "tongji 报表统计(&C)",
-                                      "xitong 系统管理(&A)", "bdb 数据库管理(&D)"}));
-        auto menu = [&](const char* name) { return window->findChild<QMenu*>(QLatin1String(name)); };
-        QCOMPARE(entriesOf(menu("guanli")),
-                 (QStringList{"ruhome 添加或迁入户口 [&H]", "chuhome 迁出户口 [&M]", "t1 -",
-                              "rupeople 添加或迁入人口 [&A]", "chupeople 迁出人口 [&V]", "t2 -", "homezx 户口注销 [&O]",
-                              "peoplezx 人口注销 [&D]", "t3 -", "card 打印户口卡 [&P]", "t4 -", "exit 退出 [&E]"}));
-        QCOMPARE(entriesOf(menu("chaxun")), (QStringList{"chuhao 查询户号 [&N]", "ct1 -", "hxinxi 查询修改户信息 [&H]",
-                                                         "rxinxi 查询修改人信息 [&P]", "ct2 -", "czhuzhi 查询住址 [&A]",
-                                                         "t10 -", "chalist 列表查询 [&L]"}));
-        QCOMPARE(entriesOf(menu("chalist")), (QStringList{"allh 全部户口列表 [&U]", "allp 全部人口列表 [&K]",
-                                                          "qianchuh 已迁出户列表 [&T]", "qianchur 已迁出人列表 [&Y]"}));
-        QCOMPARE(entriesOf(menu("tongji")), (QStringList{"hbaobiao 户口报表 [&H]", "pbaobiao 人口报表 [&P]"}));
-        QCOMPARE(entriesOf(menu("xitong")), (QStringList{"userlist 用户列表 [&L]", "t11 -", "adduser 添加用户 [&A]",
-                                                         "mfy 修改密码 [&M]", "del 删除用户 [&D]"}));
-        QCOMPARE(entriesOf(menu("bdb")), (QStringList{"backupdb 备份数据库 [&B]", "qingdb 清空数据库 [&F]"}));
-        QCOMPARE(entriesOf(menu("qingdb")),
-                 (QStringList{"qinguser 清空用户数据 [&U]", "qinghu 清空户籍数据 [&H]", "qingall 清空全部数据 [&A]"}));
+        QCOMPARE(menuItems(QString()), (QStringList{"guanli 户籍管理(&M)", "chaxun 查询修改(&S)", "tongji 报表统计(&C)",
+                                                    "xitong 系统管理(&A)", "bdb 数据库管理(&D)"}));
+        QCOMPARE(menuItems(QStringLiteral("guanli")),
+                 (QStringList{"ruhome ruhome [&Z]", "t1 -", "t2 -", "t3 -", "t4 -", "exit 退出 [&E]"}));
+        QCOMPARE(menuItems(QStringLiteral("chaxun")),
+                 (QStringList{"ct1 -", "ct2 -", "t10 -", "chalist 列表查询 [&L]"}));
+        QCOMPARE(menuItems(QStringLiteral("chalist")), QStringList{});
+        QCOMPARE(menuItems(QStringLiteral("tongji")),
+                 (QStringList{"hbaobiao hbaobiao [&Z]", "tongjiadmin tongjiadmin [&Z]"}));
+        QCOMPARE(menuItems(QStringLiteral("xitong")), QStringList{"t11 -"});
+        QCOMPARE(menuItems(QStringLiteral("bdb")), QStringList{"qingdb 清空数据库 [&F]"});
+        QCOMPARE(menuItems(QStringLiteral("qingdb")), QStringList{"qinguser qinguser [&Z]"});
         for (QAction* action : window->findChildren<QAction*>()) {
             QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->objectName()));
         }
@@ -375,11 +389,74 @@ class MainWindowTest : public QObject {
         QVERIFY(screen(QStringLiteral("exit1"))->grab().save(directory + QStringLiteral("/exit1.png")));
     }
 
-    void entriesWithoutAScreenDoNothing() {
-        fixture->login();
-        QVERIFY(triggerAction(QStringLiteral("mfy")));
-        expectMenus(true, true);
-        QCOMPARE(statusText(), QStringLiteral("<就绪>"));
+    // An entry of a general menu that only "admin" may choose is withheld as the administrator's menus are.
+    void adminOnlyEntryOfAGeneralMenu_data() { rightsAfterLoginAndAfterEachRestore_data(); }
+
+    void adminOnlyEntryOfAGeneralMenu() {
+        QFETCH(QString, user);
+        QFETCH(bool, administrator);
+        fixture->login(user);
+        QCOMPARE(actionEnabled(QStringLiteral("tongjiadmin")), administrator);
+        QCOMPARE(actionEnabled(QStringLiteral("hbaobiao")), true);
+        mainMenus().LockMainMenus();
+        mainMenus().RestoreMainMenus();
+        QCOMPARE(actionEnabled(QStringLiteral("tongjiadmin")), administrator);
+        if (administrator) {
+            QVERIFY(triggerAction(QStringLiteral("tongjiadmin")));
+            QVERIFY(screen(QStringLiteral("standin_tongjiadmin")) != nullptr);
+            QCOMPARE(statusText(), QStringLiteral("统计"));
+        }
+    }
+
+    void entriesThatDoNotFitTheMenusAreFaults_data() {
+        QTest::addColumn<QString>("leftOut");
+        QTest::addColumn<std::optional<MenuEntry>>("added");
+        QTest::addColumn<QStringList>("faults");
+        const auto extra = [](MenuEntry entry) { return std::optional<MenuEntry>(std::move(entry)); };
+        const MenuEntry report = standIn(MenuSection::Reports, QStringLiteral("tongji2"), QStringLiteral("统计"));
+        QTest::newRow("complete") << QString() << std::optional<MenuEntry>() << QStringList();
+        MenuEntry withoutOpener = report;
+        withoutOpener.opener = nullptr;
+        QTest::newRow("entry without opener")
+            << QString() << extra(withoutOpener) << QStringList{"menu entry tongji2 has no opener"};
+        MenuEntry withoutCaption = report;
+        withoutCaption.caption.clear();
+        QTest::newRow("entry without caption")
+            << QString() << extra(withoutCaption) << QStringList{"menu entry \"tongji2\" () lacks a name or a caption"};
+        QTest::newRow("entry's name used twice")
+            << QString() << extra(standIn(MenuSection::Reports, QStringLiteral("hbaobiao"), QStringLiteral("统计")))
+            << QStringList{"menu entry hbaobiao takes a name already used in the main window"};
+        QTest::newRow("entry named as a toolbar button")
+            << QString() << extra(standIn(MenuSection::Reports, QStringLiteral("Command3"), QStringLiteral("统计")))
+            << QStringList{"menu entry Command3 takes a name already used in the main window"};
+        QTest::newRow("entry named as a separator")
+            << QString() << extra(standIn(MenuSection::Reports, QStringLiteral("t1"), QStringLiteral("统计")))
+            << QStringList{"menu entry t1 takes a name already used in the main window"};
+        QTest::newRow("entry outside the menus")
+            << QString() << extra(standIn(static_cast<MenuSection>(99), QStringLiteral("tongji2"), QString()))
+            << QStringList{"menu entry tongji2 joins a section the menus do not have"};
+        QTest::newRow("section left empty") << QStringLiteral("qinguser") << std::optional<MenuEntry>()
+                                            << QStringList{"menu qingdb has no entries at place 1"};
+        QTest::newRow("toolbar button without its entry")
+            << QStringLiteral("czhuzhi") << std::optional<MenuEntry>()
+            << QStringList{"menu chaxun has no entries at place 5",
+                           "toolbar button Command3 runs entry czhuzhi, which is not registered"};
+        QTest::newRow("toolbar button for everyone running an administrator's entry")
+            << QStringLiteral("czhuzhi")
+            << extra(standIn(MenuSection::UserList, QStringLiteral("czhuzhi"), QStringLiteral("查询住址")))
+            << QStringList{"menu chaxun has no entries at place 5",
+                           "toolbar button Command3 and its entry czhuzhi disagree on who may use them"};
+    }
+
+    void entriesThatDoNotFitTheMenusAreFaults() {
+        QFETCH(QString, leftOut);
+        QFETCH(std::optional<MenuEntry>, added);
+        QFETCH(QStringList, faults);
+        MenuEntries entries = completeEntries(leftOut);
+        if (added) {
+            entries.add(*added);
+        }
+        QCOMPARE(entries.faults(), faults);
     }
 };
 

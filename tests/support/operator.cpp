@@ -93,6 +93,23 @@ bool openMenu(const QString& name) {
     return true;
 }
 
+QStringList menuItems(const QString& menu) {
+    mainfrm* window = theMainWindow();
+    QWidget* shown = window == nullptr ? nullptr
+                     : menu.isEmpty()  ? static_cast<QWidget*>(window->menuBar())
+                                       : window->findChild<QMenu*>(menu);
+    QStringList items;
+    if (shown == nullptr) {
+        complain(QStringLiteral("no menu named %1").arg(menu));
+        return items;
+    }
+    for (QAction* action : shown->actions()) {
+        items << action->objectName() +
+                     (action->isSeparator() ? QStringLiteral(" -") : QLatin1Char(' ') + action->text());
+    }
+    return items;
+}
+
 QWidget* findWindow(const QString& name) {
     settle();
     if (mainfrm* window = theMainWindow()) {

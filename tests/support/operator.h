@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 // Driving the program as an operator does: choose a menu entry by its name, type into a box,
@@ -19,6 +20,9 @@ bool triggerAction(const QString& name);
 bool actionEnabled(const QString& name);
 // Opens a top-level menu as a click on its title would (its status text is set then), and closes it.
 bool openMenu(const QString& name);
+// What a menu of the main window ("guanli", "chalist"; "" for the menu bar) shows, one line an item:
+// "name caption", or "name -" for a separator.
+QStringList menuItems(const QString& menu);
 
 // A live window (a working screen inside the main window, or a top-level dialog) by its name.
 QWidget* findWindow(const QString& name);
