@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "admin/install.h"
+#include "app/installed.h"
 #include "moveout/install.h"
 #include "output/install.h"
 #include "query/install.h"
@@ -53,6 +54,7 @@ void installScreens() {
 bool launch() {
     installFontSubstitutes();
     installChineseTranslations();
+    app::settleOnTheWorkstation();
     const QString path = store::registerPath();
     const bool ready = QFileInfo::exists(path) ? runDatabaseWork(nullptr, [&] { store::verifyRegister(path); })
                                                : createFirstRegister();
@@ -65,6 +67,7 @@ bool launch() {
     }
     auto* login = new frmdl();
     login->show();
+    app::tellWhichRegisterOpened(login);
     return true;
 }
 

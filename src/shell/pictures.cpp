@@ -45,16 +45,20 @@ void drawGlobe(QPainter& p, const QRectF& r) {
     p.drawPath(land);
 }
 
+QLinearGradient splashSky(double height) {
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor(255, 244, 214));
+    sky.setColorAt(1, QColor(255, 200, 140));
+    return sky;
+}
+
 }  // namespace
 
 QPixmap splash() {
     QPixmap pixmap(400, 267);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 267);
-    sky.setColorAt(0, QColor(255, 244, 214));
-    sky.setColorAt(1, QColor(255, 200, 140));
-    p.fillRect(pixmap.rect(), sky);
+    p.fillRect(pixmap.rect(), splashSky(267));
     drawGlobe(p, QRectF(24, 53, 160, 160));
     QFont title(QStringLiteral("宋体"));
     title.setPixelSize(34);
@@ -169,6 +173,20 @@ QPixmap toolbarDecoration() {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     drawGlobe(p, QRectF(2, 2, 28, 28));
+    return pixmap;
+}
+
+QPixmap programIcon(int size) {
+    QPixmap pixmap = blank(size, size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double edge = size / 16.0;
+    const QRectF tile(edge / 2, edge / 2, size - edge, size - edge);
+    p.setBrush(splashSky(size));
+    p.setPen(QPen(QColor(140, 30, 20), edge));
+    p.drawRoundedRect(tile, size / 6.0, size / 6.0);
+    const double margin = size * 0.16;
+    drawGlobe(p, QRectF(margin, margin, size - 2 * margin, size - 2 * margin));
     return pixmap;
 }
 

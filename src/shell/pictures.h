@@ -16,5 +16,8 @@ QPixmap warning();
 // The toolbar's five buttons, by number, and the decoration at its right end.
 QIcon toolbarIcon(int button);
 QPixmap toolbarDecoration();
+// The program's icon for the desktop's menus and window list: the splash's globe on a tile of its sky,
+// drawn at any square size.
+QPixmap programIcon(int size);
 
 }  // namespace huji::pictures

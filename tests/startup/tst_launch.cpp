@@ -1,9 +1,12 @@
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "app/launch.h"
@@ -57,6 +60,7 @@ class LaunchTest : public QObject {
     }
     void cleanup() {
         qunsetenv("HUJI_INITIAL_ADMIN_PASSWORD");
+        qunsetenv("HUJI_DATA_DIR");
         fixture.reset();
     }
 
@@ -155,6 +159,54 @@ class LaunchTest : public QObject {
         QVERIFY(login != nullptr);
         QVERIFY(login->isVisible());
         QVERIFY(fixture->messages().isEmpty());
+    }
+
+    void installedProgramNamesItsRegisterOnceAtTheLogin_data() {
+        QTest::addColumn<bool>("registerThere");
+        QTest::newRow("first start makes the register there") << false;
+        QTest::newRow("register already there") << true;
+    }
+
+    // Installed, the program cannot write its own folder and works on the register of the shared folder.
+    void installedProgramNamesItsRegisterOnceAtTheLogin() {
+        QFETCH(bool, registerThere);
+        const QByteArray besideBefore = fixture->registerBytes();
+        const QString beside = store::registerPath();
+        QTemporaryDir shared;
+        const QString sharedRegister = shared.path() + QStringLiteral("/db.mdb");
+        if (registerThere) {
+            QVERIFY(QFile::copy(beside, sharedRegister));
+            QVERIFY(QFile::copy(store::settingsPath(), shared.path() + QStringLiteral("/huji.ini")));
+        }
+        qputenv("HUJI_DATA_DIR", shared.path().toUtf8());
+        qputenv("HUJI_INITIAL_ADMIN_PASSWORD", kAdminPassword.toUtf8());
+        store::setProgramDirectory(fixture->programDirectory(), false);
+        const mode_t umaskBefore = ::umask(S_IWGRP | S_IWOTH);
+        const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+
+        QVERIFY(launch());
+        QCOMPARE(fixture->messages().size(), 1);
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("本次打开的户籍数据库：\n") + sharedRegister);
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
+        QWidget* login = screen(QStringLiteral("frmdl"));
+        QVERIFY(login != nullptr);
+        QVERIFY(type(login, QStringLiteral("Text1"), QStringLiteral("admin")));
+        QVERIFY(type(login, QStringLiteral("Text2"), kAdminPassword));
+        QVERIFY(click(login, QStringLiteral("Commok")));
+        QVERIFY(screen(QStringLiteral("frmver")) != nullptr);
+        QCOMPARE(fixture->messages().size(), 1);
+
+        store::verifyRegister(sharedRegister);
+        QVERIFY(QFile::exists(shared.path() + QStringLiteral("/huji.ini")));
+        QFile besideFile(beside);
+        QVERIFY(besideFile.open(QIODevice::ReadOnly));
+        QCOMPARE(besideFile.readAll(), besideBefore);
+        if (!registerThere) {
+            // Every operator of the folder's group writes the register; nobody else reads it.
+            const QFile::Permissions made = QFile::permissions(sharedRegister);
+            QVERIFY(made.testFlag(QFile::ReadGroup) && made.testFlag(QFile::WriteGroup));
+            QVERIFY(!made.testFlag(QFile::ReadOther) && !made.testFlag(QFile::WriteOther));
+        }
     }
 
     void firstStartTakesThePasswordFromTheEnvironment() {

@@ -1,0 +1,142 @@
+#include "app/commandline.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+
+#include "store/paths.h"
+
+namespace huji::app {
+
+namespace {
+
+const QString kProgramName = QStringLiteral("huji");
+
+int refuseArgument(Terminal& terminal, const QString& argument) {
+    const QString what = argument.startsWith(QLatin1Char('-'))
+                             ? QStringLiteral("未知的选项：%1 (unknown option)").arg(argument)
+                             : QStringLiteral("多余的参数：%1 (unexpected argument)").arg(argument);
+    terminal.err << kProgramName << QStringLiteral(": ") << what << '\n'
+                 << QStringLiteral("用 huji --help 查看可用的选项 (see huji --help for the options)") << '\n';
+    terminal.err.flush();
+    return 2;
+}
+
+// --help and --version answer alone; anything after them is a mistake worth saying.
+std::function<int(const QStringList&, Terminal&)> answerWith(QString (*text)()) {
+    return [text](const QStringList& rest, Terminal& terminal) {
+        if (!rest.isEmpty()) {
+            return refuseArgument(terminal, rest.first());
+        }
+        terminal.out << text();
+        terminal.out.flush();
+        return 0;
+    };
+}
+
+QString namesOf(const CommandLineOption& option) {
+    return option.names.join(QStringLiteral(", "));
+}
+
+// The program's own standard output and error.
+struct StandardStreams {
+    QTextStream out{stdout};
+    QTextStream err{stderr};
+    Terminal terminal{out, err};
+};
+
+const CommandLineOption* optionNamed(const QString& name) {
+    const QList<CommandLineOption>& options = commandLineOptions();
+    const auto found = std::find_if(options.begin(), options.end(),
+                                    [&](const CommandLineOption& option) { return option.names.contains(name); });
+    return found == options.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+const QList<CommandLineOption>& commandLineOptions() {
+    static const QList<CommandLineOption> options = {
+        {{QStringLiteral("-h"), QStringLiteral("--help")},
+         QStringLiteral("显示本说明"),
+         QStringLiteral("show this help"),
+         answerWith(&helpText)},
+        {{QStringLiteral("--version")},
+         QStringLiteral("显示版本号"),
+         QStringLiteral("show the version"),
+         answerWith(&versionText)},
+    };
+    return options;
+}
+
+QString versionText() {
+    return QStringLiteral("户籍管理系统 (huji) %1\n").arg(QStringLiteral(HUJI_VERSION));
+}
+
+QString helpText() {
+    qsizetype width = 0;
+    for (const CommandLineOption& option : commandLineOptions()) {
+        width = std::max(width, namesOf(option).size());
+    }
+    QString text = QStringLiteral(
+        "用法 (usage)：huji [选项 (option)]\n"
+        "不带选项时启动户籍管理系统，先显示登录窗口。(Without an option the program starts at its login window.)\n"
+        "\n"
+        "选项 (options)：\n");
+    for (const CommandLineOption& option : commandLineOptions()) {
+        text +=
+            QStringLiteral("  %1  %2 (%3)\n").arg(namesOf(option).leftJustified(width), option.chinese, option.english);
+    }
+    text += QStringLiteral(
+                "\n"
+                "户籍数据库 (register)：\n"
+                "  程序所在的目录可以写入时，在程序旁的 data/ 目录中；\n"
+                "  (beside the program, in data/, when the program's folder is writable;)\n"
+                "  否则在环境变量 HUJI_DATA_DIR 指定的目录中，未指定时在 %1 中。\n"
+                "  (otherwise in the folder named by HUJI_DATA_DIR, or else in %1.)\n")
+                .arg(store::kSharedDataDirectory);
+    return text;
+}
+
+std::optional<int> answerCommandLine(const QStringList& arguments, Terminal& terminal) {
+    if (arguments.isEmpty()) {
+        return std::nullopt;
+    }
+    const CommandLineOption* option = optionNamed(arguments.first());
+    if (option == nullptr) {
+        return std::nullopt;
+    }
+    return option->run(arguments.mid(1), terminal);
+}
+
+std::optional<int> refuseLeftoverArguments(const QStringList& arguments, Terminal& terminal) {
+    if (arguments.isEmpty()) {
+        return std::nullopt;
+    }
+    return refuseArgument(terminal, arguments.first());
+}
+
+std::optional<int> answerCommandLine(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (arguments.isEmpty() || optionNamed(arguments.first()) == nullptr) {
+        return std::nullopt;
+    }
+    // Options may need the program's folder (and so the register), never a window.
+    QCoreApplication application(argc, argv);
+    StandardStreams streams;
+    return answerCommandLine(arguments, streams.terminal);
+}
+
+std::optional<int> answerWhatTheWindowSystemLeft() {
+    const QStringList left = QCoreApplication::arguments().mid(1);
+    StandardStreams streams;
+    // An option of ours may follow the window system's own ("-platform offscreen --version").
+    if (const std::optional<int> answered = answerCommandLine(left, streams.terminal)) {
+        return answered;
+    }
+    return refuseLeftoverArguments(left, streams.terminal);
+}
+
+}  // namespace huji::app

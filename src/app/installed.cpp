@@ -1,0 +1,37 @@
+#include "app/installed.h"
+
+#include <sys/stat.h>
+
+#include <QGuiApplication>
+
+#include "shell/guard.h"
+#include "shell/pictures.h"
+#include "store/paths.h"
+
+namespace huji::app {
+
+namespace {
+
+// The register holds personal data: the group reads and writes, nobody else.
+void shareNewFilesWithGroupOnly() {
+    ::umask(S_IRWXO);
+}
+
+}  // namespace
+
+void settleOnTheWorkstation() {
+    QGuiApplication::setWindowIcon(pictures::programIcon(64));
+    QGuiApplication::setDesktopFileName(QStringLiteral("huji"));
+    if (!store::dataFolder().besideProgram) {
+        shareNewFilesWithGroupOnly();
+    }
+}
+
+void tellWhichRegisterOpened(QWidget* parent) {
+    if (store::dataFolder().besideProgram) {
+        return;
+    }
+    ShowMessage(parent, QStringLiteral("本次打开的户籍数据库：\n%1").arg(store::registerPath()), kNoticeTitle);
+}
+
+}  // namespace huji::app

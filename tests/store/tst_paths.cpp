@@ -1,0 +1,71 @@
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "store/paths.h"
+#include "support/testmain.h"
+
+using namespace huji::store;
+
+class PathsTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void cleanup() {
+        qunsetenv("HUJI_DATA_DIR");
+        setProgramDirectory(QString());
+    }
+
+    void dataFolderFollowsWhetherTheProgramMayWriteItsFolder_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<bool>("beside");
+        const QString program = QStringLiteral("/home/张三/桌面/huji");
+        QTest::newRow("copied program") << true << QString() << program + QStringLiteral("/data") << true;
+        QTest::newRow("copied program keeps its own register though a folder is named")
+            << true << QStringLiteral("/srv/huji") << program + QStringLiteral("/data") << true;
+        QTest::newRow("installed, folder named")
+            << false << QStringLiteral("/srv/户籍/") << QStringLiteral("/srv/户籍") << false;
+        QTest::newRow("installed, folder named relative to the working folder")
+            << false << QStringLiteral("register") << QDir::current().absoluteFilePath(QStringLiteral("register"))
+            << false;
+        QTest::newRow("installed, nothing named") << false << QString() << QStringLiteral("/var/lib/huji") << false;
+    }
+
+    void dataFolderFollowsWhetherTheProgramMayWriteItsFolder() {
+        QFETCH(bool, writable);
+        QFETCH(QString, named);
+        QFETCH(QString, directory);
+        QFETCH(bool, beside);
+        const DataFolder chosen = chooseDataFolder(QStringLiteral("/home/张三/桌面/huji"), writable, named);
+        QCOMPARE(chosen.directory, directory);
+        QCOMPARE(chosen.besideProgram, beside);
+    }
+
+    // The register, its settings and its backups all move with the folder.
+    void everyFileOfTheRegisterLivesInTheChosenFolder() {
+        QTemporaryDir program;
+        QTemporaryDir shared;
+        qputenv("HUJI_DATA_DIR", shared.path().toUtf8());
+        setProgramDirectory(program.path(), false);
+        QCOMPARE(dataDirectory(), shared.path());
+        QCOMPARE(registerPath(), shared.path() + QStringLiteral("/db.mdb"));
+        QCOMPARE(settingsPath(), shared.path() + QStringLiteral("/huji.ini"));
+        QVERIFY(!dataFolder().besideProgram);
+        setProgramDirectory(program.path(), true);
+        QCOMPARE(registerPath(), program.path() + QStringLiteral("/data/db.mdb"));
+        QCOMPARE(settingsPath(), program.path() + QStringLiteral("/data/huji.ini"));
+        QVERIFY(dataFolder().besideProgram);
+    }
+
+    // Run from its build folder, which it may write, the program keeps the register beside itself.
+    void programInAFolderItMayWriteKeepsTheRegisterBesideItself() {
+        qputenv("HUJI_DATA_DIR", QDir::tempPath().toUtf8());
+        QCOMPARE(programDirectory(), QCoreApplication::applicationDirPath());
+        QCOMPARE(dataDirectory(), QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+        QVERIFY(dataFolder().besideProgram);
+    }
+};
+
+HUJI_TEST_MAIN(PathsTest)
+#include "tst_paths.moc"
