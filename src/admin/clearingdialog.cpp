@@ -20,18 +20,18 @@ ClearingDialog::ClearingDialog(const Wording& wording, Accounts accounts)
     setWindowTitle(wording.caption);
     ui_->Label1->setText(wording.warning);
     ui_->Image1->setPixmap(pictures::warning());
-    connect(ui_->Command1, &QPushButton::clicked, this, &ClearingDialog::Command1_Click);
-    connect(ui_->Command2, &QPushButton::clicked, this, &ClearingDialog::Command2_Click);
+    connect(ui_->Command1, &QPushButton::clicked, this, &ClearingDialog::keepData);
+    connect(ui_->Command2, &QPushButton::clicked, this, &ClearingDialog::clearData);
 }
 
 ClearingDialog::~ClearingDialog() = default;
 
-void ClearingDialog::Command1_Click() {
+void ClearingDialog::keepData() {
     discardDialog(this);
     restoreMainWindow();
 }
 
-void ClearingDialog::Command2_Click() {
+void ClearingDialog::clearData() {
     QString adminPasswordHash;
     if (accounts_ == Accounts::Recreated) {
         const std::optional<QString> hash = store::initialAdminPasswordHash();

@@ -31,8 +31,8 @@ class ClearingDialog : public ConfirmationDialog {
     ClearingDialog(const Wording& wording, Accounts accounts);
 
   private Q_SLOTS:
-    void Command1_Click();
-    void Command2_Click();
+    void keepData();
+    void clearData();
 
   private:
     // One transaction: all of it happens, or nothing.

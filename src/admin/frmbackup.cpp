@@ -28,20 +28,20 @@ frmbackup::frmbackup(QWidget* parent)
       CommonDialog2(kDatabaseFiles, QStringLiteral("dbbackup.mdb")) {
     ui_->setupUi(this);
     ui_->Image1->setPixmap(pictures::toolbarIcon(kBackupButton).pixmap(32, 32));
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmbackup::Command1_Click);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmbackup::Command2_Click);
-    connect(ui_->Command3, &QPushButton::clicked, this, &frmbackup::Command3_Click);
-    connect(ui_->Command4, &QPushButton::clicked, this, &frmbackup::Command4_Click);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmbackup::chooseSource);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmbackup::chooseDestination);
+    connect(ui_->Command3, &QPushButton::clicked, this, &frmbackup::copyDatabase);
+    connect(ui_->Command4, &QPushButton::clicked, this, &frmbackup::leave);
 }
 
 frmbackup::~frmbackup() = default;
 
-void frmbackup::Command1_Click() {
+void frmbackup::chooseSource() {
     CommonDialog1.ShowOpen(this);
     showFileName(ui_->Text1, CommonDialog1.FileName());
 }
 
-void frmbackup::Command2_Click() {
+void frmbackup::chooseDestination() {
     if (ui_->Text1->text().isEmpty()) {
         ShowMessage(this, QStringLiteral("请先选择数据库文件"), kWarningTitle);
         return;
@@ -50,7 +50,7 @@ void frmbackup::Command2_Click() {
     showFileName(ui_->Text2, CommonDialog2.FileName());
 }
 
-void frmbackup::Command3_Click() {
+void frmbackup::copyDatabase() {
     if (ui_->Text1->text().isEmpty()) {
         ShowMessage(this, QStringLiteral("请选择数据库源文件"), kWarningTitle);
         return;
@@ -68,7 +68,7 @@ void frmbackup::Command3_Click() {
     ShowMessage(this, QStringLiteral("数据库备份成功！"), kNoticeTitle);
 }
 
-void frmbackup::Command4_Click() {
+void frmbackup::leave() {
     leaveToIdle(this);
 }
 

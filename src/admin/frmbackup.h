@@ -20,10 +20,10 @@ class frmbackup : public QWidget {
     ~frmbackup() override;
 
   private Q_SLOTS:
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
+    void chooseSource();
+    void chooseDestination();
+    void copyDatabase();
+    void leave();
 
   private:
     std::unique_ptr<Ui::frmbackup> ui_;

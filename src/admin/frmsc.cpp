@@ -11,8 +11,8 @@ namespace huji::admin {
 
 frmsc::frmsc(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmsc>()) {
     ui_->setupUi(this);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmsc::Command1_Click);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmsc::Command2_Click);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmsc::requestDeletion);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmsc::cancel);
 }
 
 frmsc::~frmsc() {
@@ -25,7 +25,7 @@ QString frmsc::enteredName() const {
     return ui_->Text1->text().trimmed();
 }
 
-void frmsc::Command1_Click() {
+void frmsc::requestDeletion() {
     const QString name = enteredName();
     const QString password = ui_->Text2->text();
     if (name.isEmpty()) {
@@ -58,8 +58,8 @@ void frmsc::Command1_Click() {
 
 void frmsc::askForConfirmation() {
     confirmation_ = new ts1();
-    connect(confirmation_, &ts1::confirmed, this, &frmsc::confirmation_Confirmed);
-    connect(confirmation_, &ts1::cancelled, this, &frmsc::confirmation_Cancelled);
+    connect(confirmation_, &ts1::confirmed, this, &frmsc::deleteAccount);
+    connect(confirmation_, &ts1::cancelled, this, &frmsc::keepAccount);
     showDialog(confirmation_);
     Beep();
     setEnabled(false);
@@ -72,7 +72,7 @@ void frmsc::endConfirmation() {
     mainMenus().setMainWindowEnabled(true);
 }
 
-void frmsc::confirmation_Confirmed() {
+void frmsc::deleteAccount() {
     const QString name = enteredName();
     const QString password = ui_->Text2->text();
     bool removed = false;
@@ -93,11 +93,11 @@ void frmsc::confirmation_Confirmed() {
     leaveAfterChange();
 }
 
-void frmsc::confirmation_Cancelled() {
+void frmsc::keepAccount() {
     endConfirmation();
 }
 
-void frmsc::Command2_Click() {
+void frmsc::cancel() {
     leaveCancelled();
 }
 

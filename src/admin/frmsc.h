@@ -22,10 +22,10 @@ class frmsc : public AccountScreen {
     ~frmsc() override;
 
   private Q_SLOTS:
-    void Command1_Click();
-    void Command2_Click();
-    void confirmation_Confirmed();
-    void confirmation_Cancelled();
+    void requestDeletion();
+    void cancel();
+    void deleteAccount();
+    void keepAccount();
 
   private:
     void askForConfirmation();

@@ -12,7 +12,7 @@ namespace huji::admin {
 frmuserlist::frmuserlist(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmuserlist>()) {
     ui_->setupUi(this);
     ui_->DataGrid1->horizontalHeader()->setStretchLastSection(true);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmuserlist::Command1_Click);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmuserlist::leave);
     showAccounts();
 }
 
@@ -32,7 +32,7 @@ void frmuserlist::showAccounts() {
     ui_->DataGrid1->setModel(accounts_.get());
 }
 
-void frmuserlist::Command1_Click() {
+void frmuserlist::leave() {
     leaveToIdle(this);
 }
 

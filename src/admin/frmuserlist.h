@@ -22,7 +22,7 @@ class frmuserlist : public QWidget {
     ~frmuserlist() override;
 
   private Q_SLOTS:
-    void Command1_Click();
+    void leave();
 
   private:
     void showAccounts();

@@ -8,13 +8,13 @@ namespace huji::admin {
 
 frmxg::frmxg(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmxg>()) {
     ui_->setupUi(this);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmxg::Command1_Click);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmxg::Command2_Click);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmxg::changePassword);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmxg::cancel);
 }
 
 frmxg::~frmxg() = default;
 
-void frmxg::Command1_Click() {
+void frmxg::changePassword() {
     if (refuseFirstEmpty({{ui_->Text1, QStringLiteral("请输入用户名")},
                           {ui_->Text2, QStringLiteral("请输入旧密码")},
                           {ui_->Text3, QStringLiteral("请输入新密码")},
@@ -46,7 +46,7 @@ void frmxg::Command1_Click() {
     leaveAfterChange();
 }
 
-void frmxg::Command2_Click() {
+void frmxg::cancel() {
     leaveCancelled();
 }
 

@@ -19,8 +19,8 @@ class frmxg : public AccountScreen {
     ~frmxg() override;
 
   private Q_SLOTS:
-    void Command1_Click();
-    void Command2_Click();
+    void changePassword();
+    void cancel();
 
   private:
     std::unique_ptr<Ui::frmxg> ui_;

@@ -8,13 +8,13 @@ namespace huji::admin {
 
 frmzj::frmzj(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmzj>()) {
     ui_->setupUi(this);
-    connect(ui_->Commok, &QPushButton::clicked, this, &frmzj::Commok_Click);
-    connect(ui_->Commcancel, &QPushButton::clicked, this, &frmzj::Commcancel_Click);
+    connect(ui_->Commok, &QPushButton::clicked, this, &frmzj::addAccount);
+    connect(ui_->Commcancel, &QPushButton::clicked, this, &frmzj::cancel);
 }
 
 frmzj::~frmzj() = default;
 
-void frmzj::Commok_Click() {
+void frmzj::addAccount() {
     // A name of blanks only would make an account named "", which 删除用户 could never name again.
     if (ui_->Text1->text().trimmed().isEmpty()) {
         refuse(QStringLiteral("用户名不能为空"), ui_->Text1);
@@ -48,7 +48,7 @@ void frmzj::Commok_Click() {
     leaveAfterChange();
 }
 
-void frmzj::Commcancel_Click() {
+void frmzj::cancel() {
     leaveCancelled();
 }
 

@@ -19,8 +19,8 @@ class frmzj : public AccountScreen {
     ~frmzj() override;
 
   private Q_SLOTS:
-    void Commok_Click();
-    void Commcancel_Click();
+    void addAccount();
+    void cancel();
 
   private:
     std::unique_ptr<Ui::frmzj> ui_;

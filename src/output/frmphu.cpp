@@ -5,19 +5,19 @@
 namespace huji::output {
 
 frmphu::frmphu(const store::HouseholdRecord& household, const std::optional<store::MovedOutHousehold>& movedOut)
-    : ui(std::make_unique<Ui::frmphu>()) {
-    ui->setupUi(this);
+    : ui_(std::make_unique<Ui::frmphu>()) {
+    ui_->setupUi(this);
     keepColoursWhenDisabled();
-    ui->Label3->setText(household.number);
-    ui->Label7->setText(household.registrationDate);
-    ui->Label11->setText(household.category);
-    ui->Label16->setText(household.headName);
-    ui->Label17->setText(household.address);
-    ui->Label9->setText(household.moveInDate);
-    ui->Label18->setText(household.moveInFrom);
+    ui_->Label3->setText(household.number);
+    ui_->Label7->setText(household.registrationDate);
+    ui_->Label11->setText(household.category);
+    ui_->Label16->setText(household.headName);
+    ui_->Label17->setText(household.address);
+    ui_->Label9->setText(household.moveInDate);
+    ui_->Label18->setText(household.moveInFrom);
     if (movedOut) {
-        ui->Label13->setText(movedOut->moveOutDate);
-        ui->Label19->setText(movedOut->destination);
+        ui_->Label13->setText(movedOut->moveOutDate);
+        ui_->Label19->setText(movedOut->destination);
     }
 }
 

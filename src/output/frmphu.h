@@ -21,7 +21,7 @@ class frmphu : public PrintSheet {
     ~frmphu() override;
 
   private:
-    std::unique_ptr<Ui::frmphu> ui;
+    std::unique_ptr<Ui::frmphu> ui_;
 };
 
 }  // namespace huji::output

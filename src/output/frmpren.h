@@ -21,7 +21,7 @@ class frmpren : public PrintSheet {
     ~frmpren() override;
 
   private:
-    std::unique_ptr<Ui::frmpren> ui;
+    std::unique_ptr<Ui::frmpren> ui_;
 };
 
 }  // namespace huji::output

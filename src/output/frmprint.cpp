@@ -19,21 +19,21 @@
 
 namespace huji::output {
 
-frmprint::frmprint() : ui(std::make_unique<Ui::frmprint>()) {
-    ui->setupUi(this);
-    QFont heading = ui->Label4->font();
+frmprint::frmprint() : ui_(std::make_unique<Ui::frmprint>()) {
+    ui_->setupUi(this);
+    QFont heading = ui_->Label4->font();
     heading.setPointSizeF(15.75);
-    ui->Label4->setFont(heading);
-    connect(ui->Command1, &QPushButton::clicked, this, &frmprint::householdConfirmed);
-    connect(ui->Command2, &QPushButton::clicked, this, &frmprint::personConfirmed);
-    connect(ui->Command3, &QPushButton::clicked, this, &frmprint::closeClicked);
+    ui_->Label4->setFont(heading);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmprint::openHouseholdSheet);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmprint::openPersonSheet);
+    connect(ui_->Command3, &QPushButton::clicked, this, &frmprint::leave);
 }
 
 frmprint::~frmprint() = default;
 
-void frmprint::householdConfirmed() {
-    const bool typed = rules::HouseholdNumberTyped(ui->Text1->text(), ui->Text2->text());
-    const QString number = rules::AssembleHouseholdNumber(ui->Text1->text(), ui->Text2->text());
+void frmprint::openHouseholdSheet() {
+    const bool typed = rules::HouseholdNumberTyped(ui_->Text1->text(), ui_->Text2->text());
+    const QString number = rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
     std::optional<store::HouseholdRecord> household;
     std::optional<store::MovedOutHousehold> movedOut;
     const bool read = runDatabaseWork(this, [&] {
@@ -49,19 +49,19 @@ void frmprint::householdConfirmed() {
     if (!read) {
         return;
     }
-    if (!householdNumberTyped(this, ui->Text1, ui->Text2)) {
+    if (!householdNumberTyped(this, ui_->Text1, ui_->Text2)) {
         return;
     }
     if (!household) {
-        Refuse(this, QStringLiteral("无此户号，请重新输入"), QString(), {ui->Text1, ui->Text2}, ui->Text1);
+        Refuse(this, QStringLiteral("无此户号，请重新输入"), QString(), {ui_->Text1, ui_->Text2}, ui_->Text1);
         return;
     }
     openSheet(new frmpt(new frmphu(*household, movedOut)));
 }
 
-void frmprint::personConfirmed() {
-    const bool typed = !ui->Text3->text().isEmpty();
-    const QString idNumber = ui->Text3->text().trimmed();
+void frmprint::openPersonSheet() {
+    const bool typed = !ui_->Text3->text().isEmpty();
+    const QString idNumber = ui_->Text3->text().trimmed();
     rules::PersonStanding found;
     const bool read = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
@@ -74,11 +74,11 @@ void frmprint::personConfirmed() {
         return;
     }
     if (!typed) {
-        Refuse(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, ui->Text3);
+        Refuse(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, ui_->Text3);
         return;
     }
     if (!found.person) {
-        Refuse(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {ui->Text3}, ui->Text3);
+        Refuse(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {ui_->Text3}, ui_->Text3);
         return;
     }
     openSheet(new frmpt2(new frmpren(*found.person, found.moveOut)));
@@ -89,7 +89,7 @@ void frmprint::openSheet(SheetPrintDialog* dialog) {
     dialog->open();
 }
 
-void frmprint::closeClicked() {
+void frmprint::leave() {
     leaveToIdle(this);
 }
 

@@ -20,14 +20,14 @@ class frmprint : public QWidget {
     ~frmprint() override;
 
   private Q_SLOTS:
-    void householdConfirmed();
-    void personConfirmed();
-    void closeClicked();
+    void openHouseholdSheet();
+    void openPersonSheet();
+    void leave();
 
   private:
     void openSheet(SheetPrintDialog* dialog);
 
-    std::unique_ptr<Ui::frmprint> ui;
+    std::unique_ptr<Ui::frmprint> ui_;
 };
 
 }  // namespace huji::output

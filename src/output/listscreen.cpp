@@ -9,16 +9,16 @@
 namespace huji::output {
 
 ListScreen::ListScreen(const QString& name, const QString& caption, const Command& command)
-    : ui(std::make_unique<Ui::listscreen>()) {
-    ui->setupUi(this);
+    : ui_(std::make_unique<Ui::listscreen>()) {
+    ui_->setupUi(this);
     setObjectName(name);
     setWindowTitle(caption);
-    ui->DataGrid1->horizontalHeader()->setFont(ui->DataGrid1->font());
-    ui->DataGrid1->verticalHeader()->setFont(ui->DataGrid1->font());
+    ui_->DataGrid1->horizontalHeader()->setFont(ui_->DataGrid1->font());
+    ui_->DataGrid1->verticalHeader()->setFont(ui_->DataGrid1->font());
     // Fixed row heights: the grid never has to measure a million rows.
-    ui->DataGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ui->DataGrid1->verticalHeader()->setDefaultSectionSize(ui->DataGrid1->fontMetrics().height() + 6);
-    connect(ui->Command1, &QPushButton::clicked, this, &ListScreen::closeClicked);
+    ui_->DataGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui_->DataGrid1->verticalHeader()->setDefaultSectionSize(ui_->DataGrid1->fontMetrics().height() + 6);
+    connect(ui_->Command1, &QPushButton::clicked, this, &ListScreen::leave);
     bind(command);
 }
 
@@ -32,12 +32,12 @@ void ListScreen::bind(const Command& command) {
         return;
     }
     // Pages are read while the grid paints; the message waits until the painting is over.
-    connect(model_.get(), &store::RegisterTableModel::readFailed, this, &ListScreen::pageReadFailed,
+    connect(model_.get(), &store::RegisterTableModel::readFailed, this, &ListScreen::reportReadFailure,
             Qt::QueuedConnection);
-    ui->DataGrid1->setModel(model_.get());
+    ui_->DataGrid1->setModel(model_.get());
 }
 
-void ListScreen::pageReadFailed(const QString& message) {
+void ListScreen::reportReadFailure(const QString& message) {
     // Scrolling asks for many cells at once; one message for the whole screen is enough.
     if (readFailureShown_) {
         return;
@@ -46,7 +46,7 @@ void ListScreen::pageReadFailed(const QString& message) {
     ShowMessage(this, message, kWarningTitle);
 }
 
-void ListScreen::closeClicked() {
+void ListScreen::leave() {
     leaveToIdle(this);
 }
 

@@ -25,13 +25,13 @@ class ListScreen : public QWidget {
     ListScreen(const QString& name, const QString& caption, const Command& command);
 
   private Q_SLOTS:
-    void closeClicked();
-    void pageReadFailed(const QString& message);
+    void leave();
+    void reportReadFailure(const QString& message);
 
   private:
     void bind(const Command& command);
 
-    std::unique_ptr<Ui::listscreen> ui;
+    std::unique_ptr<Ui::listscreen> ui_;
     std::unique_ptr<store::RegisterTableModel> model_;
     bool readFailureShown_ = false;
 };

@@ -91,30 +91,30 @@ void ReportPage::paintEvent(QPaintEvent*) {
 }
 
 ReportWindow::ReportWindow(ReportLayout layout, Command command)
-    : ui(std::make_unique<Ui::reportwindow>()), layout_(std::move(layout)), command_(std::move(command)) {
+    : ui_(std::make_unique<Ui::reportwindow>()), layout_(std::move(layout)), command_(std::move(command)) {
     read();
 
-    ui->setupUi(this);
+    ui_->setupUi(this);
     setWindowFlags(Qt::Window);
     setObjectName(layout_.name);
     setWindowTitle(layout_.caption);
     page_ = new ReportPage(*renderer_);
-    ui->pageArea->setWidget(page_);
-    ui->pageArea->setBackgroundRole(QPalette::Dark);
+    ui_->pageArea->setWidget(page_);
+    ui_->pageArea->setBackgroundRole(QPalette::Dark);
     for (int percent : kZoomPercents) {
-        ui->zoomBox->addItem(QStringLiteral("%1%").arg(percent));
+        ui_->zoomBox->addItem(QStringLiteral("%1%").arg(percent));
     }
-    ui->zoomBox->setCurrentIndex(kInitialZoom);
+    ui_->zoomBox->setCurrentIndex(kInitialZoom);
     showPageCount();
 
-    connect(ui->printButton, &QPushButton::clicked, this, &ReportWindow::printClicked);
-    connect(ui->exportButton, &QPushButton::clicked, this, &ReportWindow::exportClicked);
-    connect(ui->zoomBox, &QComboBox::currentIndexChanged, this, &ReportWindow::zoomChosen);
-    connect(ui->pageBox, &QSpinBox::valueChanged, this, &ReportWindow::pageChosen);
-    connect(ui->firstPage, &QPushButton::clicked, this, [this] { goToPage(0); });
-    connect(ui->previousPage, &QPushButton::clicked, this, [this] { goToPage(currentPage() - 1); });
-    connect(ui->nextPage, &QPushButton::clicked, this, [this] { goToPage(currentPage() + 1); });
-    connect(ui->lastPage, &QPushButton::clicked, this, [this] { goToPage(renderer_->pageCount() - 1); });
+    connect(ui_->printButton, &QPushButton::clicked, this, &ReportWindow::printReport);
+    connect(ui_->exportButton, &QPushButton::clicked, this, &ReportWindow::exportReport);
+    connect(ui_->zoomBox, &QComboBox::currentIndexChanged, this, &ReportWindow::applyZoom);
+    connect(ui_->pageBox, &QSpinBox::valueChanged, this, &ReportWindow::turnToChosenPage);
+    connect(ui_->firstPage, &QPushButton::clicked, this, [this] { goToPage(0); });
+    connect(ui_->previousPage, &QPushButton::clicked, this, [this] { goToPage(currentPage() - 1); });
+    connect(ui_->nextPage, &QPushButton::clicked, this, [this] { goToPage(currentPage() + 1); });
+    connect(ui_->lastPage, &QPushButton::clicked, this, [this] { goToPage(renderer_->pageCount() - 1); });
     showCurrentPage();
 }
 
@@ -161,42 +161,42 @@ void ReportWindow::changeEvent(QEvent* event) {
 }
 
 void ReportWindow::showPageCount() {
-    const QSignalBlocker quiet(ui->pageBox);
-    ui->pageBox->setRange(1, renderer_->pageCount());
-    ui->pageLabel->setText(QStringLiteral("/ 共 %1 页").arg(renderer_->pageCount()));
+    const QSignalBlocker quiet(ui_->pageBox);
+    ui_->pageBox->setRange(1, renderer_->pageCount());
+    ui_->pageLabel->setText(QStringLiteral("/ 共 %1 页").arg(renderer_->pageCount()));
 }
 
 ReportWindow::~ReportWindow() = default;
 
 int ReportWindow::currentPage() const {
-    return ui->pageBox->value() - 1;
+    return ui_->pageBox->value() - 1;
 }
 
 void ReportWindow::goToPage(int page) {
-    ui->pageBox->setValue(std::clamp(page, 0, renderer_->pageCount() - 1) + 1);
+    ui_->pageBox->setValue(std::clamp(page, 0, renderer_->pageCount() - 1) + 1);
 }
 
-void ReportWindow::pageChosen(int) {
+void ReportWindow::turnToChosenPage(int) {
     refreshIfChanged();
     showCurrentPage();
 }
 
-void ReportWindow::zoomChosen(int) {
+void ReportWindow::applyZoom(int) {
     showCurrentPage();
 }
 
 void ReportWindow::showCurrentPage() {
-    const int zoom = kZoomPercents.value(ui->zoomBox->currentIndex(), 100);
+    const int zoom = kZoomPercents.value(ui_->zoomBox->currentIndex(), 100);
     page_->showPage(currentPage(), zoom / 100.0);
     const bool first = currentPage() == 0;
     const bool last = currentPage() == renderer_->pageCount() - 1;
-    ui->firstPage->setEnabled(!first);
-    ui->previousPage->setEnabled(!first);
-    ui->nextPage->setEnabled(!last);
-    ui->lastPage->setEnabled(!last);
+    ui_->firstPage->setEnabled(!first);
+    ui_->previousPage->setEnabled(!first);
+    ui_->nextPage->setEnabled(!last);
+    ui_->lastPage->setEnabled(!last);
 }
 
-void ReportWindow::printClicked() {
+void ReportWindow::printReport() {
     refreshIfChanged();
     if (!seams().printerAvailable()) {
         ShowMessage(this, QStringLiteral("没有安装打印机。\n可以将报表导出为 PDF 文件。"), kNoticeTitle);
@@ -216,7 +216,7 @@ void ReportWindow::printClicked() {
     runDatabaseWork(this, [&] { paintPages(*renderer_, printer, first, last); });
 }
 
-void ReportWindow::exportClicked() {
+void ReportWindow::exportReport() {
     refreshIfChanged();
     exportPdf();
 }

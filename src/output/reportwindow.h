@@ -63,10 +63,10 @@ class ReportWindow : public QWidget {
     static void showReport(QPointer<Report>& window);
 
   private Q_SLOTS:
-    void printClicked();
-    void exportClicked();
-    void zoomChosen(int index);
-    void pageChosen(int number);
+    void printReport();
+    void exportReport();
+    void applyZoom(int index);
+    void turnToChosenPage(int number);
 
   private:
     // Reads the rows and their totals. Throws StoreError.
@@ -77,7 +77,7 @@ class ReportWindow : public QWidget {
     void showCurrentPage();
     void present();
 
-    std::unique_ptr<Ui::reportwindow> ui;
+    std::unique_ptr<Ui::reportwindow> ui_;
     ReportLayout layout_;
     Command command_;
     std::unique_ptr<store::RegisterTableModel> rows_;

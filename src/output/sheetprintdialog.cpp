@@ -46,13 +46,13 @@ QPixmap printerPicture() {
 }  // namespace
 
 SheetPrintDialog::SheetPrintDialog(const QString& name, const QString& caption, PrintSheet* sheet)
-    : ui(std::make_unique<Ui::sheetprintdialog>()), sheet_(sheet) {
-    ui->setupUi(this);
+    : ui_(std::make_unique<Ui::sheetprintdialog>()), sheet_(sheet) {
+    ui_->setupUi(this);
     setObjectName(name);
     setWindowTitle(caption);
-    ui->Image1->setPixmap(printerPicture());
-    connect(ui->Command1, &QPushButton::clicked, this, &SheetPrintDialog::printClicked);
-    connect(ui->Command2, &QPushButton::clicked, this, &SheetPrintDialog::cancelClicked);
+    ui_->Image1->setPixmap(printerPicture());
+    connect(ui_->Command1, &QPushButton::clicked, this, &SheetPrintDialog::printSheet);
+    connect(ui_->Command2, &QPushButton::clicked, this, &SheetPrintDialog::cancel);
 }
 
 SheetPrintDialog::~SheetPrintDialog() = default;
@@ -69,7 +69,7 @@ void SheetPrintDialog::open() {
     mainMenus().setExitButtonEnabled(false);
 }
 
-void SheetPrintDialog::printClicked() {
+void SheetPrintDialog::printSheet() {
     if (!sheet_) {
         return;
     }
@@ -102,7 +102,7 @@ void SheetPrintDialog::saveAsPdf(const QPixmap& image) {
     }
 }
 
-void SheetPrintDialog::cancelClicked() {
+void SheetPrintDialog::cancel() {
     if (sheet_) {
         discardScreen(sheet_);
     }

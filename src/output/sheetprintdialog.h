@@ -30,13 +30,13 @@ class SheetPrintDialog : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private Q_SLOTS:
-    void printClicked();
-    void cancelClicked();
+    void printSheet();
+    void cancel();
 
   private:
     void saveAsPdf(const QPixmap& image);
 
-    std::unique_ptr<Ui::sheetprintdialog> ui;
+    std::unique_ptr<Ui::sheetprintdialog> ui_;
     QPointer<PrintSheet> sheet_;
 };
 

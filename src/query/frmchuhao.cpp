@@ -10,17 +10,17 @@ frmchuhao::frmchuhao(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
     ui_->setupUi(this);
     // The operator types at once where the number goes.
     setFocusProxy(ui_->Text3);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmchuhao::Command2_Click);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmchuhao::Command1_Click);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmchuhao::findHouseholdNumber);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmchuhao::leave);
 }
 
 frmchuhao::~frmchuhao() = default;
 
-void frmchuhao::Command2_Click() {
+void frmchuhao::findHouseholdNumber() {
     showHouseholdOfHead(this, ui_->Text3, ui_->Label7);
 }
 
-void frmchuhao::Command1_Click() {
+void frmchuhao::leave() {
     leaveToIdle(this);
 }
 

@@ -18,8 +18,8 @@ class frmchuhao : public QWidget {
     ~frmchuhao() override;
 
   private:
-    void Command2_Click();
-    void Command1_Click();
+    void findHouseholdNumber();
+    void leave();
 
     std::unique_ptr<Ui::frmchuhao> ui_;
 };

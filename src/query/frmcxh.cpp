@@ -21,13 +21,13 @@ frmcxh::frmcxh(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmc
     // The operator types at once where the number goes.
     setFocusProxy(ui_->Text1);
     dressVerificationHeading(ui_->Label3, ui_->Image1);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmcxh::Command2_Click);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmcxh::Command1_Click);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmcxh::findHousehold);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmcxh::leave);
 }
 
 frmcxh::~frmcxh() = default;
 
-void frmcxh::Command2_Click() {
+void frmcxh::findHousehold() {
     if (!householdNumberTyped(this, ui_->Text1, ui_->Text2)) {
         return;
     }
@@ -53,7 +53,7 @@ void frmcxh::Command2_Click() {
     replaceWithRecord(this, record);
 }
 
-void frmcxh::Command1_Click() {
+void frmcxh::leave() {
     leaveToIdle(this);
 }
 

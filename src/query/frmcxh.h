@@ -18,8 +18,8 @@ class frmcxh : public QWidget {
     ~frmcxh() override;
 
   private:
-    void Command2_Click();
-    void Command1_Click();
+    void findHousehold();
+    void leave();
 
     std::unique_ptr<Ui::frmcxh> ui_;
 };

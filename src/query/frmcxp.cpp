@@ -18,13 +18,13 @@ frmcxp::frmcxp(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmc
     // The operator types at once where the number goes.
     setFocusProxy(ui_->Text1);
     dressVerificationHeading(ui_->Label3, ui_->Image1);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmcxp::Command2_Click);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmcxp::Command1_Click);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmcxp::findPerson);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmcxp::leave);
 }
 
 frmcxp::~frmcxp() = default;
 
-void frmcxp::Command2_Click() {
+void frmcxp::findPerson() {
     if (ui_->Text1->text().isEmpty()) {
         Refuse(this, QStringLiteral("请输入要查询人员的身份证号"), kWarningTitle, {}, ui_->Text1);
         return;
@@ -47,7 +47,7 @@ void frmcxp::Command2_Click() {
     replaceWithRecord(this, record);
 }
 
-void frmcxp::Command1_Click() {
+void frmcxp::leave() {
     leaveToIdle(this);
 }
 

@@ -18,8 +18,8 @@ class frmcxp : public QWidget {
     ~frmcxp() override;
 
   private:
-    void Command2_Click();
-    void Command1_Click();
+    void findPerson();
+    void leave();
 
     std::unique_ptr<Ui::frmcxp> ui_;
 };

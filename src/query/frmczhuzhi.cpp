@@ -16,21 +16,21 @@ namespace huji::query {
 
 frmczhuzhi::frmczhuzhi(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmczhuzhi>()) {
     ui_->setupUi(this);
-    connect(ui_->Option1, &QRadioButton::toggled, this, &frmczhuzhi::Option1_Click);
-    connect(ui_->Option2, &QRadioButton::toggled, this, &frmczhuzhi::Option2_Click);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmczhuzhi::Command2_Click);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmczhuzhi::Command1_Click);
+    connect(ui_->Option1, &QRadioButton::toggled, this, &frmczhuzhi::askForHouseholdNumber);
+    connect(ui_->Option2, &QRadioButton::toggled, this, &frmczhuzhi::askForAddress);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmczhuzhi::lookUp);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmczhuzhi::leave);
 }
 
 frmczhuzhi::~frmczhuzhi() = default;
 
-void frmczhuzhi::Option1_Click(bool selected) {
+void frmczhuzhi::askForHouseholdNumber(bool selected) {
     if (selected) {
         askWith({ui_->Text1, ui_->Text2}, {ui_->Text3});
     }
 }
 
-void frmczhuzhi::Option2_Click(bool selected) {
+void frmczhuzhi::askForAddress(bool selected) {
     if (selected) {
         askWith({ui_->Text3}, {ui_->Text1, ui_->Text2});
     }
@@ -47,7 +47,7 @@ void frmczhuzhi::askWith(std::initializer_list<QLineEdit*> chosen, std::initiali
     ui_->Text4->clear();
 }
 
-void frmczhuzhi::Command2_Click() {
+void frmczhuzhi::lookUp() {
     if (!ui_->Option1->isChecked() && !ui_->Option2->isChecked()) {
         Refuse(this, QStringLiteral("请选择查询方式"), kWarningTitle);
         return;
@@ -108,7 +108,7 @@ void frmczhuzhi::lookUpByIdNumber() {
     ui_->Text4->setPlainText(*address);
 }
 
-void frmczhuzhi::Command1_Click() {
+void frmczhuzhi::leave() {
     leaveToIdle(this);
 }
 

@@ -22,12 +22,12 @@ class frmczhuzhi : public QWidget {
 
   private:
     // Choosing a way of asking; only the newly selected option acts.
-    void Option1_Click(bool selected);
-    void Option2_Click(bool selected);
+    void askForHouseholdNumber(bool selected);
+    void askForAddress(bool selected);
     // The chosen way's boxes become usable; the other way's are emptied and disabled, and the answer goes.
     void askWith(std::initializer_list<QLineEdit*> chosen, std::initializer_list<QLineEdit*> other);
-    void Command2_Click();
-    void Command1_Click();
+    void lookUp();
+    void leave();
     void lookUpByHouseholdNumber();
     void lookUpByIdNumber();
 

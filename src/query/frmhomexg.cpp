@@ -13,9 +13,9 @@ namespace huji::query {
 frmhomexg::frmhomexg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmhomexg>()) {
     ui_->setupUi(this);
     keepTypedText(ui_->Combo1);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmhomexg::Command2_Click);
-    connect(ui_->Command3, &QPushButton::clicked, this, &frmhomexg::Command3_Click);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmhomexg::Command1_Click);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmhomexg::saveCorrection);
+    connect(ui_->Command3, &QPushButton::clicked, this, &frmhomexg::resetEntries);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmhomexg::leave);
 }
 
 frmhomexg::~frmhomexg() = default;
@@ -51,7 +51,7 @@ void frmhomexg::showValues() {
     ui_->Label17->setText(ShownHousehold.moveInFrom);
 }
 
-void frmhomexg::Command2_Click() {
+void frmhomexg::saveCorrection() {
     if (!listChoiceAccepted(this, ui_->Combo1, QStringLiteral("户别不能为空"),
                             QStringLiteral("请从下拉列表中选择户别"))) {
         return;
@@ -76,11 +76,11 @@ void frmhomexg::Command2_Click() {
     leaveAfterChange(this);
 }
 
-void frmhomexg::Command3_Click() {
+void frmhomexg::resetEntries() {
     showValues();
 }
 
-void frmhomexg::Command1_Click() {
+void frmhomexg::leave() {
     leaveToIdle(this);
 }
 

@@ -24,9 +24,9 @@ class frmhomexg : public QWidget {
     void showHousehold(const store::HouseholdRecord& household, const std::optional<store::MovedOutHousehold>& moveOut);
 
   private:
-    void Command2_Click();
-    void Command3_Click();
-    void Command1_Click();
+    void saveCorrection();
+    void resetEntries();
+    void leave();
     void showValues();
 
     std::unique_ptr<Ui::frmhomexg> ui_;

@@ -28,9 +28,9 @@ frmpeoplexg::frmpeoplexg(QWidget* parent) : QWidget(parent), ui_(std::make_uniqu
     ui_->setupUi(this);
     keepTypedText(ui_->Combo1);
     keepTypedText(ui_->Combo2);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmpeoplexg::Command2_Click);
-    connect(ui_->Command3, &QPushButton::clicked, this, &frmpeoplexg::Command3_Click);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmpeoplexg::Command1_Click);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmpeoplexg::saveCorrection);
+    connect(ui_->Command3, &QPushButton::clicked, this, &frmpeoplexg::resetEntries);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmpeoplexg::leave);
 }
 
 frmpeoplexg::~frmpeoplexg() = default;
@@ -139,7 +139,7 @@ store::PersonCorrection frmpeoplexg::typedCorrection() const {
             ui_->Combo2->currentText(), ui_->Text5->text(), ui_->Text6->text()};
 }
 
-void frmpeoplexg::Command2_Click() {
+void frmpeoplexg::saveCorrection() {
     if (!nameAccepted() || !idNumberAccepted() || !listChoicesAccepted()) {
         return;
     }
@@ -160,11 +160,11 @@ void frmpeoplexg::Command2_Click() {
     leaveAfterChange(this);
 }
 
-void frmpeoplexg::Command3_Click() {
+void frmpeoplexg::resetEntries() {
     showValues();
 }
 
-void frmpeoplexg::Command1_Click() {
+void frmpeoplexg::leave() {
     leaveToIdle(this);
 }
 

@@ -29,9 +29,9 @@ class frmpeoplexg : public QWidget {
     void showPerson(const store::PersonRecord& person, const std::optional<store::MovedOutPerson>& moveOut);
 
   private:
-    void Command2_Click();
-    void Command3_Click();
-    void Command1_Click();
+    void saveCorrection();
+    void resetEntries();
+    void leave();
     void showValues();
     // A box whose new value must be given and must not be registered already.
     struct UniqueValueRule {

@@ -23,15 +23,15 @@ frmdl::frmdl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmdl>
     setAttribute(Qt::WA_DeleteOnClose);
     ui_->Picture1_0->setPixmap(pictures::userIcon());
     ui_->Picture1_1->setPixmap(pictures::keyIcon());
-    connect(ui_->Commok, &QPushButton::clicked, this, &frmdl::Commok_Click);
-    connect(ui_->Commcancel, &QPushButton::clicked, this, &frmdl::Commcancel_Click);
+    connect(ui_->Commok, &QPushButton::clicked, this, &frmdl::logIn);
+    connect(ui_->Commcancel, &QPushButton::clicked, this, &frmdl::cancel);
     centreOnScreen(this);
     ui_->Text1->setFocus();
 }
 
 frmdl::~frmdl() = default;
 
-void frmdl::Commok_Click() {
+void frmdl::logIn() {
     if (ui_->Text1->text().isEmpty()) {
         ShowMessage(this, QStringLiteral("请输入用户名"), kWarningTitle);
         ui_->Text1->setFocus();
@@ -83,7 +83,7 @@ bool frmdl::accountAccepts(const QString& name, const QString& password) {
     return true;
 }
 
-void frmdl::Commcancel_Click() {
+void frmdl::cancel() {
     close();
 }
 

@@ -21,8 +21,8 @@ class frmdl : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void Commok_Click();
-    void Commcancel_Click();
+    void logIn();
+    void cancel();
     // The looked-up checks of the name and password; true when both hold.
     bool accountAccepts(const QString& name, const QString& password);
 

@@ -26,11 +26,11 @@ frmver::frmver(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(3000);
-    connect(Timer1, &QTimer::timeout, this, &frmver::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &frmver::endSplash);
     Timer1->start();
 }
 
-void frmver::Timer1_Timer() {
+void frmver::endSplash() {
     close();
 }
 

@@ -17,7 +17,7 @@ class frmver : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void Timer1_Timer();
+    void endSplash();
 
     QTimer* Timer1 = nullptr;
 };
