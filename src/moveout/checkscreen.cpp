@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "moveout/songfont.h"
+#include "shell/fonts.h"
 #include "shell/screens.h"
 
 namespace huji::moveout {

@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "moveout/songfont.h"
+#include "shell/fonts.h"
 #include "ui_confirmation.h"
 
 namespace huji::moveout {

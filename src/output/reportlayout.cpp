@@ -1,15 +1,10 @@
 #include "output/reportlayout.h"
 
+#include "shell/fonts.h"
+
 namespace huji::output {
 
 namespace {
-
-QFont songFont(double points, bool bold) {
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 QFont titleFont(double points) {
     return songFont(points, true);

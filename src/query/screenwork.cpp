@@ -1,17 +1,15 @@
 #include "query/screenwork.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QWidget>
 
+#include "shell/fonts.h"
 #include "shell/pictures.h"
 
 namespace huji::query {
 
 void dressVerificationHeading(QLabel* heading, QLabel* picture) {
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(15.75);
-    heading->setFont(font);
+    useSongFont(heading, 15.75);
     picture->setPixmap(pictures::keyIcon());
 }
 

@@ -2,6 +2,7 @@
 
 #include "register/householdnumber.h"
 #include "registration/frmpeople.h"
+#include "shell/fonts.h"
 #include "shell/guard.h"
 #include "shell/numberentry.h"
 #include "shell/pictures.h"
@@ -16,9 +17,7 @@ namespace huji::registration {
 
 frmxz1::frmxz1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmxz1>()) {
     ui_->setupUi(this);
-    QFont heading(QStringLiteral("宋体"));
-    heading.setPointSizeF(15.75);
-    ui_->Label6->setFont(heading);
+    useSongFont(ui_->Label6, 15.75);
     ui_->Image1->setPixmap(
         pictures::userIcon().scaled(ui_->Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     setFocusProxy(ui_->Text1);

@@ -1,12 +1,13 @@
 #include "shell/pictures.h"
 
-#include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+
+#include "shell/fonts.h"
 
 namespace huji::pictures {
 
@@ -60,9 +61,9 @@ QPixmap splash() {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(pixmap.rect(), splashSky(267));
     drawGlobe(p, QRectF(24, 53, 160, 160));
-    QFont title(QStringLiteral("宋体"));
+    QFont title = songFont(26, true);
+    // Sized in pixels after all: the picture is 400 by 267 pixels whatever the screen's resolution.
     title.setPixelSize(34);
-    title.setBold(true);
     p.setFont(title);
     p.setPen(QColor(140, 30, 20));
     p.drawText(QRectF(190, 90, 200, 60), Qt::AlignCenter, QStringLiteral("户籍管理系统"));
