@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "admin/confirmationdialog.h"
+#include "shell/confirmationdialog.h"
 #include "store/connection.h"
 
 namespace Ui {

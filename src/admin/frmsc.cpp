@@ -59,7 +59,7 @@ void frmsc::requestDeletion() {
 void frmsc::askForConfirmation() {
     confirmation_ = new ts1();
     connect(confirmation_, &ts1::confirmed, this, &frmsc::deleteAccount);
-    connect(confirmation_, &ts1::cancelled, this, &frmsc::keepAccount);
+    connect(confirmation_, &ts1::declined, this, &frmsc::keepAccount);
     showDialog(confirmation_);
     Beep();
     setEnabled(false);

@@ -6,8 +6,7 @@ namespace huji::admin {
 
 ts1::ts1(QWidget* parent) : ConfirmationDialog(parent), ui_(std::make_unique<Ui::ts1>()) {
     ui_->setupUi(this);
-    connect(ui_->Command1, &QPushButton::clicked, this, &ts1::confirmed);
-    connect(ui_->Command2, &QPushButton::clicked, this, &ts1::cancelled);
+    answerWith(ui_->Command1, ui_->Command2);
 }
 
 ts1::~ts1() = default;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "admin/confirmationdialog.h"
+#include "shell/confirmationdialog.h"
 
 namespace Ui {
 class ts1;
@@ -17,10 +17,6 @@ class ts1 : public ConfirmationDialog {
   public:
     explicit ts1(QWidget* parent = nullptr);
     ~ts1() override;
-
-  Q_SIGNALS:
-    void confirmed();
-    void cancelled();
 
   private:
     std::unique_ptr<Ui::ts1> ui_;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QWidget>
 #include <memory>
+
+#include "shell/confirmationdialog.h"
 
 namespace Ui {
 class confirmation;
@@ -10,51 +11,44 @@ class confirmation;
 namespace huji::moveout {
 
 // A question beside the main window with "确定" and "取消"; the record screen that opened it does the work.
-class ConfirmationDialog : public QWidget {
+class QuestionDialog : public ConfirmationDialog {
     Q_OBJECT
 
   public:
-    ~ConfirmationDialog() override;
-
-  Q_SIGNALS:
-    void confirmed();
-    void declined();
+    ~QuestionDialog() override;
 
   protected:
-    ConfirmationDialog(const QString& name, const QString& caption, const QString& question);
+    QuestionDialog(const QString& name, const QString& caption, const QString& question);
     // Narrows the centred question so that a long one breaks where it reads best.
     void wrapQuestionAt(int width);
-    // Only "确定" and "取消" end the question: closed any other way, the record screen and the main
-    // window would stay disabled with nothing left to answer.
-    void closeEvent(QCloseEvent* event) override;
 
   private:
     std::unique_ptr<Ui::confirmation> ui_;
 };
 
 // Moving a person out.
-class ts2 final : public ConfirmationDialog {
+class ts2 final : public QuestionDialog {
     Q_OBJECT
   public:
     ts2();
 };
 
 // Cancelling a person.
-class ts3 final : public ConfirmationDialog {
+class ts3 final : public QuestionDialog {
     Q_OBJECT
   public:
     ts3();
 };
 
 // Moving a household out.
-class ts4 final : public ConfirmationDialog {
+class ts4 final : public QuestionDialog {
     Q_OBJECT
   public:
     ts4();
 };
 
 // Cancelling a household.
-class ts5 final : public ConfirmationDialog {
+class ts5 final : public QuestionDialog {
     Q_OBJECT
   public:
     ts5();

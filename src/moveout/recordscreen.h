@@ -11,9 +11,11 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-namespace huji::moveout {
-
+namespace huji {
 class ConfirmationDialog;
+}
+
+namespace huji::moveout {
 
 // The controls a record screen shows or hides between its move-out and cancel layouts.
 struct RecordControls {
