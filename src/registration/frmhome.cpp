@@ -153,7 +153,7 @@ void frmhome::goToPersonForm() {
     if (!numberIsFree() || refusesEntries()) {
         return;
     }
-    session().PersonFormMode = 0;
+    session().PersonFormMode = PersonFormRequest::Head;
     hideScreen(this);
     frmpeople* people = frmpeople::loaded();
     if (people != nullptr) {

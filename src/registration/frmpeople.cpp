@@ -24,12 +24,6 @@ constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2050;
 constexpr int kDayEntries = 31;
 
-// PersonFormMode's values.
-constexpr qint16 kNoRequest = 0;
-constexpr qint16 kLoadAddToExisting = 1;
-constexpr qint16 kLoadMoveIn = 2;
-constexpr qint16 kInAddToExisting = 3;
-
 LoadedScreen<frmpeople>& loadedForm() {
     static LoadedScreen<frmpeople> form;
     return form;
@@ -90,12 +84,12 @@ frmpeople::frmpeople(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
     connect(ui_->Command6, &QPushButton::clicked, this, &frmpeople::addPerson);
     connect(ui_->Command9, &QPushButton::clicked, this, &frmpeople::moveInPerson);
 
-    if (session().PersonFormMode == kLoadAddToExisting) {
+    if (session().PersonFormMode == PersonFormRequest::AddToExisting) {
         setUpAddToExisting();
-        session().PersonFormMode = kInAddToExisting;
-    } else if (session().PersonFormMode == kLoadMoveIn) {
+        session().PersonFormMode = PersonFormRequest::AddingToExisting;
+    } else if (session().PersonFormMode == PersonFormRequest::MoveIn) {
         setUpMoveIn();
-        session().PersonFormMode = kNoRequest;
+        session().PersonFormMode = PersonFormRequest::Head;
     }
     ui_->Label23->setText(DateText());
     for (int year = kFirstYear; year <= kLastYear; ++year) {
@@ -358,7 +352,7 @@ void frmpeople::addPerson() {
     }
     if (mode_ == Mode::AddToExisting) {
         finishWithExistingHousehold(QStringLiteral("您已经成功添加了一个新人口"));
-        session().PersonFormMode = kNoRequest;
+        session().PersonFormMode = PersonFormRequest::Head;
         return;
     }
     offerNextMember(QStringLiteral("您已经成功添加了一个新人口"));
@@ -408,12 +402,12 @@ void frmpeople::resetAddAfterCreate() {
 }
 
 void frmpeople::resetAddToExisting() {
-    session().PersonFormMode = kLoadAddToExisting;
+    session().PersonFormMode = PersonFormRequest::AddToExisting;
     loadAfresh();
 }
 
 void frmpeople::resetMoveIn() {
-    session().PersonFormMode = kLoadMoveIn;
+    session().PersonFormMode = PersonFormRequest::MoveIn;
     loadAfresh();
 }
 

@@ -54,7 +54,7 @@ void frmxz1::confirm() {
         refuseNumber(QStringLiteral("对不起，没有此户，请重新输入"));
         return;
     }
-    session().PersonFormMode = ui_->Option1->isChecked() ? 1 : 2;
+    session().PersonFormMode = ui_->Option1->isChecked() ? PersonFormRequest::AddToExisting : PersonFormRequest::MoveIn;
     session().TargetHouseholdPrefix = ui_->Text1->text().trimmed();
     session().TargetHouseholdSerial = ui_->Text2->text().trimmed();
     discardScreen(this);

@@ -692,20 +692,21 @@ class RegistrationTest : public QObject {
         QTest::addColumn<QString>("saving");
         QTest::addColumn<bool>("originOpen");
         QTest::addColumn<QString>("frameCaption");
-        QTest::addColumn<qint16>("formMode");
+        QTest::addColumn<PersonFormRequest>("formMode");
         QTest::newRow("head") << QStringLiteral("head") << QStringLiteral("人口登记表（添加户主）")
                               << QStringLiteral("A-") + kSerial << QStringLiteral("Command3")
-                              << QStringLiteral("Command4") << true << QStringLiteral("迁入信息 [选填项]") << qint16(0);
+                              << QStringLiteral("Command4") << true << QStringLiteral("迁入信息 [选填项]")
+                              << PersonFormRequest::Head;
         QTest::newRow("after create") << QStringLiteral("afterCreate") << QStringLiteral("人口登记表（添加人口）")
                                       << QStringLiteral("A-") + kSerial << QStringLiteral("Command7")
                                       << QStringLiteral("Command6") << true << QStringLiteral("迁入信息 [选填项]")
-                                      << qint16(0);
+                                      << PersonFormRequest::Head;
         QTest::newRow("add") << QStringLiteral("add") << QStringLiteral("人口登记表（添加人口）")
                              << QStringLiteral("B-1") << QStringLiteral("Command10") << QStringLiteral("Command6")
-                             << false << QStringLiteral("迁入信息 [选填项]") << qint16(3);
+                             << false << QStringLiteral("迁入信息 [选填项]") << PersonFormRequest::AddingToExisting;
         QTest::newRow("move in") << QStringLiteral("moveIn") << QStringLiteral("人口登记表（迁入人口）")
                                  << QStringLiteral("B-1") << QStringLiteral("Command8") << QStringLiteral("Command9")
-                                 << true << QStringLiteral("迁入信息") << qint16(0);
+                                 << true << QStringLiteral("迁入信息") << PersonFormRequest::Head;
     }
 
     void personFormModes() {
@@ -716,7 +717,7 @@ class RegistrationTest : public QObject {
         QFETCH(QString, saving);
         QFETCH(bool, originOpen);
         QFETCH(QString, frameCaption);
-        QFETCH(qint16, formMode);
+        QFETCH(PersonFormRequest, formMode);
         seedHouseholdB();
         QWidget* people = openPersonForm(mode);
         QVERIFY(people);
@@ -994,7 +995,7 @@ class RegistrationTest : public QObject {
         QWidget* people = openPersonForm(mode);
         QVERIFY(people);
         const QString number = text(people, QStringLiteral("Label2")) + text(people, QStringLiteral("Label4"));
-        const qint16 formMode = session().PersonFormMode;
+        const PersonFormRequest formMode = session().PersonFormMode;
         PersonEntries entries;
         entries.origin = QStringLiteral("上海");
         QVERIFY(fillPerson(people, entries, QStringLiteral("origin")));
@@ -1075,7 +1076,7 @@ class RegistrationTest : public QObject {
         expectNoScreens();
         QCOMPARE(statusText(), QStringLiteral("添加或迁入人口"));
         QVERIFY(actionEnabled(QStringLiteral("guanli")));
-        QCOMPARE(session().PersonFormMode, qint16(0));
+        QCOMPARE(session().PersonFormMode, PersonFormRequest::Head);
         const auto persons = fixture->rows(RegisterTable::Persons);
         QCOMPARE(persons.last(), personRow(entries, number, origin.isEmpty() ? QString() : kDate));
     }
