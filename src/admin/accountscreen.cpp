@@ -18,11 +18,11 @@ void AccountScreen::open() {
         shown_ = true;
     }
     // Every entry starts at the user name.
-    nameBox()->setFocus();
+    nameBox_->setFocus();
 }
 
-QLineEdit* AccountScreen::nameBox() const {
-    return findChild<QLineEdit*>(QStringLiteral("Text1"));
+void AccountScreen::adoptNameBox(QLineEdit* box) {
+    nameBox_ = box;
 }
 
 bool AccountScreen::refuseFirstEmpty(std::initializer_list<Required> boxes) {
@@ -42,7 +42,7 @@ void AccountScreen::refuse(const QString& message, QLineEdit* focus) {
 void AccountScreen::refuseAndStartOver(const QString& message) {
     refuse(message, nullptr);
     emptyBoxes();
-    nameBox()->setFocus();
+    nameBox_->setFocus();
 }
 
 void AccountScreen::emptyBoxes() {

@@ -21,6 +21,8 @@ class AccountScreen : public QWidget {
 
   protected:
     explicit AccountScreen(QWidget* parent = nullptr);
+    // The user name box, where every entry starts; given once the screen's form is set up.
+    void adoptNameBox(QLineEdit* box);
 
     struct Required {
         QLineEdit* box;
@@ -44,11 +46,11 @@ class AccountScreen : public QWidget {
     void leaveAfterChange();
 
   private:
-    QLineEdit* nameBox() const;
     void emptyBoxes();
     // Hidden with its boxes emptied, ready to be shown again.
     void putAway();
 
+    QLineEdit* nameBox_ = nullptr;
     bool shown_ = false;
 };
 

@@ -11,6 +11,7 @@ namespace huji::admin {
 
 frmsc::frmsc(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmsc>()) {
     ui_->setupUi(this);
+    adoptNameBox(ui_->Text1);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmsc::requestDeletion);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmsc::cancel);
 }

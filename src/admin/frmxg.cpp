@@ -8,6 +8,7 @@ namespace huji::admin {
 
 frmxg::frmxg(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmxg>()) {
     ui_->setupUi(this);
+    adoptNameBox(ui_->Text1);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmxg::changePassword);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmxg::cancel);
 }

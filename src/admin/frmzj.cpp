@@ -8,6 +8,7 @@ namespace huji::admin {
 
 frmzj::frmzj(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmzj>()) {
     ui_->setupUi(this);
+    adoptNameBox(ui_->Text1);
     connect(ui_->Commok, &QPushButton::clicked, this, &frmzj::addAccount);
     connect(ui_->Commcancel, &QPushButton::clicked, this, &frmzj::cancel);
 }
