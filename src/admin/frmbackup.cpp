@@ -24,8 +24,8 @@ void showFileName(QLineEdit* box, const QString& fileName) {
 frmbackup::frmbackup(QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::frmbackup>()),
-      CommonDialog1(kDatabaseFiles),
-      CommonDialog2(kDatabaseFiles, QStringLiteral("dbbackup.mdb")) {
+      commonDialog1_(kDatabaseFiles),
+      commonDialog2_(kDatabaseFiles, QStringLiteral("dbbackup.mdb")) {
     ui_->setupUi(this);
     ui_->Image1->setPixmap(pictures::toolbarIcon(kBackupButton).pixmap(32, 32));
     connect(ui_->Command1, &QPushButton::clicked, this, &frmbackup::chooseSource);
@@ -37,8 +37,8 @@ frmbackup::frmbackup(QWidget* parent)
 frmbackup::~frmbackup() = default;
 
 void frmbackup::chooseSource() {
-    CommonDialog1.ShowOpen(this);
-    showFileName(ui_->Text1, CommonDialog1.FileName());
+    commonDialog1_.ShowOpen(this);
+    showFileName(ui_->Text1, commonDialog1_.FileName());
 }
 
 void frmbackup::chooseDestination() {
@@ -46,8 +46,8 @@ void frmbackup::chooseDestination() {
         ShowMessage(this, QStringLiteral("请先选择数据库文件"), kWarningTitle);
         return;
     }
-    CommonDialog2.ShowSave(this);
-    showFileName(ui_->Text2, CommonDialog2.FileName());
+    commonDialog2_.ShowSave(this);
+    showFileName(ui_->Text2, commonDialog2_.FileName());
 }
 
 void frmbackup::copyDatabase() {

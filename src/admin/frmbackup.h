@@ -27,8 +27,8 @@ class frmbackup : public QWidget {
 
   private:
     std::unique_ptr<Ui::frmbackup> ui_;
-    CommonDialog CommonDialog1;
-    CommonDialog CommonDialog2;
+    CommonDialog commonDialog1_;
+    CommonDialog commonDialog2_;
 };
 
 }  // namespace huji::admin

@@ -34,7 +34,7 @@ void frmhomexg::showHousehold(const store::HouseholdRecord& household,
     }
     ui_->Command3->setEnabled(!movedOut);
     ui_->Command2->setEnabled(!movedOut);
-    ShownHousehold = household;
+    shownHousehold_ = household;
     showValues();
     if (!household.moveInDate.isEmpty() && !household.moveInFrom.isEmpty()) {
         showFact(ui_->Option3, ui_->Option4);
@@ -42,13 +42,13 @@ void frmhomexg::showHousehold(const store::HouseholdRecord& household,
 }
 
 void frmhomexg::showValues() {
-    ui_->Label3->setText(ShownHousehold.number);
-    ui_->Label7->setText(ShownHousehold.registrationDate);
-    showValue(ui_->Combo1, ui_->Label20, ShownHousehold.category);
-    ui_->Label11->setText(ShownHousehold.headName);
-    showValue(ui_->Text2, ui_->Label21, ShownHousehold.address);
-    ui_->Label9->setText(ShownHousehold.moveInDate);
-    ui_->Label17->setText(ShownHousehold.moveInFrom);
+    ui_->Label3->setText(shownHousehold_.number);
+    ui_->Label7->setText(shownHousehold_.registrationDate);
+    showValue(ui_->Combo1, ui_->Label20, shownHousehold_.category);
+    ui_->Label11->setText(shownHousehold_.headName);
+    showValue(ui_->Text2, ui_->Label21, shownHousehold_.address);
+    ui_->Label9->setText(shownHousehold_.moveInDate);
+    ui_->Label17->setText(shownHousehold_.moveInFrom);
 }
 
 void frmhomexg::saveCorrection() {
@@ -61,12 +61,12 @@ void frmhomexg::saveCorrection() {
         return;
     }
     const QString category = ui_->Combo1->currentText();
-    if (category == ShownHousehold.category && ui_->Text2->text() == ShownHousehold.address) {
+    if (category == shownHousehold_.category && ui_->Text2->text() == shownHousehold_.address) {
         return;
     }
     const bool written = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        store::households::updateCategoryAndAddress(db, ShownHousehold.number, ShownHousehold.headName, category,
+        store::households::updateCategoryAndAddress(db, shownHousehold_.number, shownHousehold_.headName, category,
                                                     ui_->Text2->text().trimmed());
     });
     if (!written) {

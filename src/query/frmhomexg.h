@@ -31,7 +31,7 @@ class frmhomexg : public QWidget {
 
     std::unique_ptr<Ui::frmhomexg> ui_;
     // The record as it was shown, for "重置" and to tell whether anything was changed.
-    store::HouseholdRecord ShownHousehold;
+    store::HouseholdRecord shownHousehold_;
 };
 
 }  // namespace huji::query

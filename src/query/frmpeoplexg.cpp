@@ -57,14 +57,14 @@ void frmpeoplexg::showPerson(const store::PersonRecord& person, const std::optio
     }
     ui_->Command3->setEnabled(!movedOut);
     ui_->Command2->setEnabled(!movedOut);
-    ShownPerson = person;
+    shownPerson_ = person;
     ui_->Label2->setText(person.householdNumber);
     ui_->Label32->setText(person.moveInFrom);
     showValues();
 }
 
 void frmpeoplexg::showValues() {
-    const store::PersonRecord& p = ShownPerson;
+    const store::PersonRecord& p = shownPerson_;
     showValue(ui_->Text9, ui_->Label38, p.name);
     ui_->Label3->setText(p.relation);
     showValue(ui_->Text1, ui_->Label39, p.idNumber);
@@ -113,16 +113,17 @@ bool frmpeoplexg::uniqueValueAccepted(const UniqueValueRule& rule) {
 }
 
 bool frmpeoplexg::nameAccepted() {
-    return uniqueValueAccepted({ui_->Text9, ShownPerson.name, QStringLiteral("姓名不能为空"),
+    return uniqueValueAccepted({ui_->Text9, shownPerson_.name, QStringLiteral("姓名不能为空"),
                                 QStringLiteral("此户中已有此人，不能修改为重名人员"), false,
                                 [this](store::Connection& db, const QString& name) {
-                                    return store::persons::nameExistsInHousehold(db, ShownPerson.householdNumber, name);
+                                    return store::persons::nameExistsInHousehold(db, shownPerson_.householdNumber,
+                                                                                 name);
                                 }});
 }
 
 bool frmpeoplexg::idNumberAccepted() {
     return uniqueValueAccepted(
-        {ui_->Text1, ShownPerson.idNumber, QStringLiteral("请输入身份证号"),
+        {ui_->Text1, shownPerson_.idNumber, QStringLiteral("请输入身份证号"),
          QStringLiteral("此身份证号已存在，不能修改为重复的身份证号"), true,
          [](store::Connection& db, const QString& idNumber) { return store::persons::idExists(db, idNumber); }});
 }
@@ -144,14 +145,14 @@ void frmpeoplexg::saveCorrection() {
         return;
     }
     const store::PersonCorrection typed = typedCorrection();
-    if (sameCorrection(typed, correctableValues(ShownPerson))) {
+    if (sameCorrection(typed, correctableValues(shownPerson_))) {
         return;
     }
     const store::PersonCorrection stored{typed.name.trimmed(), typed.idNumber.trimmed(),   typed.education,
                                          typed.maritalStatus,  typed.occupation.trimmed(), typed.employer.trimmed()};
     const bool written = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        store::persons::correct(db, ShownPerson.name, ShownPerson.householdNumber, ShownPerson.idNumber, stored);
+        store::persons::correct(db, shownPerson_.name, shownPerson_.householdNumber, shownPerson_.idNumber, stored);
     });
     if (!written) {
         return;

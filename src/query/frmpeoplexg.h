@@ -52,7 +52,7 @@ class frmpeoplexg : public QWidget {
 
     std::unique_ptr<Ui::frmpeoplexg> ui_;
     // The record as it was shown: for "重置", to tell whether anything was changed, and to find the row.
-    store::PersonRecord ShownPerson;
+    store::PersonRecord shownPerson_;
 };
 
 }  // namespace huji::query

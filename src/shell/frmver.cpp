@@ -22,12 +22,12 @@ frmver::frmver(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     layout->addWidget(picture);
     setFixedSize(400, 267);
     centreOnScreen(this);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(3000);
-    connect(Timer1, &QTimer::timeout, this, &frmver::endSplash);
-    Timer1->start();
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setSingleShot(true);
+    timer1_->setInterval(3000);
+    connect(timer1_, &QTimer::timeout, this, &frmver::endSplash);
+    timer1_->start();
 }
 
 void frmver::endSplash() {

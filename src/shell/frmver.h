@@ -19,7 +19,7 @@ class frmver : public QWidget {
   private:
     void endSplash();
 
-    QTimer* Timer1 = nullptr;
+    QTimer* timer1_ = nullptr;
 };
 
 }  // namespace huji
