@@ -6,7 +6,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include "output/pdffile.h"
+#include "shell/pdffile.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
