@@ -10,6 +10,7 @@
 #include <QLineSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "statistics/figures.h"
 
@@ -111,12 +112,13 @@ void addPyramid(QChart* chart, const Figure& figure) {
     QValueAxis nice;
     nice.setRange(0, static_cast<qreal>(std::max<qint64>({largestCharted(figure, 0), largestCharted(figure, 1), 1})));
     nice.applyNiceNumbers();
-    const qreal reach = nice.max();
+    // A reach the four ticks on either side divide into whole persons.
+    const int ticks = 4;
+    const qreal reach = std::ceil(nice.max() / ticks) * ticks;
     auto* counts = styledAxis(new QCategoryAxis());
     counts->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     counts->setRange(-reach, reach);
     // Labels of an axis must differ, so the women's side carries a trailing space nobody sees.
-    const int ticks = 4;
     for (int tick = -ticks; tick <= ticks; ++tick) {
         const qreal value = reach * tick / ticks;
         const QString label = QString::number(static_cast<qint64>(std::abs(value)));
@@ -130,10 +132,13 @@ void addPyramid(QChart* chart, const Figure& figure) {
 }
 
 void addLines(QChart* chart, const Figure& figure) {
-    auto* months = styledAxis(new QValueAxis());
+    // The month names as category labels: a value axis' number format cannot carry Chinese text.
+    auto* months = styledAxis(new QCategoryAxis());
+    months->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     months->setRange(1, figure.chartedRows);
-    months->setTickCount(figure.chartedRows);
-    months->setLabelFormat(QStringLiteral("%d月"));
+    for (int row = 0; row < figure.chartedRows; ++row) {
+        months->append(figure.rows[row].label, row + 1);
+    }
     chart->addAxis(months, Qt::AlignBottom);
     qint64 largest = 0;
     for (int column = 0; column + 1 < figure.headings.size(); ++column) {

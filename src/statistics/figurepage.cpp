@@ -61,7 +61,9 @@ void FigurePage::fillTable() {
             table_->setItem(row, column + 1, cell);
         }
     }
-    table_->resizeColumnsToContents();
+    // The labels keep their width; the counts share what is left.
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
 QImage FigurePage::chartImage() const {
