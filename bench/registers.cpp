@@ -29,7 +29,8 @@ store::PersonRecord benchPerson(int n, const QString& household, bool head) {
     p.birthPlace = QStringLiteral("北京");
     p.ethnicGroup = ethnicGroups[n % ethnicGroups.size()];
     p.nativePlace = QStringLiteral("河北");
-    p.birthDate = QStringLiteral("%1%2%3").arg(1926 + n % 100).arg(1 + n / 7 % 12, 2, 10, QLatin1Char('0')).arg(1 + n / 3 % 28);
+    p.birthDate =
+        QStringLiteral("%1%2%3").arg(1926 + n % 100).arg(1 + n / 7 % 12, 2, 10, QLatin1Char('0')).arg(1 + n / 3 % 28);
     p.education = educations[n / 5 % educations.size()];
     p.maritalStatus = n % 3 == 0 ? QStringLiteral("未婚") : QStringLiteral("已婚");
     if (n % 10 == 0) {

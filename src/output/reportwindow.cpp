@@ -6,9 +6,9 @@
 #include <QPrinter>
 #include <QSignalBlocker>
 
-#include "shell/pdffile.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
+#include "shell/pdffile.h"
 #include "shell/screens.h"
 #include "store/changestamp.h"
 #include "ui_reportwindow.h"

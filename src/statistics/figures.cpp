@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "register/birthdate.h"
+
 namespace huji::statistics {
 
 namespace {
@@ -90,8 +92,15 @@ RegisterCounts readRegisterCounts(const std::function<void(int, int)>& step) {
 }
 
 std::optional<QDate> readBirthDate(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})(\\d{2})(\\d{1,2})$"));
-    return dateOf(form.match(text));
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    const rules::BirthDate parts = rules::SplitBirthDate(text);
+    // The split leaves out what follows the two day digits; such a text is not a birth date.
+    if (text.size() > 8 || parts.year.size() != 4 || parts.month.size() != 2 || parts.day.isEmpty() ||
+        !digits.match(parts.year + parts.month + parts.day).hasMatch()) {
+        return std::nullopt;
+    }
+    const QDate date(parts.year.toInt(), parts.month.toInt(), parts.day.toInt());
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
 std::optional<QDate> readDateText(const QString& text) {

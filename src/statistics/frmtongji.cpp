@@ -132,8 +132,8 @@ void frmtongji::csvClicked() {
 }
 
 void frmtongji::excelClicked() {
-    const QString path = askSavePath(this, QStringLiteral("导出为 Excel 文件"), windowTitle(),
-                                     QStringLiteral(".xlsx"), QStringLiteral("Excel 文件 (*.xlsx)"));
+    const QString path = askSavePath(this, QStringLiteral("导出为 Excel 文件"), windowTitle(), QStringLiteral(".xlsx"),
+                                     QStringLiteral("Excel 文件 (*.xlsx)"));
     if (!path.isEmpty() && !tableexport::writeXlsx(path, tables())) {
         reportUnwritable(this, path);
     }
@@ -177,8 +177,8 @@ void frmtongji::pictureClicked() {
         return;
     }
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && currentPage()->chartImage().save(&file, "PNG") &&
-                         file.commit();
+    const bool written =
+        file.open(QIODevice::WriteOnly) && currentPage()->chartImage().save(&file, "PNG") && file.commit();
     if (!written) {
         reportUnwritable(this, path);
     }

@@ -76,7 +76,8 @@ Counts personsByBirthDateAndSex(Connection& db) {
 
 Counts householdsByCategory(Connection& db) {
     return readCounts(
-        db.run(QStringLiteral("SELECT 户别, COUNT(*) FROM 户口表 WHERE 是否已迁出 IS NOT ? GROUP BY 户别"), {kMovedOut}),
+        db.run(QStringLiteral("SELECT 户别, COUNT(*) FROM 户口表 WHERE 是否已迁出 IS NOT ? GROUP BY 户别"),
+               {kMovedOut}),
         false);
 }
 

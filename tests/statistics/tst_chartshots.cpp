@@ -40,7 +40,10 @@ class ChartShotsTest : public QObject {
                 p.ethnicGroup = ethnic[n % ethnic.size()];
                 p.education = education[n % education.size()];
                 p.maritalStatus = n % 2 == 0 ? QStringLiteral("已婚") : QStringLiteral("未婚");
-                p.birthDate = QStringLiteral("%1%2%3").arg(1935 + (n * 7) % 90).arg(1 + n % 12, 2, 10, QLatin1Char('0')).arg(1 + n % 28);
+                p.birthDate = QStringLiteral("%1%2%3")
+                                  .arg(1935 + (n * 7) % 90)
+                                  .arg(1 + n % 12, 2, 10, QLatin1Char('0'))
+                                  .arg(1 + n % 28);
                 p.moveInDate = n % 4 == 0 ? QStringLiteral("2026-%1-2").arg(1 + n % 12) : QString();
                 members << p;
             }
@@ -79,8 +82,7 @@ class ChartShotsTest : public QObject {
             tabs->setCurrentIndex(index);
             settle();
             const QString name = tabs->widget(index)->objectName();
-            QVERIFY(theMainWindow()->grab().save(
-                QDir(folder).filePath(QStringLiteral("%1-x%2.png").arg(name, scale))));
+            QVERIFY(theMainWindow()->grab().save(QDir(folder).filePath(QStringLiteral("%1-x%2.png").arg(name, scale))));
         }
     }
 };

@@ -193,7 +193,9 @@ class StatisticsTest : public QObject {
         QVERIFY(statistics != nullptr);
         QCOMPARE(text(statistics, QStringLiteral("Combo1")), QStringLiteral("2026"));
         // Columns: 迁入人口, 迁入户, 迁出人口, 迁出户, 登记户.
-        const auto month = [](int m, const QStringList& counts) { return QStringList{QStringLiteral("%1月").arg(m)} + counts; };
+        const auto month = [](int m, const QStringList& counts) {
+            return QStringList{QStringLiteral("%1月").arg(m)} + counts;
+        };
         Rows expected;
         for (int m = 1; m <= 12; ++m) {
             expected << month(m, {"0", "0", "0", "0", "0"});
@@ -238,6 +240,7 @@ class StatisticsTest : public QObject {
         QTest::newRow("born after today") << "2026062" << QDate(2026, 6, 1) << -1;
         QTest::newRow("29 Feb of a common year") << "20210229" << QDate(2026, 6, 1) << -1;
         QTest::newRow("month 13") << "2000131" << QDate(2026, 6, 1) << -1;
+        QTest::newRow("a digit too many") << "200006151" << QDate(2026, 6, 15) << -1;
         QTest::newRow("written with dashes") << "2000-6-1" << QDate(2026, 6, 1) << -1;
         QTest::newRow("empty") << "" << QDate(2026, 6, 1) << -1;
     }
@@ -372,7 +375,8 @@ class StatisticsTest : public QObject {
         fixture->answerSaveFile(path);
         QVERIFY(click(statistics, QStringLiteral("Command5")));
         const QImage picture(path);
-        const QSize shown = control<QChartView>(page(statistics, QStringLiteral("qianyi")), QStringLiteral("Chart1"))->size();
+        const QSize shown =
+            control<QChartView>(page(statistics, QStringLiteral("qianyi")), QStringLiteral("Chart1"))->size();
         QCOMPARE(picture.size(), shown * 2);
     }
 
