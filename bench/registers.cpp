@@ -22,13 +22,20 @@ store::PersonRecord benchPerson(int n, const QString& household, bool head) {
     p.name = QStringLiteral("人口%1").arg(n);
     p.idNumber = QStringLiteral("ID%1").arg(n);
     p.relation = head ? QStringLiteral("户主") : QStringLiteral("子女");
+    // Values spread as in an office's register, so that groupings meet many distinct values.
+    static const QStringList ethnicGroups = {"汉族", "汉族", "汉族", "汉族", "回族", "满族", "蒙古族", "壮族"};
+    static const QStringList educations = {"小学", "初中", "高中", "大专", "本科", "其他"};
     p.sex = n % 2 == 0 ? QStringLiteral("男") : QStringLiteral("女");
     p.birthPlace = QStringLiteral("北京");
-    p.ethnicGroup = QStringLiteral("汉族");
+    p.ethnicGroup = ethnicGroups[n % ethnicGroups.size()];
     p.nativePlace = QStringLiteral("河北");
-    p.birthDate = QStringLiteral("19800512");
-    p.education = QStringLiteral("本科");
-    p.maritalStatus = QStringLiteral("已婚");
+    p.birthDate =
+        QStringLiteral("%1%2%3").arg(1926 + n % 100).arg(1 + n / 7 % 12, 2, 10, QLatin1Char('0')).arg(1 + n / 3 % 28);
+    p.education = educations[n / 5 % educations.size()];
+    p.maritalStatus = n % 3 == 0 ? QStringLiteral("未婚") : QStringLiteral("已婚");
+    if (n % 10 == 0) {
+        p.moveInDate = QStringLiteral("%1-%2-%3").arg(2000 + n / 10 % 27).arg(1 + n % 12).arg(1 + n / 11 % 28);
+    }
     p.employer = QStringLiteral("某某单位");
     p.occupation = QStringLiteral("职员");
     p.householdNumber = household;
@@ -42,11 +49,12 @@ void fill(int persons) {
     for (int h = 0; person < persons; ++h) {
         const QString number = QStringLiteral("H-%1").arg(h);
         store::HouseholdRecord household;
-        household.category = QStringLiteral("非农业户口");
+        static const QStringList categories = {"非农业户口", "农业户口", "农转非户口"};
+        household.category = categories[h % categories.size()];
         household.headName = QStringLiteral("人口%1").arg(person);
         household.number = number;
         household.address = QStringLiteral("北京市东城区和平里%1号").arg(h);
-        household.registrationDate = QStringLiteral("2026-12-22");
+        household.registrationDate = QStringLiteral("%1-%2-%3").arg(2000 + h % 27).arg(1 + h % 12).arg(1 + h % 28);
         store::households::insert(db, household);
         const int members = 3 + h % 3;
         for (int m = 0; m < members && person < persons; ++m, ++person) {

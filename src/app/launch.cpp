@@ -15,6 +15,7 @@
 #include "shell/language.h"
 #include "shell/menuentries.h"
 #include "shell/startup.h"
+#include "statistics/install.h"
 #include "store/passwords.h"
 #include "store/paths.h"
 #include "store/schema.h"
@@ -49,6 +50,7 @@ void installScreens() {
     moveout::install();
     output::install();
     admin::install();
+    statistics::install();
 }
 
 bool launch() {

@@ -6,9 +6,9 @@
 #include <QPrinter>
 #include <QSignalBlocker>
 
-#include "output/pdffile.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
+#include "shell/pdffile.h"
 #include "shell/screens.h"
 #include "store/changestamp.h"
 #include "ui_reportwindow.h"
@@ -198,16 +198,16 @@ void ReportWindow::showCurrentPage() {
 
 void ReportWindow::printReport() {
     refreshIfChanged();
-    if (!seams().printerAvailable()) {
-        ShowMessage(this, QStringLiteral("没有安装打印机。\n可以将报表导出为 PDF 文件。"), kNoticeTitle);
-        exportPdf();
-        return;
-    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(wholePaper());
     printer.setDocName(windowTitle());
-    if (!seams().printDialog(&printer, this)) {
+    const PrinterChoice choice =
+        choosePrinter(this, printer, QStringLiteral("没有安装打印机。\n可以将报表导出为 PDF 文件。"));
+    if (choice == PrinterChoice::NoPrinter) {
+        exportPdf();
+    }
+    if (choice != PrinterChoice::Confirmed) {
         return;
     }
     const int count = renderer_->pageCount();

@@ -6,9 +6,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include "output/pdffile.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
+#include "shell/pdffile.h"
 #include "shell/screens.h"
 #include "ui_sheetprintdialog.h"
 

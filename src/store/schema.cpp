@@ -4,6 +4,7 @@
 
 #include "store/backend.h"
 #include "store/connection.h"
+#include "store/statistics.h"
 #include "store/transaction.h"
 #include "store/users.h"
 
@@ -40,8 +41,10 @@ void writeTables(Connection& db, const QString& adminPasswordHash) {
     for (RegisterTable table : kAllTables) {
         db.run(createTableStatement(db.backend(), table));
     }
-    for (const QString& statement : indexStatements()) {
-        db.run(statement);
+    for (const QStringList* statements : {&indexStatements(), &statistics::indexStatements()}) {
+        for (const QString& statement : *statements) {
+            db.run(statement);
+        }
     }
     users::insertWithHash(db, QStringLiteral("admin"), adminPasswordHash);
     transaction.commit();

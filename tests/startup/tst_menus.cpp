@@ -39,7 +39,7 @@ class MenusTest : public QObject {
                  (QStringList{"allh 全部户口列表 [&U]", "allp 全部人口列表 [&K]", "qianchuh 已迁出户列表 [&T]",
                               "qianchur 已迁出人列表 [&Y]"}));
         QCOMPARE(menuItems(QStringLiteral("tongji")),
-                 (QStringList{"hbaobiao 户口报表 [&H]", "pbaobiao 人口报表 [&P]"}));
+                 (QStringList{"hbaobiao 户口报表 [&H]", "pbaobiao 人口报表 [&P]", "tongjitu 人口统计 [&T]"}));
         QCOMPARE(menuItems(QStringLiteral("xitong")),
                  (QStringList{"userlist 用户列表 [&L]", "t11 -", "adduser 添加用户 [&A]", "mfy 修改密码 [&M]",
                               "del 删除用户 [&D]"}));
@@ -73,6 +73,7 @@ class MenusTest : public QObject {
             {"qianchur", "迁出人列表", Lock::Menus},
             {"hbaobiao", "户口报表", Lock::None},
             {"pbaobiao", "人口报表", Lock::None},
+            {"tongjitu", "人口统计", Lock::Menus},
             {"userlist", "用户列表", Lock::Menus},
             {"adduser", "添加用户", Lock::Menus},
             {"mfy", "修改密码", Lock::Menus},

@@ -4,10 +4,15 @@
 #include <functional>
 
 class QPdfWriter;
+class QPrinter;
 class QWidget;
 
-namespace huji::output {
+namespace huji {
 
+// Asks where to save a file, offering `name` followed by `extension` (".csv"). The path chosen always
+// ends in the extension; empty when the operator gave up.
+QString askSavePath(QWidget* parent, const QString& caption, const QString& name, const QString& extension,
+                    const QString& filter);
 // Asks where to save a PDF file, offering `name`.pdf. The path chosen always ends in .pdf; empty when
 // the operator gave up.
 QString askPdfPath(QWidget* parent, const QString& caption, const QString& name);
@@ -18,4 +23,9 @@ void reportUnwritable(QWidget* parent, const QString& path);
 // false when the file could not be written.
 bool writePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint);
 
-}  // namespace huji::output
+enum class PrinterChoice { Confirmed, Cancelled, NoPrinter };
+// The way to paper: the printer dialog for `printer`, or, where no printer is installed, the notice
+// `noPrinter` (titled 提示), after which the caller offers a PDF file instead.
+PrinterChoice choosePrinter(QWidget* parent, QPrinter& printer, const QString& noPrinter);
+
+}  // namespace huji

@@ -1,0 +1,53 @@
+#include "shell/pdffile.h"
+
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include "shell/guard.h"
+#include "shell/seams.h"
+
+namespace huji {
+
+QString askSavePath(QWidget* parent, const QString& caption, const QString& name, const QString& extension,
+                    const QString& filter) {
+    QString path = seams().saveFileName(parent, caption, name + extension, filter);
+    if (!path.isEmpty() && !path.endsWith(extension, Qt::CaseInsensitive)) {
+        path += extension;
+    }
+    return path;
+}
+
+QString askPdfPath(QWidget* parent, const QString& caption, const QString& name) {
+    return askSavePath(parent, caption, name, QStringLiteral(".pdf"), QStringLiteral("PDF 文件 (*.pdf)"));
+}
+
+void reportUnwritable(QWidget* parent, const QString& path) {
+    ShowMessage(parent, QStringLiteral("无法写入文件：%1").arg(path), kWarningTitle);
+}
+
+bool writePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(300);
+        if (!paint(writer)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+PrinterChoice choosePrinter(QWidget* parent, QPrinter& printer, const QString& noPrinter) {
+    if (!seams().printerAvailable()) {
+        ShowMessage(parent, noPrinter, kNoticeTitle);
+        return PrinterChoice::NoPrinter;
+    }
+    return seams().printDialog(&printer, parent) ? PrinterChoice::Confirmed : PrinterChoice::Cancelled;
+}
+
+}  // namespace huji

@@ -1,0 +1,14 @@
+#pragma once
+
+class QChart;
+
+namespace huji::statistics {
+
+struct Figure;
+
+// The chart beside a figure's table, drawn from its charted rows: bars for the categories, a
+// population pyramid for the age groups by sex, a line per kind of move over the months. Every label
+// in the program's Chinese font. The caller owns the chart.
+QChart* chartOf(const Figure& figure);
+
+}  // namespace huji::statistics

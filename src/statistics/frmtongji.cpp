@@ -1,0 +1,205 @@
+#include "statistics/frmtongji.h"
+
+#include <QElapsedTimer>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QSaveFile>
+
+#include "shell/guard.h"
+#include "shell/mainmenus.h"
+#include "shell/pdffile.h"
+#include "shell/screens.h"
+#include "statistics/figurepage.h"
+#include "ui_frmtongji.h"
+
+namespace huji::statistics {
+
+namespace {
+
+// The pages' names, in the order allFigures gives the figures.
+const QStringList kPageNames = {QStringLiteral("xingbie"), QStringLiteral("minzu"),    QStringLiteral("wenhua"),
+                                QStringLiteral("hunyin"),  QStringLiteral("nianling"), QStringLiteral("hubie"),
+                                QStringLiteral("qianyi")};
+constexpr int kProgressDelayMs = 500;
+constexpr double kSheetMarginMm = 15;
+
+QPageLayout sheetLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                       QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
+                       QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+frmtongji::frmtongji() : ui(std::make_unique<Ui::frmtongji>()) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmtongji"));
+    setWindowTitle(QStringLiteral("人口统计"));
+    today_ = seams().now().date();
+    for (const QString& name : kPageNames) {
+        auto* page = new FigurePage(name, ui->TabStrip1);
+        pages_ << page;
+        ui->TabStrip1->addTab(page, QString());
+    }
+    read();
+    fillYears();
+    showFigures();
+    connect(ui->Combo1, &QComboBox::currentIndexChanged, this, &frmtongji::yearChosen);
+    connect(ui->Command1, &QPushButton::clicked, this, &frmtongji::closeClicked);
+    connect(ui->Command2, &QPushButton::clicked, this, &frmtongji::csvClicked);
+    connect(ui->Command3, &QPushButton::clicked, this, &frmtongji::excelClicked);
+    connect(ui->Command4, &QPushButton::clicked, this, &frmtongji::pdfClicked);
+    connect(ui->Command5, &QPushButton::clicked, this, &frmtongji::pictureClicked);
+    connect(ui->Command6, &QPushButton::clicked, this, &frmtongji::printClicked);
+}
+
+frmtongji::~frmtongji() = default;
+
+void frmtongji::open() {
+    showMaximisedScreen(new frmtongji());
+}
+
+void frmtongji::read() {
+    // Counting a large register takes a moment; past half a second the operator sees how far it is.
+    QProgressDialog progress(QStringLiteral("正在统计……"), QString(), 0, 1, mainMenus().window());
+    progress.setWindowTitle(QStringLiteral("人口统计"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setValue(0);
+    // When the register cannot be read the operator is told, and the figures show nothing counted.
+    runDatabaseWork(this, [&] {
+        counts_ = readRegisterCounts([&](int done, int steps) {
+            progress.setMaximum(steps);
+            progress.setValue(done);
+        });
+    });
+}
+
+void frmtongji::fillYears() {
+    QList<int> years = moveYears(counts_.moves);
+    if (!years.contains(today_.year())) {
+        years << today_.year();
+        std::sort(years.begin(), years.end());
+    }
+    for (const int year : years) {
+        ui->Combo1->addItem(QString::number(year), year);
+    }
+    ui->Combo1->setCurrentIndex(ui->Combo1->findData(today_.year()));
+}
+
+void frmtongji::showFigures() {
+    const QList<Figure> figures = allFigures(counts_, today_, ui->Combo1->currentData().toInt());
+    for (int index = 0; index < pages_.size(); ++index) {
+        pages_[index]->setFigure(figures[index]);
+        ui->TabStrip1->setTabText(index, figures[index].caption);
+    }
+}
+
+void frmtongji::yearChosen(int index) {
+    pages_.last()->setFigure(moveFigure(counts_.moves, ui->Combo1->itemData(index).toInt()));
+}
+
+FigurePage* frmtongji::currentPage() const {
+    return pages_.value(ui->TabStrip1->currentIndex(), pages_.first());
+}
+
+QList<tableexport::Table> frmtongji::tables() const {
+    QList<tableexport::Table> result;
+    for (const FigurePage* page : pages_) {
+        result << page->figure().table();
+    }
+    return result;
+}
+
+QString frmtongji::offeredName() const {
+    return windowTitle() + QStringLiteral("-") + currentPage()->figure().caption;
+}
+
+void frmtongji::closeClicked() {
+    leaveToIdle(this);
+}
+
+void frmtongji::csvClicked() {
+    const QString path = askSavePath(this, QStringLiteral("导出为 CSV 文件"), offeredName(), QStringLiteral(".csv"),
+                                     QStringLiteral("CSV 文件 (*.csv)"));
+    if (!path.isEmpty() && !tableexport::writeCsv(path, currentPage()->figure().table())) {
+        reportUnwritable(this, path);
+    }
+}
+
+void frmtongji::excelClicked() {
+    const QString path = askSavePath(this, QStringLiteral("导出为 Excel 文件"), windowTitle(), QStringLiteral(".xlsx"),
+                                     QStringLiteral("Excel 文件 (*.xlsx)"));
+    if (!path.isEmpty() && !tableexport::writeXlsx(path, tables())) {
+        reportUnwritable(this, path);
+    }
+}
+
+void frmtongji::pdfClicked() {
+    exportPdf();
+}
+
+void frmtongji::exportPdf() {
+    const QString path = askPdfPath(this, QStringLiteral("导出为 PDF 文件"), offeredName());
+    if (path.isEmpty()) {
+        return;
+    }
+    const bool written = writePdfFile(path, [&](QPdfWriter& writer) {
+        writer.setPageLayout(sheetLayout());
+        writer.setTitle(offeredName());
+        writer.setCreator(kApplicationTitle);
+        return paintSheet(writer);
+    });
+    if (!written) {
+        reportUnwritable(this, path);
+    }
+}
+
+bool frmtongji::paintSheet(QPagedPaintDevice& device) const {
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    currentPage()->paintSheet(painter, QRectF(0, 0, page.width(), page.height()));
+    return painter.end();
+}
+
+void frmtongji::pictureClicked() {
+    const QString path = askSavePath(this, QStringLiteral("保存图表"), offeredName(), QStringLiteral(".png"),
+                                     QStringLiteral("PNG 图片 (*.png)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QSaveFile file(path);
+    const bool written =
+        file.open(QIODevice::WriteOnly) && currentPage()->chartImage().save(&file, "PNG") && file.commit();
+    if (!written) {
+        reportUnwritable(this, path);
+    }
+}
+
+void frmtongji::printClicked() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(sheetLayout());
+    printer.setDocName(offeredName());
+    switch (choosePrinter(this, printer, QStringLiteral("没有安装打印机。\n可以将统计导出为 PDF 文件。"))) {
+        case PrinterChoice::NoPrinter:
+            exportPdf();
+            break;
+        case PrinterChoice::Confirmed:
+            if (!paintSheet(printer)) {
+                ShowMessage(this, QStringLiteral("无法打印，请检查打印机"), kWarningTitle);
+            }
+            break;
+        case PrinterChoice::Cancelled:
+            break;
+    }
+}
+
+}  // namespace huji::statistics
