@@ -76,6 +76,7 @@ QMdiSubWindow* frameOf(QWidget* screen) {
 }  // namespace
 
 void discardScreen(QWidget* screen) {
+    // Deleted only once its handler returns: till then a look-up by name must find the screen taking its place.
     screen->setObjectName(QString());
     if (QMdiSubWindow* frame = frameOf(screen)) {
         frame->hide();

@@ -6,10 +6,11 @@
 #include "admin/install.h"
 #include "shell/mainfrm.h"
 #include "shell/session.h"
-#include "store/faults.h"
 #include "store/users.h"
+#include "support/faults.h"
 #include "support/fixture.h"
 #include "support/operator.h"
+#include "support/shots.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -508,10 +509,10 @@ class AccountsTest : public QObject {
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<int>("statement");
         QTest::newRow("add user") << "adduser"
-                                  << "frmzj" << QStringList{"li", "pw", "pw"} << int(store::faults::Statement::Insert);
+                                  << "frmzj" << QStringList{"li", "pw", "pw"} << int(faults::Statement::Insert);
         QTest::newRow("change password") << "mfy"
                                          << "frmxg" << QStringList{"clerk", kClerkPassword, "n", "n"}
-                                         << int(store::faults::Statement::Update);
+                                         << int(faults::Statement::Update);
     }
 
     void failedStatementChangesNothing() {
@@ -519,7 +520,7 @@ class AccountsTest : public QObject {
         QFETCH(QString, name);
         QFETCH(QStringList, entries);
         QFETCH(int, statement);
-        store::faults::failOn(QStringLiteral("用户表"), store::faults::Statement(statement));
+        faults::failOn(QStringLiteral("用户表"), faults::Statement(statement));
         const QList<QStringList> before = fixture->rows(store::RegisterTable::Users);
         QWidget* window = open(entry, name);
         QVERIFY(window != nullptr);
@@ -535,7 +536,7 @@ class AccountsTest : public QObject {
     }
 
     void failedDeletionKeepsTheConfirmation() {
-        store::faults::failOn(QStringLiteral("用户表"), store::faults::Statement::Delete);
+        faults::failOn(QStringLiteral("用户表"), faults::Statement::Delete);
         QWidget* frmsc = deleteScreenWith(QStringLiteral("clerk"), kClerkPassword);
         QVERIFY(frmsc != nullptr);
         QVERIFY(click(screen(QStringLiteral("ts1")), QStringLiteral("Command1")));
@@ -552,25 +553,21 @@ class AccountsTest : public QObject {
     }
 
     void screenshots() {
-        if (qEnvironmentVariableIsEmpty("HUJI_SHOTS")) {
-            QSKIP("set HUJI_SHOTS to render the screens");
-        }
-        const QString directory = QStringLiteral("/tmp/shots-admin");
-        QDir().mkpath(directory);
+        HUJI_SHOTS_ONLY();
         const QList<std::pair<QString, QString>> screens = {
             {"userlist", "frmuserlist"}, {"adduser", "frmzj"}, {"mfy", "frmxg"}, {"del", "frmsc"}};
         for (const auto& [entry, name] : screens) {
             QWidget* window = open(entry, name);
             QVERIFY(window != nullptr);
-            theMainWindow()->grab().save(directory + QStringLiteral("/%1.png").arg(name));
-            window->parentWidget()->grab().save(directory + QStringLiteral("/%1-alone.png").arg(name));
+            shoot(theMainWindow(), name);
+            shoot(window->parentWidget(), name + QStringLiteral("-alone"));
             QVERIFY(click(window, name == QLatin1String("frmzj")         ? QStringLiteral("Commcancel")
                                   : name == QLatin1String("frmuserlist") ? QStringLiteral("Command1")
                                                                          : QStringLiteral("Command2")));
         }
         QWidget* frmsc = deleteScreenWith(QStringLiteral("clerk"), kClerkPassword);
         QVERIFY(frmsc != nullptr);
-        screen(QStringLiteral("ts1"))->grab().save(directory + QStringLiteral("/ts1.png"));
+        shoot(screen(QStringLiteral("ts1")), QStringLiteral("ts1"));
     }
 };
 

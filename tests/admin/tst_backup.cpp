@@ -10,6 +10,7 @@
 #include "store/schema.h"
 #include "support/fixture.h"
 #include "support/operator.h"
+#include "support/shots.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -254,12 +255,9 @@ class BackupTest : public QObject {
     }
 
     void screenshot() {
-        if (qEnvironmentVariableIsEmpty("HUJI_SHOTS")) {
-            QSKIP("set HUJI_SHOTS to render the screens");
-        }
-        QDir().mkpath(QStringLiteral("/tmp/shots-admin"));
+        HUJI_SHOTS_ONLY();
         choose(store::registerPath(), QString());
-        frmbackup->parentWidget()->grab().save(QStringLiteral("/tmp/shots-admin/frmbackup.png"));
+        shoot(frmbackup->parentWidget(), QStringLiteral("frmbackup"));
     }
 };
 

@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -7,11 +6,12 @@
 #include "admin/install.h"
 #include "shell/mainfrm.h"
 #include "shell/session.h"
-#include "store/faults.h"
 #include "store/paths.h"
 #include "store/users.h"
+#include "support/faults.h"
 #include "support/fixture.h"
 #include "support/operator.h"
+#include "support/shots.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -227,8 +227,8 @@ class ClearingTest : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("statement");
-        const int insert = int(store::faults::Statement::Insert);
-        const int remove = int(store::faults::Statement::Delete);
+        const int insert = int(faults::Statement::Insert);
+        const int remove = int(faults::Statement::Delete);
         QTest::newRow("ts6, admin not recreated") << "qinguser"
                                                   << "ts6"
                                                   << "用户表" << insert;
@@ -251,7 +251,7 @@ class ClearingTest : public QObject {
         QFETCH(QString, name);
         QFETCH(QString, table);
         QFETCH(int, statement);
-        store::faults::failOn(table, store::faults::Statement(statement));
+        faults::failOn(table, faults::Statement(statement));
         const QByteArray before = fixture->registerBytes();
         QVERIFY(triggerAction(entry));
         QVERIFY(click(screen(name), QStringLiteral("Command2")));
@@ -293,16 +293,12 @@ class ClearingTest : public QObject {
     }
 
     void screenshots() {
-        if (qEnvironmentVariableIsEmpty("HUJI_SHOTS")) {
-            QSKIP("set HUJI_SHOTS to render the screens");
-        }
-        QDir().mkpath(QStringLiteral("/tmp/shots-admin"));
+        HUJI_SHOTS_ONLY();
         const QList<std::pair<QString, QString>> dialogs = {{"qinguser", "ts6"}, {"qinghu", "ts7"}, {"qingall", "ts8"}};
         for (const auto& [entry, name] : dialogs) {
             QVERIFY(triggerAction(entry));
             QWidget* dialog = screen(name);
-            QVERIFY(dialog != nullptr);
-            dialog->grab().save(QStringLiteral("/tmp/shots-admin/%1.png").arg(name));
+            shoot(dialog, name);
             QVERIFY(click(dialog, QStringLiteral("Command1")));
         }
     }

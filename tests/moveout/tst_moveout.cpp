@@ -1,5 +1,4 @@
 #include <QAbstractButton>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -7,10 +6,11 @@
 
 #include "moveout/install.h"
 #include "shell/mainfrm.h"
-#include "store/faults.h"
 #include "store/paths.h"
+#include "support/faults.h"
 #include "support/fixture.h"
 #include "support/operator.h"
+#include "support/shots.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -840,7 +840,7 @@ class MoveOutTest : public QObject {
         QTest::addColumn<bool>("cancelLayout");
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("statement");
-        using store::faults::Statement;
+        using faults::Statement;
         QTest::newRow("person move-out, flag fails") << "person" << false << "人口表" << int(Statement::Update);
         QTest::newRow("person cancellation, second deletion fails")
             << "person" << true << "人迁出表" << int(Statement::Delete);
@@ -874,7 +874,7 @@ class MoveOutTest : public QObject {
             QVERIFY(type(record, k.destinationBox, QStringLiteral("广州")));
         }
         const RegisterSnapshot before = snapshot();
-        store::faults::failOn(table, static_cast<store::faults::Statement>(statement));
+        faults::failOn(table, static_cast<faults::Statement>(statement));
         QVERIFY(click(record, cancelLayout ? QStringLiteral("Command3") : k.moveOutButton));
         QWidget* dialog = screen(cancelLayout ? k.cancelDialog : k.moveOutDialog);
         QVERIFY(click(dialog, QStringLiteral("Command1")));
@@ -887,20 +887,15 @@ class MoveOutTest : public QObject {
         QCOMPARE(screen(dialog->objectName()), dialog);
         QCOMPARE(screen(k.record), record);
         QVERIFY(!mainWindowEnabled());
-        store::faults::clearAll();
+        faults::clearAll();
         QVERIFY(click(dialog, QStringLiteral("Command1")));
         QCOMPARE(fixture->lastMessage().title, kNotice);
         QVERIFY(screen(k.record) == nullptr);
         QVERIFY(snapshot() != before);
     }
 
-    // HUJI_SHOTS=1 renders the record screens and dialogs to /tmp/shots-moveout for a look.
     void screenshots() {
-        if (qEnvironmentVariableIsEmpty("HUJI_SHOTS")) {
-            QSKIP("set HUJI_SHOTS to render the screens");
-        }
-        const QString folder = QStringLiteral("/tmp/shots-moveout");
-        QDir().mkpath(folder);
+        HUJI_SHOTS_ONLY();
         for (bool cancelLayout : {false, true}) {
             if (cancelLayout) {
                 // The cancel layouts show the moved-out display.
@@ -911,20 +906,21 @@ class MoveOutTest : public QObject {
                 QWidget* record = openRecord(*k, cancelLayout);
                 QVERIFY(record != nullptr);
                 const QString layout = cancelLayout ? QStringLiteral("cancel") : QStringLiteral("moveout");
-                theMainWindow()->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, k->record, layout));
+                shoot(theMainWindow(), k->record + QStringLiteral("-") + layout);
                 if (!cancelLayout) {
                     type(record, k->destinationBox, QStringLiteral("广州"));
                 }
                 click(record, cancelLayout ? QStringLiteral("Command3") : k->moveOutButton);
-                QWidget* dialog = screen(cancelLayout ? k->cancelDialog : k->moveOutDialog);
-                dialog->grab().save(QStringLiteral("%1/%2.png").arg(folder, dialog->objectName()));
+                const QString dialogName = cancelLayout ? k->cancelDialog : k->moveOutDialog;
+                QWidget* dialog = screen(dialogName);
+                shoot(dialog, dialogName);
                 click(dialog, QStringLiteral("Command2"));
                 click(record, cancelLayout ? QStringLiteral("Command2") : QStringLiteral("Command1"));
             }
         }
         for (const RecordKind* k : {&kHousehold, &kPerson}) {
             QWidget* check = openCheck(k->moveOutEntry, k->moveOutCheck);
-            check->grab().save(QStringLiteral("%1/%2.png").arg(folder, k->moveOutCheck));
+            shoot(check, k->moveOutCheck);
             click(check, QStringLiteral("Command1"));
         }
     }

@@ -11,6 +11,7 @@
 #include "store/paths.h"
 #include "support/fixture.h"
 #include "support/operator.h"
+#include "support/shots.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -279,15 +280,11 @@ class ListsTest : public QObject {
     }
 
     void shots() {
-        if (qEnvironmentVariableIsEmpty("HUJI_SHOTS")) {
-            QSKIP("set HUJI_SHOTS to render the lists");
-        }
+        HUJI_SHOTS_ONLY();
         seedMovedOutPersonAlone();
         QWidget* list = openList(QStringLiteral("frmplist"));
         QVERIFY(list != nullptr);
-        QApplication::processEvents();
-        QDir().mkpath(QStringLiteral("/tmp/shots-output"));
-        QVERIFY(list->window()->grab().save(QStringLiteral("/tmp/shots-output/frmplist.png")));
+        shoot(list->window(), QStringLiteral("frmplist"));
     }
 };
 

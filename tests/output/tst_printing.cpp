@@ -13,6 +13,7 @@
 #include "store/paths.h"
 #include "support/fixture.h"
 #include "support/operator.h"
+#include "support/shots.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -371,24 +372,18 @@ class PrintingTest : public QObject {
     }
 
     void shots() {
-        if (qEnvironmentVariableIsEmpty("HUJI_SHOTS")) {
-            QSKIP("set HUJI_SHOTS to render the sheets");
-        }
-        QDir().mkpath(QStringLiteral("/tmp/shots-output"));
-        QApplication::processEvents();
-        QVERIFY(theMainWindow()->grab().save(QStringLiteral("/tmp/shots-output/frmprint.png")));
+        HUJI_SHOTS_ONLY();
+        shoot(theMainWindow(), QStringLiteral("frmprint"));
         QVERIFY(askForHousehold(QStringLiteral("B"), QStringLiteral("2")));
-        QApplication::processEvents();
-        QVERIFY(theMainWindow()->grab().save(QStringLiteral("/tmp/shots-output/frmphu.png")));
-        QVERIFY(screen(QStringLiteral("frmpt"))->grab().save(QStringLiteral("/tmp/shots-output/frmpt.png")));
+        shoot(theMainWindow(), QStringLiteral("frmphu"));
+        shoot(screen(QStringLiteral("frmpt")), QStringLiteral("frmpt"));
         QVERIFY(click(screen(QStringLiteral("frmpt")), QStringLiteral("Command2")));
         QVERIFY(triggerAction(QStringLiteral("card")));
         verification = screen(QStringLiteral("frmprint"));
         QVERIFY(askForPerson(QStringLiteral("ID2")));
-        QApplication::processEvents();
-        QVERIFY(theMainWindow()->grab().save(QStringLiteral("/tmp/shots-output/frmpren.png")));
-        QVERIFY(screen(QStringLiteral("frmpt2"))->grab().save(QStringLiteral("/tmp/shots-output/frmpt2.png")));
-        fixture->printToPdf(QStringLiteral("/tmp/shots-output/frmpren.pdf"));
+        shoot(theMainWindow(), QStringLiteral("frmpren"));
+        shoot(screen(QStringLiteral("frmpt2")), QStringLiteral("frmpt2"));
+        fixture->printToPdf(QDir(shotsFolder()).filePath(QStringLiteral("frmpren.pdf")));
         QVERIFY(click(screen(QStringLiteral("frmpt2")), QStringLiteral("Command1")));
     }
 };

@@ -13,6 +13,7 @@
 #include "store/paths.h"
 #include "support/fixture.h"
 #include "support/operator.h"
+#include "support/shots.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -491,9 +492,7 @@ class ReportsTest : public QObject {
     }
 
     void shots() {
-        if (qEnvironmentVariableIsEmpty("HUJI_SHOTS")) {
-            QSKIP("set HUJI_SHOTS to render the report previews");
-        }
+        HUJI_SHOTS_ONLY();
         QFETCH(QString, entry);
         QFETCH(QString, name);
         fixture->seedHousehold(household(QStringLiteral("A-1"), QStringLiteral("张三")));
@@ -506,12 +505,9 @@ class ReportsTest : public QObject {
         ReportWindow* report = openReport(entry, name);
         QVERIFY(report != nullptr);
         report->resize(900, 1000);
-        QDir().mkpath(QStringLiteral("/tmp/shots-output"));
-        QApplication::processEvents();
-        QVERIFY(report->grab().save(QStringLiteral("/tmp/shots-output/%1-first.png").arg(name)));
+        shoot(report, name + QStringLiteral("-first"));
         QVERIFY(click(report, QStringLiteral("lastPage")));
-        QApplication::processEvents();
-        QVERIFY(report->grab().save(QStringLiteral("/tmp/shots-output/%1-last.png").arg(name)));
+        shoot(report, name + QStringLiteral("-last"));
     }
 };
 

@@ -3,7 +3,7 @@
 
 #include "query/install.h"
 #include "queryscenes.h"
-#include "store/faults.h"
+#include "support/faults.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -290,7 +290,7 @@ class HouseholdTest : public QObject {
     void failedUpdateIsReportedAndNothingChanges() {
         const auto before = fixture->rows(RegisterTable::Households);
         QWidget* w = openHouseholdRecord(QStringLiteral("ab"), QStringLiteral("1"));
-        store::faults::failOn(QStringLiteral("户口表"), store::faults::Statement::Update);
+        faults::failOn(QStringLiteral("户口表"), faults::Statement::Update);
         QVERIFY(type(w, QStringLiteral("Text2"), QStringLiteral("新址")));
         QVERIFY(click(w, QStringLiteral("Command2")));
         expectFailureReported(*fixture, QStringLiteral("户口信息修改成功"));

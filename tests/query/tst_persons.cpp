@@ -4,8 +4,8 @@
 #include "query/install.h"
 #include "queryscenes.h"
 #include "store/connection.h"
-#include "store/faults.h"
 #include "store/persons.h"
+#include "support/faults.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -435,7 +435,7 @@ class PersonTest : public QObject {
     void failedUpdateIsReportedAndNothingChanges() {
         const auto before = fixture->rows(RegisterTable::Persons);
         QWidget* w = openPersonRecord(kMemberId);
-        store::faults::failOn(QStringLiteral("人口表"), store::faults::Statement::Update);
+        faults::failOn(QStringLiteral("人口表"), faults::Statement::Update);
         QVERIFY(type(w, QStringLiteral("Text5"), QStringLiteral("教师")));
         QVERIFY(click(w, QStringLiteral("Command2")));
         expectFailureReported(*fixture, QStringLiteral("人口信息修改成功"));

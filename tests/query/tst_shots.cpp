@@ -1,33 +1,27 @@
-#include <QDir>
-
 #include "query/install.h"
 #include "queryscenes.h"
+#include "support/shots.h"
 #include "support/testmain.h"
 
 using namespace huji;
 using namespace huji::test;
 using namespace huji::test::queryscenes;
 
-// Pictures of the six screens, for looking at them; runs only when HUJI_SHOTS names a folder.
+// Pictures of the six screens, for looking at them.
 class ShotsTest : public QObject {
     Q_OBJECT
 
   private:
     std::unique_ptr<RegisterFixture> fixture;
-    QString folder;
 
-    void shoot(const QString& name) {
+    static void shoot(const QString& name) {
         settle();
-        QVERIFY(theMainWindow()->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+        test::shoot(theMainWindow(), name);
     }
 
   private Q_SLOTS:
     void initTestCase() {
-        folder = qEnvironmentVariable("HUJI_SHOTS");
-        if (folder.isEmpty()) {
-            QSKIP("set HUJI_SHOTS to a folder to take the pictures");
-        }
-        QDir().mkpath(folder);
+        HUJI_SHOTS_ONLY();
         query::install();
     }
     void init() {

@@ -12,10 +12,11 @@
 #include "shell/mainmenus.h"
 #include "shell/seams.h"
 #include "shell/session.h"
-#include "store/faults.h"
 #include "store/paths.h"
+#include "support/faults.h"
 #include "support/fixture.h"
 #include "support/operator.h"
+#include "support/shots.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -666,9 +667,9 @@ class RegistrationTest : public QObject {
     void failedCreationWritesNothingAndKeepsTheEntries() {
         QWidget* people = openHeadForm();
         QVERIFY(fillPerson(people, {}));
-        store::faults::failOn(QStringLiteral("人口表"), store::faults::Statement::Insert);
+        faults::failOn(QStringLiteral("人口表"), faults::Statement::Insert);
         QVERIFY(click(people, QStringLiteral("Command4")));
-        store::faults::clearAll();
+        faults::clearAll();
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
         QVERIFY(fixture->rows(RegisterTable::Households).isEmpty());
         QVERIFY(fixture->rows(RegisterTable::Persons).isEmpty());
@@ -1086,9 +1087,9 @@ class RegistrationTest : public QObject {
         QWidget* people = openExistingForm(QStringLiteral("Option1"));
         PersonEntries entries;
         QVERIFY(fillPerson(people, entries));
-        store::faults::failOn(QStringLiteral("人口表"), store::faults::Statement::Insert);
+        faults::failOn(QStringLiteral("人口表"), faults::Statement::Insert);
         QVERIFY(click(people, QStringLiteral("Command6")));
-        store::faults::clearAll();
+        faults::clearAll();
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
         QCOMPARE(fixture->rows(RegisterTable::Persons).size(), 2);
         QCOMPARE(screen(QStringLiteral("frmpeople")), people);
@@ -1262,33 +1263,25 @@ class RegistrationTest : public QObject {
         }
     }
 
-    // Pictures of the screens, for looking at them: HUJI_SHOTS=1.
     void screenshots() {
-        if (qEnvironmentVariableIsEmpty("HUJI_SHOTS")) {
-            QSKIP("HUJI_SHOTS not set");
-        }
-        QDir().mkpath(QStringLiteral("/tmp/shots-registration"));
+        HUJI_SHOTS_ONLY();
         seedHouseholdB();
-        const auto save = [](QWidget* w, const QString& name) {
-            QVERIFY(w);
-            QVERIFY(w->grab().save(QStringLiteral("/tmp/shots-registration/%1.png").arg(name)));
-        };
-        save(openHouseholdForm(), QStringLiteral("frmhome"));
-        save(mainMenus().window(), QStringLiteral("mainfrm-frmhome"));
+        shoot(openHouseholdForm(), QStringLiteral("frmhome"));
+        shoot(mainMenus().window(), QStringLiteral("mainfrm-frmhome"));
         fixture.reset();
         for (const QString& mode :
              {QStringLiteral("head"), QStringLiteral("afterCreate"), QStringLiteral("add"), QStringLiteral("moveIn")}) {
             fixture = std::make_unique<RegisterFixture>();
             seedHouseholdB();
-            save(openPersonForm(mode), QStringLiteral("frmpeople-") + mode);
+            shoot(openPersonForm(mode), QStringLiteral("frmpeople-") + mode);
             fixture.reset();
         }
         fixture = std::make_unique<RegisterFixture>();
         fixture->login();
         QVERIFY(triggerAction(QStringLiteral("rupeople")));
-        save(screen(QStringLiteral("frmxz1")), QStringLiteral("frmxz1"));
+        shoot(screen(QStringLiteral("frmxz1")), QStringLiteral("frmxz1"));
         QWidget* main = mainMenus().window();
-        save(main, QStringLiteral("mainfrm-frmxz1"));
+        shoot(main, QStringLiteral("mainfrm-frmxz1"));
     }
 };
 

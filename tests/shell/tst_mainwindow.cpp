@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -21,6 +20,7 @@
 #include "shell/session.h"
 #include "support/fixture.h"
 #include "support/operator.h"
+#include "support/shots.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -367,26 +367,21 @@ class MainWindowTest : public QObject {
                                     QStringLiteral("1"), QStringLiteral("确定"), QStringLiteral("1")}));
     }
 
-    // HUJI_SHOTS=<directory> renders the shell's windows to PNG files for a look at them.
     void screenshots() {
-        const QString directory = qEnvironmentVariable("HUJI_SHOTS");
-        if (directory.isEmpty()) {
-            QSKIP("set HUJI_SHOTS to a directory to render the windows");
-        }
-        QDir().mkpath(directory);
+        HUJI_SHOTS_ONLY();
         auto* login = new frmdl();
         login->show();
-        QVERIFY(login->grab().save(directory + QStringLiteral("/frmdl.png")));
+        shoot(login, QStringLiteral("frmdl"));
         delete login;
         frmver splash;
         splash.show();
-        QVERIFY(splash.grab().save(directory + QStringLiteral("/frmver.png")));
+        shoot(&splash, QStringLiteral("frmver"));
         mainfrm* window = fixture->login();
         window->resize(1000, 650);
         QVERIFY(triggerAction(QStringLiteral("ruhome")));
-        QVERIFY(window->grab().save(directory + QStringLiteral("/mainfrm.png")));
+        shoot(window, QStringLiteral("mainfrm"));
         QVERIFY(triggerAction(QStringLiteral("Command5")));
-        QVERIFY(screen(QStringLiteral("exit1"))->grab().save(directory + QStringLiteral("/exit1.png")));
+        shoot(screen(QStringLiteral("exit1")), QStringLiteral("exit1"));
     }
 
     // An entry of a general menu that only "admin" may choose is withheld as the administrator's menus are.

@@ -12,7 +12,6 @@
 #include "store/connection.h"
 #include "store/dataenvironment.h"
 #include "store/errors.h"
-#include "store/faults.h"
 #include "store/households.h"
 #include "store/movedout.h"
 #include "store/operations.h"
@@ -21,11 +20,13 @@
 #include "store/persons.h"
 #include "store/sqlitebackend.h"
 #include "store/users.h"
+#include "support/faults.h"
 #include "support/fixture.h"
 #include "support/testmain.h"
 
 using namespace huji;
 using namespace huji::store;
+namespace faults = huji::test::faults;
 
 namespace {
 
@@ -232,6 +233,22 @@ class StoreTest : public QObject {
             QVERIFY_THROWS_EXCEPTION(StoreError, operations.value(operation)(db));
         }
         QCOMPARE(fixture->registerBytes(), before);
+    }
+
+    // Clearing the injected faults lifts them and leaves every other trigger of the register alone.
+    void clearingFaultsKeepsOtherTriggers() {
+        {
+            Connection db = OpenDatabase();
+            db.run(QStringLiteral("CREATE TRIGGER \"keep\" AFTER INSERT ON \"用户表\" BEGIN SELECT 1; END"));
+        }
+        faults::failOn(QStringLiteral("用户表"), faults::Statement::Insert);
+        faults::clearAll();
+        fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
+        Connection db = OpenDatabase();
+        QSqlQuery triggers = db.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+        QVERIFY(triggers.next());
+        QCOMPARE(triggers.value(0).toString(), QStringLiteral("keep"));
+        QVERIFY(!triggers.next());
     }
 
     // Each look-up and change holds to its own condition and touches no other row.

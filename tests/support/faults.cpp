@@ -1,13 +1,16 @@
-#include "store/faults.h"
+#include "support/faults.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 
 #include "store/connection.h"
 
-namespace huji::store::faults {
+namespace huji::test::faults {
 
 namespace {
+// Every trigger failOn makes is named so, and clearAll drops only those.
+const QString kTriggerPrefix = QStringLiteral("huji_fault_");
+
 QString keyword(Statement statement) {
     switch (statement) {
         case Statement::Insert:
@@ -22,18 +25,19 @@ QString keyword(Statement statement) {
 }  // namespace
 
 void failOn(const QString& table, Statement statement) {
-    Connection db = OpenDatabase();
+    store::Connection db = store::OpenDatabase();
     const QString kind = keyword(statement);
-    db.run(
-        QStringLiteral("CREATE TRIGGER \"fault_%1_%2\" BEFORE %2 ON \"%1\" BEGIN SELECT RAISE(ABORT, 'injected'); END")
-            .arg(table, kind));
+    db.run(QStringLiteral("CREATE TRIGGER \"%1%2_%3\" BEFORE %3 ON \"%2\" BEGIN SELECT RAISE(ABORT, 'injected'); END")
+               .arg(kTriggerPrefix, table, kind));
 }
 
 void clearAll() {
-    Connection db = OpenDatabase();
+    store::Connection db = store::OpenDatabase();
     QStringList names;
     {
-        QSqlQuery triggers = db.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+        QSqlQuery triggers = db.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
+                                                   "substr(name, 1, length(?)) = ?"),
+                                    {kTriggerPrefix, kTriggerPrefix});
         while (triggers.next()) {
             names << triggers.value(0).toString();
         }
@@ -43,4 +47,4 @@ void clearAll() {
     }
 }
 
-}  // namespace huji::store::faults
+}  // namespace huji::test::faults
