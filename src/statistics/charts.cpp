@@ -53,7 +53,7 @@ Axis* styledAxis(Axis* axis) {
 
 QValueAxis* countAxis(qint64 largest) {
     auto* axis = styledAxis(new QValueAxis());
-    axis->setRange(0, std::max<qint64>(largest, 1));
+    axis->setRange(0, static_cast<qreal>(std::max<qint64>(largest, 1)));
     axis->applyNiceNumbers();
     axis->setLabelFormat(QStringLiteral("%d"));
     axis->setTitleText(QStringLiteral("数量"));

@@ -90,11 +90,12 @@ void FigurePage::paintSheet(QPainter& painter, const QRectF& page) const {
 }
 
 void FigurePage::paintTable(QPainter& painter, const QRectF& area) const {
-    const qsizetype lines = figure_.rows.size() + 1;
+    const auto lines = static_cast<qreal>(figure_.rows.size() + 1);
     painter.setFont(sheetFont(9));
     const qreal lineHeight = std::min<qreal>(painter.fontMetrics().height() * 1.4, area.height() / lines);
     const qreal labelWidth = area.width() * 0.28;
-    const qreal countWidth = (area.width() - labelWidth) / std::max<qsizetype>(figure_.headings.size() - 1, 1);
+    const qreal countWidth =
+        (area.width() - labelWidth) / static_cast<qreal>(std::max<qsizetype>(figure_.headings.size() - 1, 1));
     const auto cell = [&](int line, int column) {
         const qreal left = column == 0 ? area.left() : area.left() + labelWidth + (column - 1) * countWidth;
         return QRectF(left, area.top() + line * lineHeight, column == 0 ? labelWidth : countWidth, lineHeight);
