@@ -22,6 +22,8 @@ using output::ReportWindow;
 
 namespace {
 
+const QString kLongAddress = QStringLiteral("北京市东城区和平里人民路户口街道非日小区一百二十三号楼四单元五层");
+
 QList<PlacedText> inSection(const QList<PlacedText>& texts, const QString& section) {
     QList<PlacedText> found;
     for (const PlacedText& text : texts) {
@@ -75,6 +77,25 @@ class ReportsTest : public QObject {
                                        QStringLiteral("P-1"),
                                        n == 0 ? QStringLiteral("户主") : QStringLiteral("子女")));
         }
+    }
+
+    // Values that Qt's PDF engine and Noto CJK together used to garble: Latin letters with digits,
+    // an identity card number ending in "X", and 户 口 人 民 日 非, which the font shares with radicals.
+    void seedPaperRegister() {
+        store::HouseholdRecord latin = household(QStringLiteral("ABC-82621"), QStringLiteral("户口人"));
+        latin.address = QStringLiteral("人民路日非巷1号");
+        store::HouseholdRecord longest = household(QStringLiteral("东城区-552622"), QStringLiteral("民日非"));
+        longest.category = QStringLiteral("农业户口");
+        longest.address = kLongAddress;
+        fixture->seedHousehold(latin,
+                               {person(QStringLiteral("11010119820315262X"), QStringLiteral("户口人"), latin.number),
+                                person(QStringLiteral("110101198203152611"), QStringLiteral("人民日"), latin.number,
+                                       QStringLiteral("子女"))});
+        fixture->seedHousehold(longest);
+        fixture->seedMovedOutHousehold(
+            {QStringLiteral("2026-12-21"), QStringLiteral("广州"), longest.number, longest.headName});
+        fixture->seedMovedOutPerson({QStringLiteral("2026-12-20"), QStringLiteral("上海"), QStringLiteral("人民日"),
+                                     QStringLiteral("110101198203152611"), latin.number});
     }
 
     void seedTwoHouseholdsOneMovedOut() {
@@ -217,41 +238,53 @@ class ReportsTest : public QObject {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("control");
-        QTest::addColumn<QRectF>("rect");  // in cm on the paper: margins of 2.54 cm
+        QTest::addColumn<QRectF>("rect");  // as designed, in cm on the paper: margins of 2.54 cm
+        QTest::addColumn<QString>("after");  // the widened field whose growth moves the control right
         QTest::addColumn<double>("points");
         QTest::addColumn<bool>("bold");
         const double m = 2.54;
         QTest::newRow("title 1") << "hbaobiao"
                                  << "DataReport1"
-                                 << "Label1" << QRectF(m + 5, m, 5, 1.01) << 15.0 << true;
+                                 << "Label1" << QRectF(m + 5, m, 5, 1.01) << "" << 15.0 << true;
+        QTest::newRow("household number caption")
+            << "hbaobiao"
+            << "DataReport1"
+            << "Label4" << QRectF(m, m + 1.01, 2, 0.42) << "" << 10.5 << true;
         QTest::newRow("address caption") << "hbaobiao"
                                          << "DataReport1"
-                                         << "Label5" << QRectF(m + 9, m + 1.01, 3, 0.42) << 10.5 << true;
-        QTest::newRow("moved-out caption 1") << "hbaobiao"
-                                             << "DataReport1"
-                                             << "Label9" << QRectF(m + 13, m + 1.01, 2, 0.42) << 10.5 << true;
+                                         << "Label5" << QRectF(m + 9, m + 1.01, 3, 0.42) << "Text3" << 10.5 << true;
+        QTest::newRow("moved-out caption 1")
+            << "hbaobiao"
+            << "DataReport1"
+            << "Label9" << QRectF(m + 13, m + 1.01, 2, 0.42) << "Text3" << 10.5 << true;
         QTest::newRow("address field") << "hbaobiao"
                                        << "DataReport1"
-                                       << "Text4" << QRectF(m + 8, m + 1.43, 5, 0.42) << 9.0 << false;
-        QTest::newRow("households total") << "hbaobiao"
-                                          << "DataReport1"
-                                          << "Function1" << QRectF(m + 2, m + 1.85 + 1.0, 1, 0.42) << 9.0 << false;
-        QTest::newRow("moved-out total caption 1") << "hbaobiao"
-                                                   << "DataReport1"
-                                                   << "Label8" << QRectF(m + 3, m + 1.85 + 1.0, 3, 0.42) << 9.0 << true;
+                                       << "Text4" << QRectF(m + 8, m + 1.43, 5, 0.42) << "Text3" << 9.0 << false;
+        QTest::newRow("households total caption")
+            << "hbaobiao"
+            << "DataReport1"
+            << "Label7" << QRectF(m, m + 1.85 + 1.0, 2, 0.42) << "" << 9.0 << true;
+        QTest::newRow("moved-out total caption 1")
+            << "hbaobiao"
+            << "DataReport1"
+            << "Label8" << QRectF(m + 3, m + 1.85 + 1.0, 3, 0.42) << "Function1" << 9.0 << true;
         QTest::newRow("title 2") << "pbaobiao"
                                  << "DataReport2"
-                                 << "Label1" << QRectF(m + 4, m, 5, 1.01) << 14.25 << true;
-        QTest::newRow("education caption") << "pbaobiao"
-                                           << "DataReport2"
-                                           << "Label6" << QRectF(m + 8, m + 1.01, 2, 0.42) << 10.5 << true;
-        QTest::newRow("moved-out field 2") << "pbaobiao"
-                                           << "DataReport2"
-                                           << "Text6" << QRectF(m + 10, m + 1.65, 2, 0.42) << 9.0 << false;
-        QTest::newRow("moved-out total 2")
+                                 << "Label1" << QRectF(m + 4, m, 5, 1.01) << "" << 14.25 << true;
+        QTest::newRow("name field") << "pbaobiao"
+                                    << "DataReport2"
+                                    << "Text1" << QRectF(m, m + 1.65, 2, 0.42) << "" << 9.0 << false;
+        QTest::newRow("education caption")
             << "pbaobiao"
             << "DataReport2"
-            << "Function2" << QRectF(m + 6, m + 1.65 + 0.77 + 1.0, 1, 0.42) << 9.0 << false;
+            << "Label6" << QRectF(m + 8, m + 1.01, 2, 0.42) << "Text2" << 10.5 << true;
+        QTest::newRow("moved-out field 2") << "pbaobiao"
+                                           << "DataReport2"
+                                           << "Text6" << QRectF(m + 10, m + 1.65, 2, 0.42) << "Text2" << 9.0 << false;
+        QTest::newRow("moved-out total caption 2")
+            << "pbaobiao"
+            << "DataReport2"
+            << "Label9" << QRectF(m + 3, m + 1.65 + 0.77 + 1.0, 3, 0.42) << "Function1" << 9.0 << true;
     }
 
     void controlsSitWhereTheLayoutPutsThem() {
@@ -259,13 +292,22 @@ class ReportsTest : public QObject {
         QFETCH(QString, name);
         QFETCH(QString, control);
         QFETCH(QRectF, rect);
+        QFETCH(QString, after);
         QFETCH(double, points);
         QFETCH(bool, bold);
         fixture->seedHousehold(household(QStringLiteral("A-1"), QStringLiteral("张三")),
                                {person(QStringLiteral("ID1"), QStringLiteral("张三"), QStringLiteral("A-1"))});
         ReportWindow* report = openReport(entry, name);
         QVERIFY(report != nullptr);
-        for (const PlacedText& text : report->renderer().pageContents(0)) {
+        const QList<PlacedText> page = report->renderer().pageContents(0);
+        const QHash<QString, double> designedWidths = {{"Text3", 2.0}, {"Text2", 2.0}, {"Function1", 1.0}};
+        for (const PlacedText& text : page) {
+            if (!after.isEmpty() && text.control == after) {
+                QVERIFY(text.rect.width() > designedWidths.value(after));
+                rect.translate(text.rect.width() - designedWidths.value(after), 0);
+            }
+        }
+        for (const PlacedText& text : page) {
             if (text.control != control) {
                 continue;
             }
@@ -279,6 +321,40 @@ class ReportsTest : public QObject {
             return;
         }
         QFAIL("control not on the first page");
+    }
+
+    void everyTextFitsItsFieldWithinThePrintableWidth_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("households") << "hbaobiao"
+                                    << "DataReport1";
+        QTest::newRow("persons") << "pbaobiao"
+                                 << "DataReport2";
+    }
+
+    void everyTextFitsItsFieldWithinThePrintableWidth() {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        seedPaperRegister();
+        ReportWindow* report = openReport(entry, name);
+        QVERIFY(report != nullptr);
+        const QList<PlacedText> page = report->renderer().pageContents(0);
+        for (const PlacedText& text : page) {
+            const QString what = text.control + QStringLiteral(" ") + text.text;
+            QVERIFY2(output::paperWidth(text.font, text.text) <= text.rect.width(), qPrintable(what));
+            QVERIFY2(text.rect.right() <= 21.0 - 2.54 + 1e-9, qPrintable(what));
+            for (const PlacedText& other : page) {
+                const bool sameLine = &other != &text && other.section == text.section &&
+                                      std::abs(other.rect.top() - text.rect.top()) < 1e-9;
+                const bool apart = other.rect.left() >= text.rect.right() - 1e-9 ||
+                                   other.rect.right() <= text.rect.left() + 1e-9;
+                QVERIFY2(!sameLine || apart, qPrintable(what + QStringLiteral(" / ") + other.control));
+            }
+        }
+        const bool households = name == QLatin1String("DataReport1");
+        const QStringList identifiers = households ? QStringList{"ABC-82621", "东城区-552622"}
+                                                   : QStringList{"11010119820315262X", "110101198203152611"};
+        QCOMPARE(column(page, households ? QStringLiteral("Text3") : QStringLiteral("Text2")), identifiers);
     }
 
     void longRegisterRepeatsThePageHeaderAndShowsTheReportHeaderOnce() {
@@ -479,6 +555,43 @@ class ReportsTest : public QObject {
         QCOMPARE(fixture->messages().size(), 1);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
         QCOMPARE(column(report->renderer().pageContents(0), QStringLiteral("Text3")), (QStringList{"A-1", "B-2"}));
+    }
+
+    void pdfTextSaysWhatTheRegisterSays_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("households") << "hbaobiao"
+                                    << "DataReport1"
+                                    << QStringList{"户口表中的数据", "户号 户主姓名 户别 登记日期 家庭住址 已迁出",
+                                                   "ABC-82621 户口人 非农业户口 2026-12-1 人民路日非巷1号",
+                                                   "东城区-552622 民日非 农业户口 2026-12-1 ADDRESS 是",
+                                                   "户口总数： 2 已迁出户口数： 1"};
+        QTest::newRow("persons") << "pbaobiao"
+                                 << "DataReport2"
+                                 << QStringList{"人口表中的数据", "姓名 身份证号 性别 出生日期 文化程度 已迁出",
+                                                "户口人 11010119820315262X 男 1980055 本科",
+                                                "人民日 110101198203152611 男 1980055 本科 是",
+                                                "人口总数： 2 已迁出人口数： 1"};
+    }
+
+    void pdfTextSaysWhatTheRegisterSays() {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        QFETCH(QStringList, lines);
+        seedPaperRegister();
+        ReportWindow* report = openReport(entry, name);
+        QVERIFY(report != nullptr);
+        const QString path = files->filePath(QStringLiteral("report.pdf"));
+        fixture->answerSaveFile(path);
+        QVERIFY(click(report, QStringLiteral("exportButton")));
+        if (name == QLatin1String("DataReport1")) {
+            // The address too long for its field is shown as far as it fits.
+            const QString address = column(report->renderer().pageContents(0), QStringLiteral("Text4")).value(1);
+            QVERIFY(address.endsWith(QStringLiteral("…")) && kLongAddress.startsWith(address.chopped(1)));
+            lines.replaceInStrings(QStringLiteral("ADDRESS"), address);
+        }
+        QCOMPARE(pdfTextLines(path), lines);
     }
 
     void shots_data() {
