@@ -203,7 +203,7 @@ void ReportWindow::printReport() {
     printer.setPageLayout(wholePaper());
     printer.setDocName(windowTitle());
     const PrinterChoice choice =
-        choosePrinter(this, printer, QStringLiteral("没有安装打印机。\n可以将报表导出为 PDF 文件。"));
+        choosePrinter(this, printer, QStringLiteral("可以将报表导出为 PDF 文件。"));
     if (choice == PrinterChoice::NoPrinter) {
         exportPdf();
     }

@@ -74,16 +74,14 @@ void SheetPrintDialog::printSheet() {
         return;
     }
     const QPixmap image = sheet_->image();
-    if (!seams().printerAvailable()) {
-        ShowMessage(this, QStringLiteral("没有安装打印机。\n可以将此页另存为 PDF 文件。"), kNoticeTitle);
-        saveAsPdf(image);
-        return;
-    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(orientationFor(image));
     printer.setDocName(sheet_->windowTitle());
     // The office prints the sheet whichever button closed the printer dialog.
-    seams().printDialog(&printer, this);
+    if (choosePrinter(this, printer, QStringLiteral("可以将此页另存为 PDF 文件。")) == PrinterChoice::NoPrinter) {
+        saveAsPdf(image);
+        return;
+    }
     printImageOnOnePage(image, printer);
 }
 

@@ -312,8 +312,18 @@ class PrintingTest : public QObject {
                  colours.color(QPalette::Active, QPalette::WindowText));
     }
 
+    void withoutAPrinterTheSheetIsSavedAsPdf_data() {
+        QTest::addColumn<PrinterState>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no printer") << PrinterState::NoPrinter << "没有安装打印机。\n可以将此页另存为 PDF 文件。";
+        QTest::newRow("print service stopped")
+            << PrinterState::ServiceStopped << "打印服务没有运行，无法打印。\n可以将此页另存为 PDF 文件。";
+    }
+
     void withoutAPrinterTheSheetIsSavedAsPdf() {
-        fixture->setPrinterAvailable(false);
+        QFETCH(PrinterState, state);
+        QFETCH(QString, message);
+        fixture->setPrinterState(state);
         QVERIFY(askForPerson(QStringLiteral("ID1")));
         QWidget* dialog = screen(QStringLiteral("frmpt2"));
         const QString path = files->filePath(QStringLiteral("sheet"));
@@ -321,7 +331,7 @@ class PrintingTest : public QObject {
         QVERIFY(click(dialog, QStringLiteral("Command1")));
         QCOMPARE(fixture->printDialogs(), 0);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
-        QVERIFY(fixture->lastMessage().text.contains(QStringLiteral("没有安装打印机")));
+        QCOMPARE(fixture->lastMessage().text, message);
         QCOMPARE(pdfPages(path + QStringLiteral(".pdf")), 1);
     }
 

@@ -467,9 +467,19 @@ class ReportsTest : public QObject {
         QCOMPARE(pdfPages(path), accepted ? 1 : -1);
     }
 
+    void withoutAPrinterTheReportIsSavedAsPdf_data() {
+        QTest::addColumn<PrinterState>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no printer") << PrinterState::NoPrinter << "没有安装打印机。\n可以将报表导出为 PDF 文件。";
+        QTest::newRow("print service stopped")
+            << PrinterState::ServiceStopped << "打印服务没有运行，无法打印。\n可以将报表导出为 PDF 文件。";
+    }
+
     void withoutAPrinterTheReportIsSavedAsPdf() {
+        QFETCH(PrinterState, state);
+        QFETCH(QString, message);
         seedTwoHouseholdsOneMovedOut();
-        fixture->setPrinterAvailable(false);
+        fixture->setPrinterState(state);
         ReportWindow* report = openReport(QStringLiteral("hbaobiao"), QStringLiteral("DataReport1"));
         QVERIFY(report != nullptr);
         const QString path = files->filePath(QStringLiteral("households.pdf"));
@@ -477,7 +487,7 @@ class ReportsTest : public QObject {
         QVERIFY(click(report, QStringLiteral("printButton")));
         QCOMPARE(fixture->printDialogs(), 0);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
-        QVERIFY(fixture->lastMessage().text.contains(QStringLiteral("没有安装打印机")));
+        QCOMPARE(fixture->lastMessage().text, message);
         QCOMPARE(pdfPages(path), 1);
     }
 
