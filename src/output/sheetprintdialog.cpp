@@ -16,10 +16,6 @@ namespace huji::output {
 
 namespace {
 
-QPageLayout::Orientation orientationFor(const QPixmap& image) {
-    return image.width() > image.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
-
 // A printer on a desk, drawn rather than shipped.
 QPixmap printerPicture() {
     QPixmap picture(64, 64);
@@ -73,27 +69,26 @@ void SheetPrintDialog::printSheet() {
     if (!sheet_) {
         return;
     }
-    const QPixmap image = sheet_->image();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(orientationFor(image));
+    printer.setPageOrientation(sheet_->orientation());
     printer.setDocName(sheet_->windowTitle());
     // The office prints the sheet whichever button closed the printer dialog.
     if (choosePrinter(this, printer, QStringLiteral("可以将此页另存为 PDF 文件。")) == PrinterChoice::NoPrinter) {
-        saveAsPdf(image);
+        saveAsPdf();
         return;
     }
-    printImageOnOnePage(image, printer);
+    sheet_->printOnOnePage(printer);
 }
 
-void SheetPrintDialog::saveAsPdf(const QPixmap& image) {
+void SheetPrintDialog::saveAsPdf() {
     const QString path = askPdfPath(this, QStringLiteral("另存为 PDF 文件"), sheet_->windowTitle());
     if (path.isEmpty()) {
         return;
     }
     const bool written = writePdfFile(path, [&](QPdfWriter& writer) {
-        writer.setPageOrientation(orientationFor(image));
+        writer.setPageOrientation(sheet_->orientation());
         writer.setTitle(sheet_->windowTitle());
-        return printImageOnOnePage(image, writer);
+        return sheet_->printOnOnePage(writer);
     });
     if (!written) {
         reportUnwritable(this, path);

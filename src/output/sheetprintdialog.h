@@ -12,7 +12,7 @@ class sheetprintdialog;
 
 namespace huji::output {
 
-// The small dialog beside a shown sheet: "打印" prints the sheet's image, as often as asked;
+// The small dialog beside a shown sheet: "打印" prints the sheet as drawn, as often as asked;
 // "取消" closes the sheet and gives the main window back. frmpt and frmpt2 differ only in name and caption.
 class SheetPrintDialog : public QWidget {
     Q_OBJECT
@@ -34,7 +34,7 @@ class SheetPrintDialog : public QWidget {
     void cancel();
 
   private:
-    void saveAsPdf(const QPixmap& image);
+    void saveAsPdf();
 
     std::unique_ptr<Ui::sheetprintdialog> ui_;
     QPointer<PrintSheet> sheet_;

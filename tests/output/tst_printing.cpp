@@ -56,6 +56,18 @@ class PrintingTest : public QObject {
         store::operations::cancelHousehold(db, QStringLiteral("C-3"));
     }
 
+    // Values that Qt's PDF engine and Noto CJK together used to garble: Latin letters with digits,
+    // an identity card number ending in "X", and 户 口 人 民 日 非, which the font shares with radicals.
+    void seedPaperHousehold() {
+        store::HouseholdRecord latin = household(QStringLiteral("ABC-82621"), QStringLiteral("户口人"));
+        latin.address = QStringLiteral("人民路日非巷1号");
+        store::PersonRecord head = person(QStringLiteral("11010119820315262X"), QStringLiteral("户口人"), latin.number);
+        head.birthDate = QStringLiteral("19820315");
+        head.ethnicGroup = QStringLiteral("回族");
+        head.employer = QStringLiteral("人民日报社");
+        fixture->seedHousehold(latin, {head});
+    }
+
     bool askForHousehold(const QString& prefix, const QString& serial) {
         return type(verification, QStringLiteral("Text1"), prefix) &&
                type(verification, QStringLiteral("Text2"), serial) && click(verification, QStringLiteral("Command1"));
@@ -333,6 +345,54 @@ class PrintingTest : public QObject {
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
         QCOMPARE(fixture->lastMessage().text, message);
         QCOMPARE(pdfPages(path + QStringLiteral(".pdf")), 1);
+    }
+
+    void sheetPdfTextSaysWhatTheRegisterSays_data() {
+        QTest::addColumn<bool>("person");
+        QTest::addColumn<bool>("printed");  // through the printer, or saved as PDF without one
+        QTest::addColumn<QStringList>("lines");
+        const QStringList household = {"户口信息",
+                                       "户号： ABC-82621 登记日期： 2026-12-1",
+                                       "户别： 非农业户口 户主姓名： 户口人",
+                                       "家庭住址： 人民路日非巷1号",
+                                       "迁入信息",
+                                       "迁入日期： 自何地迁入：",
+                                       "迁出信息",
+                                       "迁出日期： 迁出到何地：",
+                                       "承办人： 盖章："};
+        const QStringList person = {"基本信息",
+                                    "所属户号： ABC-82621 姓名： 户口人",
+                                    "与户主关系： 户主 身份证号： 11010119820315262X",
+                                    "性别： 男 民族： 回族",
+                                    "籍贯： 河北 出生日期： 1982 年 03 月 15 日",
+                                    "出生地： 北京 文化程度： 本科",
+                                    "婚姻状况： 已婚 职业：",
+                                    "工作单位： 人民日报社",
+                                    "迁入信息",
+                                    "迁入日期： 自何地迁入：",
+                                    "迁出信息",
+                                    "迁出日期： 迁出到何地：",
+                                    "承办人： 盖章："};
+        QTest::newRow("household, printed") << false << true << household;
+        QTest::newRow("household, saved") << false << false << household;
+        QTest::newRow("person, printed") << true << true << person;
+        QTest::newRow("person, saved") << true << false << person;
+    }
+
+    void sheetPdfTextSaysWhatTheRegisterSays() {
+        QFETCH(bool, person);
+        QFETCH(bool, printed);
+        QFETCH(QStringList, lines);
+        seedPaperHousehold();
+        fixture->setPrinterState(printed ? PrinterState::Ready : PrinterState::NoPrinter);
+        const QString path = files->filePath(QStringLiteral("sheet.pdf"));
+        fixture->printToPdf(path);
+        fixture->answerSaveFile(path);
+        QVERIFY(person ? askForPerson(QStringLiteral("11010119820315262X"))
+                       : askForHousehold(QStringLiteral("ABC"), QStringLiteral("82621")));
+        QVERIFY(click(screen(person ? QStringLiteral("frmpt2") : QStringLiteral("frmpt")), QStringLiteral("Command1")));
+        QCOMPARE(pdfPages(path), 1);
+        QCOMPARE(pdfTextLines(path), lines);
     }
 
     void cancelClosesTheSheetAndGivesTheMainWindowBack_data() {
