@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QScreen>
 
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
@@ -60,9 +61,30 @@ void SheetPrintDialog::closeEvent(QCloseEvent* event) {
 void SheetPrintDialog::open() {
     showMaximisedScreen(sheet_);
     showDialog(this);
+    placeBesideSheet();
     sheet_->setEnabled(false);
     mainMenus().setMainWindowEnabled(false);
     mainMenus().setExitButtonEnabled(false);
+}
+
+QRect SheetPrintDialog::sheetFields() const {
+    const QRect area = sheet_->contentsArea();
+    return {sheet_->mapToGlobal(area.topLeft()), area.size()};
+}
+
+void SheetPrintDialog::placeBesideSheet() {
+    constexpr int kGap = 8;
+    const QRect fields = sheetFields();
+    const QRect screen = sheet_->screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveTopLeft({fields.right() + kGap, fields.top()});
+    if (frame.right() > screen.right()) {
+        frame.moveTopLeft({fields.left(), fields.bottom() + kGap});
+    }
+    // Where neither fits, the dialog stays on the screen all the same.
+    frame.moveRight(std::min(frame.right(), screen.right()));
+    frame.moveBottom(std::min(frame.bottom(), screen.bottom()));
+    move(frame.topLeft());
 }
 
 void SheetPrintDialog::printSheet() {

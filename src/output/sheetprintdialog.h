@@ -22,6 +22,8 @@ class SheetPrintDialog : public QWidget {
 
     // Shows the sheet and this dialog; the sheet and the whole main window wait until "取消".
     void open();
+    // Where on the screen the sheet's frames and captions are.
+    QRect sheetFields() const;
 
   protected:
     SheetPrintDialog(const QString& name, const QString& caption, PrintSheet* sheet);
@@ -35,6 +37,9 @@ class SheetPrintDialog : public QWidget {
 
   private:
     void saveAsPdf();
+    // Beside the sheet's fields where the screen has room on their right, else below them, so
+    // that the operator sees what is printed.
+    void placeBesideSheet();
 
     std::unique_ptr<Ui::sheetprintdialog> ui_;
     QPointer<PrintSheet> sheet_;

@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 #include "output/install.h"
+#include "output/sheetprintdialog.h"
 #include "pdfpages.h"
 #include "shell/mainfrm.h"
 #include "store/connection.h"
@@ -313,6 +315,20 @@ class PrintingTest : public QObject {
         QCOMPARE(pdfPages(second), 1);
         QVERIFY(screen(dialog->objectName()) == dialog);
         QVERIFY(fixture->messages().isEmpty());
+    }
+
+    void printDialogLeavesTheSheetsFieldsInView_data() {
+        printPrintsTheSheetEachTimeWhicheverButtonClosedThePrinterDialog_data();
+    }
+
+    void printDialogLeavesTheSheetsFieldsInView() {
+        QFETCH(bool, person);
+        QVERIFY(person ? askForPerson(QStringLiteral("ID1"))
+                       : askForHousehold(QStringLiteral("A"), QStringLiteral("1")));
+        auto* dialog = screen<output::SheetPrintDialog>(person ? QStringLiteral("frmpt2") : QStringLiteral("frmpt"));
+        QVERIFY(dialog != nullptr);
+        QVERIFY(!dialog->frameGeometry().intersects(dialog->sheetFields()));
+        QVERIFY(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
     }
 
     void sheetPrintsAsDrawnThoughDisabled() {
