@@ -7,6 +7,7 @@
 
 #include "output/install.h"
 #include "output/sheetprintdialog.h"
+#include "paperregister.h"
 #include "pdfpages.h"
 #include "shell/mainfrm.h"
 #include "store/connection.h"
@@ -56,18 +57,6 @@ class PrintingTest : public QObject {
         store::operations::moveHouseholdOut(
             db, {QStringLiteral("2026-12-21"), QStringLiteral("广州"), QStringLiteral("B-2"), QStringLiteral("李四")});
         store::operations::cancelHousehold(db, QStringLiteral("C-3"));
-    }
-
-    // Values that Qt's PDF engine and Noto CJK together used to garble: Latin letters with digits,
-    // an identity card number ending in "X", and 户 口 人 民 日 非, which the font shares with radicals.
-    void seedPaperHousehold() {
-        store::HouseholdRecord latin = household(QStringLiteral("ABC-82621"), QStringLiteral("户口人"));
-        latin.address = QStringLiteral("人民路日非巷1号");
-        store::PersonRecord head = person(QStringLiteral("11010119820315262X"), QStringLiteral("户口人"), latin.number);
-        head.birthDate = QStringLiteral("19820315");
-        head.ethnicGroup = QStringLiteral("回族");
-        head.employer = QStringLiteral("人民日报社");
-        fixture->seedHousehold(latin, {head});
     }
 
     bool askForHousehold(const QString& prefix, const QString& serial) {
@@ -367,45 +356,22 @@ class PrintingTest : public QObject {
         QTest::addColumn<bool>("person");
         QTest::addColumn<bool>("printed");  // through the printer, or saved as PDF without one
         QTest::addColumn<QStringList>("lines");
-        const QStringList household = {"户口信息",
-                                       "户号： ABC-82621 登记日期： 2026-12-1",
-                                       "户别： 非农业户口 户主姓名： 户口人",
-                                       "家庭住址： 人民路日非巷1号",
-                                       "迁入信息",
-                                       "迁入日期： 自何地迁入：",
-                                       "迁出信息",
-                                       "迁出日期： 迁出到何地：",
-                                       "承办人： 盖章："};
-        const QStringList person = {"基本信息",
-                                    "所属户号： ABC-82621 姓名： 户口人",
-                                    "与户主关系： 户主 身份证号： 11010119820315262X",
-                                    "性别： 男 民族： 回族",
-                                    "籍贯： 河北 出生日期： 1982 年 03 月 15 日",
-                                    "出生地： 北京 文化程度： 本科",
-                                    "婚姻状况： 已婚 职业：",
-                                    "工作单位： 人民日报社",
-                                    "迁入信息",
-                                    "迁入日期： 自何地迁入：",
-                                    "迁出信息",
-                                    "迁出日期： 迁出到何地：",
-                                    "承办人： 盖章："};
-        QTest::newRow("household, printed") << false << true << household;
-        QTest::newRow("household, saved") << false << false << household;
-        QTest::newRow("person, printed") << true << true << person;
-        QTest::newRow("person, saved") << true << false << person;
+        QTest::newRow("household, printed") << false << true << householdSheetLines();
+        QTest::newRow("household, saved") << false << false << householdSheetLines();
+        QTest::newRow("person, printed") << true << true << personSheetLines();
+        QTest::newRow("person, saved") << true << false << personSheetLines();
     }
 
     void sheetPdfTextSaysWhatTheRegisterSays() {
         QFETCH(bool, person);
         QFETCH(bool, printed);
         QFETCH(QStringList, lines);
-        seedPaperHousehold();
+        seedPaperRegister(*fixture);
         fixture->setPrinterState(printed ? PrinterState::Ready : PrinterState::NoPrinter);
         const QString path = files->filePath(QStringLiteral("sheet.pdf"));
         fixture->printToPdf(path);
         fixture->answerSaveFile(path);
-        QVERIFY(person ? askForPerson(QStringLiteral("11010119820315262X"))
-                       : askForHousehold(QStringLiteral("ABC"), QStringLiteral("82621")));
+        QVERIFY(person ? askForPerson(kPaperIdNumber) : askForHousehold(kPaperPrefix, kPaperSerial));
         QVERIFY(click(screen(person ? QStringLiteral("frmpt2") : QStringLiteral("frmpt")), QStringLiteral("Command1")));
         QCOMPARE(pdfPages(path), 1);
         QCOMPARE(pdfTextLines(path), lines);

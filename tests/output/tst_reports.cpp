@@ -7,6 +7,7 @@
 
 #include "output/install.h"
 #include "output/reportwindow.h"
+#include "paperregister.h"
 #include "pdfpages.h"
 #include "store/connection.h"
 #include "store/operations.h"
@@ -21,8 +22,6 @@ using output::PlacedText;
 using output::ReportWindow;
 
 namespace {
-
-const QString kLongAddress = QStringLiteral("北京市东城区和平里人民路户口街道非日小区一百二十三号楼四单元五层");
 
 QList<PlacedText> inSection(const QList<PlacedText>& texts, const QString& section) {
     QList<PlacedText> found;
@@ -77,25 +76,6 @@ class ReportsTest : public QObject {
                                        QStringLiteral("P-1"),
                                        n == 0 ? QStringLiteral("户主") : QStringLiteral("子女")));
         }
-    }
-
-    // Values that Qt's PDF engine and Noto CJK together used to garble: Latin letters with digits,
-    // an identity card number ending in "X", and 户 口 人 民 日 非, which the font shares with radicals.
-    void seedPaperRegister() {
-        store::HouseholdRecord latin = household(QStringLiteral("ABC-82621"), QStringLiteral("户口人"));
-        latin.address = QStringLiteral("人民路日非巷1号");
-        store::HouseholdRecord longest = household(QStringLiteral("东城区-552622"), QStringLiteral("民日非"));
-        longest.category = QStringLiteral("农业户口");
-        longest.address = kLongAddress;
-        fixture->seedHousehold(latin,
-                               {person(QStringLiteral("11010119820315262X"), QStringLiteral("户口人"), latin.number),
-                                person(QStringLiteral("110101198203152611"), QStringLiteral("人民日"), latin.number,
-                                       QStringLiteral("子女"))});
-        fixture->seedHousehold(longest);
-        fixture->seedMovedOutHousehold(
-            {QStringLiteral("2026-12-21"), QStringLiteral("广州"), longest.number, longest.headName});
-        fixture->seedMovedOutPerson({QStringLiteral("2026-12-20"), QStringLiteral("上海"), QStringLiteral("人民日"),
-                                     QStringLiteral("110101198203152611"), latin.number});
     }
 
     void seedTwoHouseholdsOneMovedOut() {
@@ -335,7 +315,7 @@ class ReportsTest : public QObject {
     void everyTextFitsItsFieldWithinThePrintableWidth() {
         QFETCH(QString, entry);
         QFETCH(QString, name);
-        seedPaperRegister();
+        seedPaperRegister(*fixture);
         ReportWindow* report = openReport(entry, name);
         QVERIFY(report != nullptr);
         const QList<PlacedText> page = report->renderer().pageContents(0);
@@ -570,26 +550,16 @@ class ReportsTest : public QObject {
     void pdfTextSaysWhatTheRegisterSays_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QStringList>("lines");
         QTest::newRow("households") << "hbaobiao"
-                                    << "DataReport1"
-                                    << QStringList{"户口表中的数据", "户号 户主姓名 户别 登记日期 家庭住址 已迁出",
-                                                   "ABC-82621 户口人 非农业户口 2026-12-1 人民路日非巷1号",
-                                                   "东城区-552622 民日非 农业户口 2026-12-1 ADDRESS 是",
-                                                   "户口总数： 2 已迁出户口数： 1"};
+                                    << "DataReport1";
         QTest::newRow("persons") << "pbaobiao"
-                                 << "DataReport2"
-                                 << QStringList{"人口表中的数据", "姓名 身份证号 性别 出生日期 文化程度 已迁出",
-                                                "户口人 11010119820315262X 男 1980055 本科",
-                                                "人民日 110101198203152611 男 1980055 本科 是",
-                                                "人口总数： 2 已迁出人口数： 1"};
+                                 << "DataReport2";
     }
 
     void pdfTextSaysWhatTheRegisterSays() {
         QFETCH(QString, entry);
         QFETCH(QString, name);
-        QFETCH(QStringList, lines);
-        seedPaperRegister();
+        seedPaperRegister(*fixture);
         ReportWindow* report = openReport(entry, name);
         QVERIFY(report != nullptr);
         const QString path = files->filePath(QStringLiteral("report.pdf"));
@@ -599,9 +569,10 @@ class ReportsTest : public QObject {
             // The address too long for its field is shown as far as it fits.
             const QString address = column(report->renderer().pageContents(0), QStringLiteral("Text4")).value(1);
             QVERIFY(address.endsWith(QStringLiteral("…")) && kLongAddress.startsWith(address.chopped(1)));
-            lines.replaceInStrings(QStringLiteral("ADDRESS"), address);
+            QCOMPARE(pdfTextLines(path), householdReportLines(address));
+        } else {
+            QCOMPARE(pdfTextLines(path), personReportLines());
         }
-        QCOMPARE(pdfTextLines(path), lines);
     }
 
     void shots_data() {
