@@ -41,9 +41,9 @@ void registerPaperFont() {
 
 void installFonts() {
     registerPaperFont();
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {kPaperFamily, QStringLiteral("SimSun"),
-                                                        QStringLiteral("Noto Serif CJK SC"),
-                                                        QStringLiteral("AR PL UMing CN")});
+    QFont::insertSubstitutions(QStringLiteral("宋体"),
+                               {kPaperFamily, QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                                QStringLiteral("AR PL UMing CN")});
     QFont::insertSubstitutions(QStringLiteral("SimSun"), {kPaperFamily, QStringLiteral("Noto Serif CJK SC")});
 }
 

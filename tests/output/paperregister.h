@@ -45,8 +45,9 @@ inline QStringList householdReportLines(const QString& shownAddress) {
 }
 
 inline QStringList personReportLines() {
-    return {"人口表中的数据", "姓名 身份证号 性别 出生日期 文化程度 已迁出", "户口人 11010119820315262X 男 19820315 本科",
-            "人民日 110101198203152611 男 1980055 本科 是", "人口总数： 2 已迁出人口数： 1"};
+    return {"人口表中的数据", "姓名 身份证号 性别 出生日期 文化程度 已迁出",
+            "户口人 11010119820315262X 男 19820315 本科", "人民日 110101198203152611 男 1980055 本科 是",
+            "人口总数： 2 已迁出人口数： 1"};
 }
 
 inline QStringList householdSheetLines() {

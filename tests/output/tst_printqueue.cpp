@@ -78,8 +78,8 @@ class PrintQueueTest : public QObject {
                                         type(verification, QStringLiteral("Text2"), kPaperSerial) &&
                                         click(verification, QStringLiteral("Command1"));
         fixture->answerPrintDialog(true);
-        return asked && click(screen(person ? QStringLiteral("frmpt2") : QStringLiteral("frmpt")),
-                              QStringLiteral("Command1"));
+        return asked &&
+               click(screen(person ? QStringLiteral("frmpt2") : QStringLiteral("frmpt")), QStringLiteral("Command1"));
     }
 
   private Q_SLOTS:

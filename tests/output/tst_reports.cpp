@@ -218,7 +218,7 @@ class ReportsTest : public QObject {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("control");
-        QTest::addColumn<QRectF>("rect");  // as designed, in cm on the paper: margins of 2.54 cm
+        QTest::addColumn<QRectF>("rect");    // as designed, in cm on the paper: margins of 2.54 cm
         QTest::addColumn<QString>("after");  // the widened field whose growth moves the control right
         QTest::addColumn<double>("points");
         QTest::addColumn<bool>("bold");
@@ -226,10 +226,9 @@ class ReportsTest : public QObject {
         QTest::newRow("title 1") << "hbaobiao"
                                  << "DataReport1"
                                  << "Label1" << QRectF(m + 5, m, 5, 1.01) << "" << 15.0 << true;
-        QTest::newRow("household number caption")
-            << "hbaobiao"
-            << "DataReport1"
-            << "Label4" << QRectF(m, m + 1.01, 2, 0.42) << "" << 10.5 << true;
+        QTest::newRow("household number caption") << "hbaobiao"
+                                                  << "DataReport1"
+                                                  << "Label4" << QRectF(m, m + 1.01, 2, 0.42) << "" << 10.5 << true;
         QTest::newRow("address caption") << "hbaobiao"
                                          << "DataReport1"
                                          << "Label5" << QRectF(m + 9, m + 1.01, 3, 0.42) << "Text3" << 10.5 << true;
@@ -254,10 +253,9 @@ class ReportsTest : public QObject {
         QTest::newRow("name field") << "pbaobiao"
                                     << "DataReport2"
                                     << "Text1" << QRectF(m, m + 1.65, 2, 0.42) << "" << 9.0 << false;
-        QTest::newRow("education caption")
-            << "pbaobiao"
-            << "DataReport2"
-            << "Label6" << QRectF(m + 8, m + 1.01, 2, 0.42) << "Text2" << 10.5 << true;
+        QTest::newRow("education caption") << "pbaobiao"
+                                           << "DataReport2"
+                                           << "Label6" << QRectF(m + 8, m + 1.01, 2, 0.42) << "Text2" << 10.5 << true;
         QTest::newRow("moved-out field 2") << "pbaobiao"
                                            << "DataReport2"
                                            << "Text6" << QRectF(m + 10, m + 1.65, 2, 0.42) << "Text2" << 9.0 << false;
@@ -326,8 +324,8 @@ class ReportsTest : public QObject {
             for (const PlacedText& other : page) {
                 const bool sameLine = &other != &text && other.section == text.section &&
                                       std::abs(other.rect.top() - text.rect.top()) < 1e-9;
-                const bool apart = other.rect.left() >= text.rect.right() - 1e-9 ||
-                                   other.rect.right() <= text.rect.left() + 1e-9;
+                const bool apart =
+                    other.rect.left() >= text.rect.right() - 1e-9 || other.rect.right() <= text.rect.left() + 1e-9;
                 QVERIFY2(!sameLine || apart, qPrintable(what + QStringLiteral(" / ") + other.control));
             }
         }
