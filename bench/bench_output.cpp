@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     // The offscreen platform warns about every window it cannot size; that says nothing here.
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QApplication app(argc, argv);
-    installFontSubstitutes();
+    installFonts();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -54,7 +54,7 @@ void installScreens() {
 }
 
 bool launch() {
-    installFontSubstitutes();
+    installFonts();
     installChineseTranslations();
     app::settleOnTheWorkstation();
     const QString path = store::registerPath();

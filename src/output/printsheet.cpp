@@ -5,8 +5,63 @@
 
 namespace huji::output {
 
-QPixmap PrintSheet::image() {
-    return grab();
+namespace {
+
+// White paper round the frames, in the sheet's own pixels.
+constexpr int kPaperRim = 12;
+
+// A printer or PDF writer, seen by QWidget::render as a plain device. Rendering onto a printer
+// itself, Qt first paints the widgets into a bitmap, so the page would carry no text; through this
+// the widgets paint with the device's own engine, as text and lines.
+class VectorSurface : public QPaintDevice {
+  public:
+    explicit VectorSurface(QPaintDevice& device) : device_(device) {}
+    QPaintEngine* paintEngine() const override { return device_.paintEngine(); }
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+            case PdmWidth:
+                return device_.width();
+            case PdmHeight:
+                return device_.height();
+            case PdmWidthMM:
+                return device_.widthMM();
+            case PdmHeightMM:
+                return device_.heightMM();
+            case PdmNumColors:
+                return device_.colorCount();
+            case PdmDepth:
+                return device_.depth();
+            case PdmDpiX:
+                return device_.logicalDpiX();
+            case PdmDpiY:
+                return device_.logicalDpiY();
+            case PdmPhysicalDpiX:
+                return device_.physicalDpiX();
+            case PdmPhysicalDpiY:
+                return device_.physicalDpiY();
+            case PdmDevicePixelRatio:
+                return device_.devicePixelRatio();
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(device_.devicePixelRatioF() * devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+  private:
+    QPaintDevice& device_;
+};
+
+}  // namespace
+
+QRect PrintSheet::contentsArea() const {
+    return childrenRect().adjusted(-kPaperRim, -kPaperRim, kPaperRim, kPaperRim).intersected(rect());
+}
+
+QPageLayout::Orientation PrintSheet::orientation() const {
+    const QRect area = contentsArea();
+    return area.width() > area.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
 void PrintSheet::keepColoursWhenDisabled() {
@@ -18,16 +73,21 @@ void PrintSheet::keepColoursWhenDisabled() {
     setPalette(colours);
 }
 
-bool printImageOnOnePage(const QPixmap& image, QPaintDevice& device) {
+bool PrintSheet::printOnOnePage(QPaintDevice& device) {
+    VectorSurface surface(device);
     QPainter painter;
-    if (!painter.begin(&device)) {
+    if (!painter.begin(&surface)) {
         return false;
     }
+    const QRect area = contentsArea();
     const QRect page = painter.viewport();
-    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-    const QRect target(page.left() + (page.width() - size.width()) / 2, page.top(), size.width(), size.height());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, image);
+    painter.fillRect(page, Qt::white);
+    const double scale =
+        std::min(static_cast<double>(page.width()) / area.width(), static_cast<double>(page.height()) / area.height());
+    painter.translate(page.left() + (page.width() - area.width() * scale) / 2, page.top());
+    painter.scale(scale, scale);
+    // The window's own grey background stays off the paper.
+    render(&painter, QPoint(), QRegion(area), QWidget::DrawChildren);
     return painter.end();
 }
 

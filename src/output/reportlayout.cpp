@@ -1,10 +1,59 @@
 #include "output/reportlayout.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+#include <algorithm>
+
 #include "shell/fonts.h"
 
 namespace huji::output {
 
 namespace {
+
+constexpr double kCmPerInch = 2.54;
+constexpr int kMeasuringDpi = 1200;
+constexpr double kCmPerMetre = 100.0;
+// Room between a field's widest text and the next column.
+constexpr double kFieldRoom = 0.1;
+
+QFontMetricsF paperMetrics(const QFont& font) {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMetre = static_cast<int>(kMeasuringDpi * kCmPerMetre / kCmPerInch);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return QFontMetricsF(font, &device);
+}
+
+// The widest of `candidates`, `count` times over: the widest text of that many such characters.
+QString widest(const QFont& font, const QString& candidates, int count) {
+    QChar chosen = candidates.front();
+    for (const QChar c : candidates) {
+        if (paperWidth(font, QString(c)) > paperWidth(font, QString(chosen))) {
+            chosen = c;
+        }
+    }
+    return QString(count, chosen);
+}
+
+// An identity card number: 17 digits and a check character, a digit or "X".
+QString longestIdentityCardNumber(const QFont& font) {
+    return widest(font, QStringLiteral("0123456789"), 17) + widest(font, QStringLiteral("0123456789X"), 1);
+}
+
+// The longest household number the program makes: a prefix of at most three characters of any
+// kind, "-", and a generated serial of six digits (two random ones, one of the date, three of the
+// time).
+QString longestHouseholdNumber(const QFont& font) {
+    return widest(font, QStringLiteral("国WM@"), 3) + QLatin1Char('-') + widest(font, QStringLiteral("0123456789"), 6);
+}
+
+// A total counts at most the rows of a register of millions.
+QString largestTotal(const QFont& font) {
+    return widest(font, QStringLiteral("0123456789"), 7);
+}
 
 QFont titleFont(double points) {
     return songFont(points, true);
@@ -133,7 +182,56 @@ ReportLayout build(const ReportDesign& design) {
     return layout;
 }
 
+double rightEdge(const ReportSection& section) {
+    double right = 0;
+    for (const ReportControl& control : section.controls) {
+        right = std::max(right, control.left + control.width);
+    }
+    return right;
+}
+
+// Widens the control `name` of `owner` to hold `sample`. The controls of `bands` that begin at or
+// after its old right edge move right by as much; the report grows when they pass its right edge.
+void widenToHold(ReportLayout& layout, ReportSection& owner, const QString& name, const QString& sample,
+                 const QList<ReportSection*>& bands) {
+    auto control = std::find_if(owner.controls.begin(), owner.controls.end(),
+                                [&](const ReportControl& c) { return c.name == name; });
+    const double extra = paperWidth(control->font, sample) + kFieldRoom - control->width;
+    if (extra <= 0) {
+        return;
+    }
+    const double oldRight = control->left + control->width;
+    control->width += extra;
+    for (ReportSection* band : bands) {
+        for (ReportControl& other : band->controls) {
+            if (&other != &*control && other.left >= oldRight - 1e-9) {
+                other.left += extra;
+            }
+        }
+        layout.width = std::max(layout.width, rightEdge(*band));
+    }
+}
+
+// Identifiers and totals are never cut: their fields hold the longest value the register can have.
+void holdLongestValues(ReportLayout& layout, const QString& identifierField, const QString& identifier) {
+    widenToHold(layout, layout.detail, identifierField, identifier, {&layout.pageHeader, &layout.detail});
+    for (const QString& total : {QStringLiteral("Function1"), QStringLiteral("Function2")}) {
+        widenToHold(layout, layout.reportFooter, total, largestTotal(baseFont()), {&layout.reportFooter});
+    }
+}
+
 }  // namespace
+
+double paperWidth(const QFont& font, const QString& text) {
+    return paperMetrics(font).horizontalAdvance(text) / kMeasuringDpi * kCmPerInch;
+}
+
+QString elidedToFit(const QFont& font, const QString& text, double width) {
+    if (paperWidth(font, text) <= width) {
+        return text;
+    }
+    return paperMetrics(font).elidedText(text, Qt::ElideRight, width / kCmPerInch * kMeasuringDpi);
+}
 
 ReportLayout householdReportLayout() {
     ReportLayout layout = build({QStringLiteral("DataReport1"),
@@ -152,6 +250,7 @@ ReportLayout householdReportLayout() {
                                   {"Label9", "已迁出", 13.0, 2.0, "Text8", "是否已迁出", 13.0, 2.0}},
                                  {"Label7", "户口总数：", "户号", "Label8", "已迁出户口数："}});
     layout.width = 15.01;
+    holdLongestValues(layout, QStringLiteral("Text3"), longestHouseholdNumber(baseFont()));
     return layout;
 }
 
@@ -173,6 +272,7 @@ ReportLayout personReportLayout() {
                                  {"Label8", "人口总数：", "身份证号", "Label9", "已迁出人口数："}});
     // No width of its own: the printable width of the page.
     layout.width = layout.paper.width() - 2 * layout.margin;
+    holdLongestValues(layout, QStringLiteral("Text2"), longestIdentityCardNumber(baseFont()));
     return layout;
 }
 

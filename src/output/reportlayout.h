@@ -43,6 +43,11 @@ struct ReportLayout {
     ReportSection reportFooter;
 };
 
+// The width in centimetres that `text` takes in `font` on paper, measured at a printer's resolution.
+double paperWidth(const QFont& font, const QString& text);
+// `text`, or as much of it as fits in `width` centimetres followed by "…".
+QString elidedToFit(const QFont& font, const QString& text, double width);
+
 // The household report over 户口表 and the person report over 人口表.
 ReportLayout householdReportLayout();
 ReportLayout personReportLayout();

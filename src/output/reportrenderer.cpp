@@ -74,7 +74,10 @@ void ReportRenderer::place(QList<PlacedText>& texts, const ReportSection& sectio
                 text = control.text;
                 break;
             case ReportControl::Kind::Field:
-                text = row != nullptr ? row->value(fieldColumns_.value(i, -1)) : QString();
+                // Identifiers always fit their fields; a longer free text ends in "…" rather than
+                // in half a character.
+                text = elidedToFit(control.font, row != nullptr ? row->value(fieldColumns_.value(i, -1)) : QString(),
+                                   control.width);
                 break;
             case ReportControl::Kind::Total:
                 text = QString::number(totals_.value(control.column));
@@ -115,17 +118,12 @@ void ReportRenderer::paintPage(QPainter& painter, int page, double dotsPerCm) co
     const QList<PlacedText> texts = pageContents(page);
     painter.save();
     painter.setPen(Qt::black);
-    const double right = (layout_.margin + layout_.width) * dotsPerCm;
     for (const PlacedText& text : texts) {
         if (text.text.isEmpty()) {
             continue;
         }
         const QRectF box(text.rect.left() * dotsPerCm, text.rect.top() * dotsPerCm, text.rect.width() * dotsPerCm,
                          text.rect.height() * dotsPerCm);
-        // A text longer than its box is cut at the box's right edge, as on the report's design.
-        QRectF clip = box.adjusted(0, -box.height(), 0, box.height());
-        clip.setRight(std::min(clip.right(), right));
-        painter.setClipRect(clip);
         painter.setFont(text.font);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text.text);
     }

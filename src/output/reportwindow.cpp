@@ -202,8 +202,7 @@ void ReportWindow::printReport() {
     printer.setFullPage(true);
     printer.setPageLayout(wholePaper());
     printer.setDocName(windowTitle());
-    const PrinterChoice choice =
-        choosePrinter(this, printer, QStringLiteral("没有安装打印机。\n可以将报表导出为 PDF 文件。"));
+    const PrinterChoice choice = choosePrinter(this, printer, QStringLiteral("可以将报表导出为 PDF 文件。"));
     if (choice == PrinterChoice::NoPrinter) {
         exportPdf();
     }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QScreen>
 
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
@@ -15,10 +16,6 @@
 namespace huji::output {
 
 namespace {
-
-QPageLayout::Orientation orientationFor(const QPixmap& image) {
-    return image.width() > image.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
 
 // A printer on a desk, drawn rather than shipped.
 QPixmap printerPicture() {
@@ -64,38 +61,56 @@ void SheetPrintDialog::closeEvent(QCloseEvent* event) {
 void SheetPrintDialog::open() {
     showMaximisedScreen(sheet_);
     showDialog(this);
+    placeBesideSheet();
     sheet_->setEnabled(false);
     mainMenus().setMainWindowEnabled(false);
     mainMenus().setExitButtonEnabled(false);
+}
+
+QRect SheetPrintDialog::sheetFields() const {
+    const QRect area = sheet_->contentsArea();
+    return {sheet_->mapToGlobal(area.topLeft()), area.size()};
+}
+
+void SheetPrintDialog::placeBesideSheet() {
+    constexpr int kGap = 8;
+    const QRect fields = sheetFields();
+    const QRect screen = sheet_->screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveTopLeft({fields.right() + kGap, fields.top()});
+    if (frame.right() > screen.right()) {
+        frame.moveTopLeft({fields.left(), fields.bottom() + kGap});
+    }
+    // Where neither fits, the dialog stays on the screen all the same.
+    frame.moveRight(std::min(frame.right(), screen.right()));
+    frame.moveBottom(std::min(frame.bottom(), screen.bottom()));
+    move(frame.topLeft());
 }
 
 void SheetPrintDialog::printSheet() {
     if (!sheet_) {
         return;
     }
-    const QPixmap image = sheet_->image();
-    if (!seams().printerAvailable()) {
-        ShowMessage(this, QStringLiteral("没有安装打印机。\n可以将此页另存为 PDF 文件。"), kNoticeTitle);
-        saveAsPdf(image);
-        return;
-    }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(orientationFor(image));
+    printer.setPageOrientation(sheet_->orientation());
     printer.setDocName(sheet_->windowTitle());
     // The office prints the sheet whichever button closed the printer dialog.
-    seams().printDialog(&printer, this);
-    printImageOnOnePage(image, printer);
+    if (choosePrinter(this, printer, QStringLiteral("可以将此页另存为 PDF 文件。")) == PrinterChoice::NoPrinter) {
+        saveAsPdf();
+        return;
+    }
+    sheet_->printOnOnePage(printer);
 }
 
-void SheetPrintDialog::saveAsPdf(const QPixmap& image) {
+void SheetPrintDialog::saveAsPdf() {
     const QString path = askPdfPath(this, QStringLiteral("另存为 PDF 文件"), sheet_->windowTitle());
     if (path.isEmpty()) {
         return;
     }
     const bool written = writePdfFile(path, [&](QPdfWriter& writer) {
-        writer.setPageOrientation(orientationFor(image));
+        writer.setPageOrientation(sheet_->orientation());
         writer.setTitle(sheet_->windowTitle());
-        return printImageOnOnePage(image, writer);
+        return sheet_->printOnOnePage(writer);
     });
     if (!written) {
         reportUnwritable(this, path);

@@ -12,7 +12,7 @@ class sheetprintdialog;
 
 namespace huji::output {
 
-// The small dialog beside a shown sheet: "打印" prints the sheet's image, as often as asked;
+// The small dialog beside a shown sheet: "打印" prints the sheet as drawn, as often as asked;
 // "取消" closes the sheet and gives the main window back. frmpt and frmpt2 differ only in name and caption.
 class SheetPrintDialog : public QWidget {
     Q_OBJECT
@@ -22,6 +22,8 @@ class SheetPrintDialog : public QWidget {
 
     // Shows the sheet and this dialog; the sheet and the whole main window wait until "取消".
     void open();
+    // Where on the screen the sheet's frames and captions are.
+    QRect sheetFields() const;
 
   protected:
     SheetPrintDialog(const QString& name, const QString& caption, PrintSheet* sheet);
@@ -34,7 +36,10 @@ class SheetPrintDialog : public QWidget {
     void cancel();
 
   private:
-    void saveAsPdf(const QPixmap& image);
+    void saveAsPdf();
+    // Beside the sheet's fields where the screen has room on their right, else below them, so
+    // that the operator sees what is printed.
+    void placeBesideSheet();
 
     std::unique_ptr<Ui::sheetprintdialog> ui_;
     QPointer<PrintSheet> sheet_;

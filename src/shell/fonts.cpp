@@ -1,14 +1,50 @@
 #include "shell/fonts.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
 #include <QStringList>
 #include <QWidget>
+#include <QtGlobal>
 
 namespace huji {
 
-void installFontSubstitutes() {
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-                                                        QStringLiteral("AR PL UMing CN")});
-    QFont::insertSubstitutions(QStringLiteral("SimSun"), {QStringLiteral("Noto Serif CJK SC")});
+namespace {
+
+// Beside the program started from the build, in the machine's shared folder once installed, and the
+// build's own folder for the tests and benchmarks, which live elsewhere in it.
+QString paperFontFolder() {
+    const QStringList folders = {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts")),
+                                 QStringLiteral(HUJI_INSTALLED_FONT_DIR), QStringLiteral(HUJI_BUILD_FONT_DIR)};
+    for (const QString& folder : folders) {
+        if (QDir(folder).exists()) {
+            return folder;
+        }
+    }
+    return folders.last();
+}
+
+void registerPaperFont() {
+    const QDir folder(paperFontFolder());
+    const QStringList files = folder.entryList({QStringLiteral("*.otf")}, QDir::Files);
+    if (files.isEmpty()) {
+        qWarning("huji: no paper font in %s; PDF files may carry a wrong text layer", qPrintable(folder.path()));
+    }
+    for (const QString& file : files) {
+        if (QFontDatabase::addApplicationFont(folder.filePath(file)) < 0) {
+            qWarning("huji: the font %s could not be loaded", qPrintable(folder.filePath(file)));
+        }
+    }
+}
+
+}  // namespace
+
+void installFonts() {
+    registerPaperFont();
+    QFont::insertSubstitutions(QStringLiteral("宋体"),
+                               {kPaperFamily, QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                                QStringLiteral("AR PL UMing CN")});
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), {kPaperFamily, QStringLiteral("Noto Serif CJK SC")});
 }
 
 QFont songFont(qreal pointSize, bool bold) {

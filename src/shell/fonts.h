@@ -1,13 +1,19 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 class QWidget;
 
 namespace huji {
 
-// Screens ask for 宋体 by name; on machines without it a Song face of the Noto CJK family stands in.
-void installFontSubstitutes();
+// The face that stands in for 宋体: Noto Serif CJK SC, derived so that every PDF's text layer says
+// what its glyphs show.
+inline const QString kPaperFamily = QStringLiteral("Huji Serif CJK SC");
+
+// Registers the paper font and lets screens ask for 宋体 by name: on machines without it the paper
+// font (or else another Song face) stands in.
+void installFonts();
 
 // The Song face of the headings, questions, reports and the splash picture.
 QFont songFont(qreal pointSize, bool bold = false);

@@ -42,12 +42,18 @@ bool writePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& p
     return file.commit();
 }
 
-PrinterChoice choosePrinter(QWidget* parent, QPrinter& printer, const QString& noPrinter) {
-    if (!seams().printerAvailable()) {
-        ShowMessage(parent, noPrinter, kNoticeTitle);
-        return PrinterChoice::NoPrinter;
+PrinterChoice choosePrinter(QWidget* parent, QPrinter& printer, const QString& instead) {
+    switch (seams().printerState()) {
+        case PrinterState::Ready:
+            return seams().printDialog(&printer, parent) ? PrinterChoice::Confirmed : PrinterChoice::Cancelled;
+        case PrinterState::NoPrinter:
+            ShowMessage(parent, QStringLiteral("没有安装打印机。\n%1").arg(instead), kNoticeTitle);
+            break;
+        case PrinterState::ServiceStopped:
+            ShowMessage(parent, QStringLiteral("打印服务没有运行，无法打印。\n%1").arg(instead), kNoticeTitle);
+            break;
     }
-    return seams().printDialog(&printer, parent) ? PrinterChoice::Confirmed : PrinterChoice::Cancelled;
+    return PrinterChoice::NoPrinter;
 }
 
 }  // namespace huji

@@ -24,8 +24,9 @@ void reportUnwritable(QWidget* parent, const QString& path);
 bool writePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint);
 
 enum class PrinterChoice { Confirmed, Cancelled, NoPrinter };
-// The way to paper: the printer dialog for `printer`, or, where no printer is installed, the notice
-// `noPrinter` (titled 提示), after which the caller offers a PDF file instead.
-PrinterChoice choosePrinter(QWidget* parent, QPrinter& printer, const QString& noPrinter);
+// The way to paper: the printer dialog for `printer`, or, where nothing can print, a notice (titled
+// 提示) of why not (no printer installed, or the print service stopped) and that `instead` can be
+// done, after which the caller offers a PDF file.
+PrinterChoice choosePrinter(QWidget* parent, QPrinter& printer, const QString& instead);
 
 }  // namespace huji

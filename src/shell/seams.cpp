@@ -1,6 +1,9 @@
 #include "shell/seams.h"
 
+#include <cups/cups.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -33,8 +36,29 @@ bool realPrintDialog(QPrinter* printer, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool realPrinterAvailable() {
-    return !QPrinterInfo::availablePrinters().isEmpty();
+// The CUPS scheduler answers on its socket or port.
+bool printServiceAnswers() {
+    http_t* connection =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 3000, nullptr);
+    if (connection == nullptr) {
+        return false;
+    }
+    httpClose(connection);
+    return true;
+}
+
+// CUPS is set up on this machine, or the client is pointed at a print server elsewhere.
+bool printServiceInstalled() {
+    const QString configuration = qEnvironmentVariable("CUPS_SERVERROOT", QStringLiteral("/etc/cups"));
+    return qEnvironmentVariableIsSet("CUPS_SERVER") || QDir(configuration).exists();
+}
+
+PrinterState realPrinterState() {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) {
+        return PrinterState::Ready;
+    }
+    // Printers are set up in the scheduler, which cannot be asked while it is stopped.
+    return printServiceInstalled() && !printServiceAnswers() ? PrinterState::ServiceStopped : PrinterState::NoPrinter;
 }
 
 double realRandom() {
@@ -47,7 +71,7 @@ Seams realSeams() {
     s.openFileName = realOpenFileName;
     s.saveFileName = realSaveFileName;
     s.printDialog = realPrintDialog;
-    s.printerAvailable = realPrinterAvailable;
+    s.printerState = realPrinterState;
     s.beep = [] { QApplication::beep(); };
     s.now = [] { return QDateTime::currentDateTime(); };
     s.random = realRandom;

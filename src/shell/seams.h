@@ -12,6 +12,10 @@ namespace huji {
 // The caption of the main window, and the title of messages that carry none of their own.
 inline const QString kApplicationTitle = QStringLiteral("户籍管理系统");
 
+// Whether anything can print: a printer, no printer at all, or printers the print service would
+// offer if it were running.
+enum class PrinterState { Ready, NoPrinter, ServiceStopped };
+
 // Everything a test cannot click goes through here. The running program uses the real Qt parts;
 // a test may replace any of them, record what was shown and answer.
 struct Seams {
@@ -24,7 +28,7 @@ struct Seams {
         saveFileName;
     // The printer dialog; true when the operator confirmed it.
     std::function<bool(QPrinter* printer, QWidget* parent)> printDialog;
-    std::function<bool()> printerAvailable;
+    std::function<PrinterState()> printerState;
     std::function<void()> beep;
     std::function<QDateTime()> now;
     // A uniform draw r with 0 <= r < 1.

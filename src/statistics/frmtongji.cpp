@@ -188,7 +188,7 @@ void frmtongji::printClicked() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(sheetLayout());
     printer.setDocName(offeredName());
-    switch (choosePrinter(this, printer, QStringLiteral("没有安装打印机。\n可以将统计导出为 PDF 文件。"))) {
+    switch (choosePrinter(this, printer, QStringLiteral("可以将统计导出为 PDF 文件。"))) {
         case PrinterChoice::NoPrinter:
             exportPdf();
             break;

@@ -3,8 +3,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 #include "output/install.h"
+#include "output/sheetprintdialog.h"
+#include "paperregister.h"
 #include "pdfpages.h"
 #include "shell/mainfrm.h"
 #include "store/connection.h"
@@ -304,6 +307,20 @@ class PrintingTest : public QObject {
         QVERIFY(fixture->messages().isEmpty());
     }
 
+    void printDialogLeavesTheSheetsFieldsInView_data() {
+        printPrintsTheSheetEachTimeWhicheverButtonClosedThePrinterDialog_data();
+    }
+
+    void printDialogLeavesTheSheetsFieldsInView() {
+        QFETCH(bool, person);
+        QVERIFY(person ? askForPerson(QStringLiteral("ID1"))
+                       : askForHousehold(QStringLiteral("A"), QStringLiteral("1")));
+        auto* dialog = screen<output::SheetPrintDialog>(person ? QStringLiteral("frmpt2") : QStringLiteral("frmpt"));
+        QVERIFY(dialog != nullptr);
+        QVERIFY(!dialog->frameGeometry().intersects(dialog->sheetFields()));
+        QVERIFY(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+    }
+
     void sheetPrintsAsDrawnThoughDisabled() {
         QVERIFY(askForHousehold(QStringLiteral("A"), QStringLiteral("1")));
         QWidget* sheet = screen(QStringLiteral("frmphu"));
@@ -313,8 +330,18 @@ class PrintingTest : public QObject {
                  colours.color(QPalette::Active, QPalette::WindowText));
     }
 
+    void withoutAPrinterTheSheetIsSavedAsPdf_data() {
+        QTest::addColumn<PrinterState>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no printer") << PrinterState::NoPrinter << "没有安装打印机。\n可以将此页另存为 PDF 文件。";
+        QTest::newRow("print service stopped")
+            << PrinterState::ServiceStopped << "打印服务没有运行，无法打印。\n可以将此页另存为 PDF 文件。";
+    }
+
     void withoutAPrinterTheSheetIsSavedAsPdf() {
-        fixture->setPrinterAvailable(false);
+        QFETCH(PrinterState, state);
+        QFETCH(QString, message);
+        fixture->setPrinterState(state);
         QVERIFY(askForPerson(QStringLiteral("ID1")));
         QWidget* dialog = screen(QStringLiteral("frmpt2"));
         const QString path = files->filePath(QStringLiteral("sheet"));
@@ -322,8 +349,33 @@ class PrintingTest : public QObject {
         QVERIFY(click(dialog, QStringLiteral("Command1")));
         QCOMPARE(fixture->printDialogs(), 0);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
-        QVERIFY(fixture->lastMessage().text.contains(QStringLiteral("没有安装打印机")));
+        QCOMPARE(fixture->lastMessage().text, message);
         QCOMPARE(pdfPages(path + QStringLiteral(".pdf")), 1);
+    }
+
+    void sheetPdfTextSaysWhatTheRegisterSays_data() {
+        QTest::addColumn<bool>("person");
+        QTest::addColumn<bool>("printed");  // through the printer, or saved as PDF without one
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("household, printed") << false << true << householdSheetLines();
+        QTest::newRow("household, saved") << false << false << householdSheetLines();
+        QTest::newRow("person, printed") << true << true << personSheetLines();
+        QTest::newRow("person, saved") << true << false << personSheetLines();
+    }
+
+    void sheetPdfTextSaysWhatTheRegisterSays() {
+        QFETCH(bool, person);
+        QFETCH(bool, printed);
+        QFETCH(QStringList, lines);
+        seedPaperRegister(*fixture);
+        fixture->setPrinterState(printed ? PrinterState::Ready : PrinterState::NoPrinter);
+        const QString path = files->filePath(QStringLiteral("sheet.pdf"));
+        fixture->printToPdf(path);
+        fixture->answerSaveFile(path);
+        QVERIFY(person ? askForPerson(kPaperIdNumber) : askForHousehold(kPaperPrefix, kPaperSerial));
+        QVERIFY(click(screen(person ? QStringLiteral("frmpt2") : QStringLiteral("frmpt")), QStringLiteral("Command1")));
+        QCOMPARE(pdfPages(path), 1);
+        QCOMPARE(pdfTextLines(path), lines);
     }
 
     void cancelClosesTheSheetAndGivesTheMainWindowBack_data() {

@@ -7,6 +7,7 @@
 
 #include "output/install.h"
 #include "output/reportwindow.h"
+#include "paperregister.h"
 #include "pdfpages.h"
 #include "store/connection.h"
 #include "store/operations.h"
@@ -218,41 +219,51 @@ class ReportsTest : public QObject {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("control");
-        QTest::addColumn<QRectF>("rect");  // in cm on the paper: margins of 2.54 cm
+        QTest::addColumn<QRectF>("rect");    // as designed, in cm on the paper: margins of 2.54 cm
+        QTest::addColumn<QString>("after");  // the widened field whose growth moves the control right
         QTest::addColumn<double>("points");
         QTest::addColumn<bool>("bold");
         const double m = 2.54;
         QTest::newRow("title 1") << "hbaobiao"
                                  << "DataReport1"
-                                 << "Label1" << QRectF(m + 5, m, 5, 1.01) << 15.0 << true;
+                                 << "Label1" << QRectF(m + 5, m, 5, 1.01) << "" << 15.0 << true;
+        QTest::newRow("household number caption") << "hbaobiao"
+                                                  << "DataReport1"
+                                                  << "Label4" << QRectF(m, m + 1.01, 2, 0.42) << "" << 10.5 << true;
         QTest::newRow("address caption") << "hbaobiao"
                                          << "DataReport1"
-                                         << "Label5" << QRectF(m + 9, m + 1.01, 3, 0.42) << 10.5 << true;
-        QTest::newRow("moved-out caption 1") << "hbaobiao"
-                                             << "DataReport1"
-                                             << "Label9" << QRectF(m + 13, m + 1.01, 2, 0.42) << 10.5 << true;
+                                         << "Label5" << QRectF(m + 9, m + 1.01, 3, 0.42) << "Text3" << 10.5 << true;
+        QTest::newRow("moved-out caption 1")
+            << "hbaobiao"
+            << "DataReport1"
+            << "Label9" << QRectF(m + 13, m + 1.01, 2, 0.42) << "Text3" << 10.5 << true;
         QTest::newRow("address field") << "hbaobiao"
                                        << "DataReport1"
-                                       << "Text4" << QRectF(m + 8, m + 1.43, 5, 0.42) << 9.0 << false;
-        QTest::newRow("households total") << "hbaobiao"
-                                          << "DataReport1"
-                                          << "Function1" << QRectF(m + 2, m + 1.85 + 1.0, 1, 0.42) << 9.0 << false;
-        QTest::newRow("moved-out total caption 1") << "hbaobiao"
-                                                   << "DataReport1"
-                                                   << "Label8" << QRectF(m + 3, m + 1.85 + 1.0, 3, 0.42) << 9.0 << true;
+                                       << "Text4" << QRectF(m + 8, m + 1.43, 5, 0.42) << "Text3" << 9.0 << false;
+        QTest::newRow("households total caption")
+            << "hbaobiao"
+            << "DataReport1"
+            << "Label7" << QRectF(m, m + 1.85 + 1.0, 2, 0.42) << "" << 9.0 << true;
+        QTest::newRow("moved-out total caption 1")
+            << "hbaobiao"
+            << "DataReport1"
+            << "Label8" << QRectF(m + 3, m + 1.85 + 1.0, 3, 0.42) << "Function1" << 9.0 << true;
         QTest::newRow("title 2") << "pbaobiao"
                                  << "DataReport2"
-                                 << "Label1" << QRectF(m + 4, m, 5, 1.01) << 14.25 << true;
+                                 << "Label1" << QRectF(m + 4, m, 5, 1.01) << "" << 14.25 << true;
+        QTest::newRow("name field") << "pbaobiao"
+                                    << "DataReport2"
+                                    << "Text1" << QRectF(m, m + 1.65, 2, 0.42) << "" << 9.0 << false;
         QTest::newRow("education caption") << "pbaobiao"
                                            << "DataReport2"
-                                           << "Label6" << QRectF(m + 8, m + 1.01, 2, 0.42) << 10.5 << true;
+                                           << "Label6" << QRectF(m + 8, m + 1.01, 2, 0.42) << "Text2" << 10.5 << true;
         QTest::newRow("moved-out field 2") << "pbaobiao"
                                            << "DataReport2"
-                                           << "Text6" << QRectF(m + 10, m + 1.65, 2, 0.42) << 9.0 << false;
-        QTest::newRow("moved-out total 2")
+                                           << "Text6" << QRectF(m + 10, m + 1.65, 2, 0.42) << "Text2" << 9.0 << false;
+        QTest::newRow("moved-out total caption 2")
             << "pbaobiao"
             << "DataReport2"
-            << "Function2" << QRectF(m + 6, m + 1.65 + 0.77 + 1.0, 1, 0.42) << 9.0 << false;
+            << "Label9" << QRectF(m + 3, m + 1.65 + 0.77 + 1.0, 3, 0.42) << "Function1" << 9.0 << true;
     }
 
     void controlsSitWhereTheLayoutPutsThem() {
@@ -260,13 +271,22 @@ class ReportsTest : public QObject {
         QFETCH(QString, name);
         QFETCH(QString, control);
         QFETCH(QRectF, rect);
+        QFETCH(QString, after);
         QFETCH(double, points);
         QFETCH(bool, bold);
         fixture->seedHousehold(household(QStringLiteral("A-1"), QStringLiteral("张三")),
                                {person(QStringLiteral("ID1"), QStringLiteral("张三"), QStringLiteral("A-1"))});
         ReportWindow* report = openReport(entry, name);
         QVERIFY(report != nullptr);
-        for (const PlacedText& text : report->renderer().pageContents(0)) {
+        const QList<PlacedText> page = report->renderer().pageContents(0);
+        const QHash<QString, double> designedWidths = {{"Text3", 2.0}, {"Text2", 2.0}, {"Function1", 1.0}};
+        for (const PlacedText& text : page) {
+            if (!after.isEmpty() && text.control == after) {
+                QVERIFY(text.rect.width() > designedWidths.value(after));
+                rect.translate(text.rect.width() - designedWidths.value(after), 0);
+            }
+        }
+        for (const PlacedText& text : page) {
             if (text.control != control) {
                 continue;
             }
@@ -280,6 +300,40 @@ class ReportsTest : public QObject {
             return;
         }
         QFAIL("control not on the first page");
+    }
+
+    void everyTextFitsItsFieldWithinThePrintableWidth_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("households") << "hbaobiao"
+                                    << "DataReport1";
+        QTest::newRow("persons") << "pbaobiao"
+                                 << "DataReport2";
+    }
+
+    void everyTextFitsItsFieldWithinThePrintableWidth() {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        seedPaperRegister(*fixture);
+        ReportWindow* report = openReport(entry, name);
+        QVERIFY(report != nullptr);
+        const QList<PlacedText> page = report->renderer().pageContents(0);
+        for (const PlacedText& text : page) {
+            const QString what = text.control + QStringLiteral(" ") + text.text;
+            QVERIFY2(output::paperWidth(text.font, text.text) <= text.rect.width(), qPrintable(what));
+            QVERIFY2(text.rect.right() <= 21.0 - 2.54 + 1e-9, qPrintable(what));
+            for (const PlacedText& other : page) {
+                const bool sameLine = &other != &text && other.section == text.section &&
+                                      std::abs(other.rect.top() - text.rect.top()) < 1e-9;
+                const bool apart =
+                    other.rect.left() >= text.rect.right() - 1e-9 || other.rect.right() <= text.rect.left() + 1e-9;
+                QVERIFY2(!sameLine || apart, qPrintable(what + QStringLiteral(" / ") + other.control));
+            }
+        }
+        const bool households = name == QLatin1String("DataReport1");
+        const QStringList identifiers = households ? QStringList{"ABC-82621", "东城区-552622"}
+                                                   : QStringList{"11010119820315262X", "110101198203152611"};
+        QCOMPARE(column(page, households ? QStringLiteral("Text3") : QStringLiteral("Text2")), identifiers);
     }
 
     void longRegisterRepeatsThePageHeaderAndShowsTheReportHeaderOnce() {
@@ -392,9 +446,19 @@ class ReportsTest : public QObject {
         QCOMPARE(pdfPages(path), accepted ? 1 : -1);
     }
 
+    void withoutAPrinterTheReportIsSavedAsPdf_data() {
+        QTest::addColumn<PrinterState>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no printer") << PrinterState::NoPrinter << "没有安装打印机。\n可以将报表导出为 PDF 文件。";
+        QTest::newRow("print service stopped")
+            << PrinterState::ServiceStopped << "打印服务没有运行，无法打印。\n可以将报表导出为 PDF 文件。";
+    }
+
     void withoutAPrinterTheReportIsSavedAsPdf() {
+        QFETCH(PrinterState, state);
+        QFETCH(QString, message);
         seedTwoHouseholdsOneMovedOut();
-        fixture->setPrinterAvailable(false);
+        fixture->setPrinterState(state);
         ReportWindow* report = openReport(QStringLiteral("hbaobiao"), QStringLiteral("DataReport1"));
         QVERIFY(report != nullptr);
         const QString path = files->filePath(QStringLiteral("households.pdf"));
@@ -402,7 +466,7 @@ class ReportsTest : public QObject {
         QVERIFY(click(report, QStringLiteral("printButton")));
         QCOMPARE(fixture->printDialogs(), 0);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
-        QVERIFY(fixture->lastMessage().text.contains(QStringLiteral("没有安装打印机")));
+        QCOMPARE(fixture->lastMessage().text, message);
         QCOMPARE(pdfPages(path), 1);
     }
 
@@ -480,6 +544,34 @@ class ReportsTest : public QObject {
         QCOMPARE(fixture->messages().size(), 1);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
         QCOMPARE(column(report->renderer().pageContents(0), QStringLiteral("Text3")), (QStringList{"A-1", "B-2"}));
+    }
+
+    void pdfTextSaysWhatTheRegisterSays_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("households") << "hbaobiao"
+                                    << "DataReport1";
+        QTest::newRow("persons") << "pbaobiao"
+                                 << "DataReport2";
+    }
+
+    void pdfTextSaysWhatTheRegisterSays() {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        seedPaperRegister(*fixture);
+        ReportWindow* report = openReport(entry, name);
+        QVERIFY(report != nullptr);
+        const QString path = files->filePath(QStringLiteral("report.pdf"));
+        fixture->answerSaveFile(path);
+        QVERIFY(click(report, QStringLiteral("exportButton")));
+        if (name == QLatin1String("DataReport1")) {
+            // The address too long for its field is shown as far as it fits.
+            const QString address = column(report->renderer().pageContents(0), QStringLiteral("Text4")).value(1);
+            QVERIFY(address.endsWith(QStringLiteral("…")) && kLongAddress.startsWith(address.chopped(1)));
+            QCOMPARE(pdfTextLines(path), householdReportLines(address));
+        } else {
+            QCOMPARE(pdfTextLines(path), personReportLines());
+        }
     }
 
     void shots_data() {

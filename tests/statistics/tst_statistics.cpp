@@ -395,7 +395,7 @@ class StatisticsTest : public QObject {
 
     void withoutAPrinterTheFigureIsOfferedAsPdf() {
         QWidget* statistics = openStatistics();
-        fixture->setPrinterAvailable(false);
+        fixture->setPrinterState(PrinterState::NoPrinter);
         const QString path = exported(QStringLiteral("instead.pdf"));
         fixture->answerSaveFile(path);
         QVERIFY(click(statistics, QStringLiteral("Command6")));

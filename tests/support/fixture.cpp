@@ -69,7 +69,7 @@ RegisterFixture::RegisterFixture() : now_(QDate(2026, 12, 22), QTime(9, 5, 7)) {
         printAnswers_.pop_front();
         return accepted;
     };
-    s.printerAvailable = [this] { return printerAvailable_; };
+    s.printerState = [this] { return printerState_; };
     s.beep = [this] { ++beeps_; };
     s.now = [this] { return now_; };
     s.random = [this] {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <deque>
 
+#include "shell/seams.h"
 #include "store/connection.h"
 #include "store/records.h"
 #include "store/schema.h"
@@ -59,7 +60,7 @@ class RegisterFixture {
     void answerPrintDialog(bool accepted) { printAnswers_.push_back(accepted); }
     // Where the printer dialog's printer prints: a PDF file (set on the printer before it prints).
     void printToPdf(const QString& path) { printPdf_ = path; }
-    void setPrinterAvailable(bool available) { printerAvailable_ = available; }
+    void setPrinterState(PrinterState state) { printerState_ = state; }
     const QList<FileDialogRequest>& openRequests() const { return openRequests_; }
     const QList<FileDialogRequest>& saveRequests() const { return saveRequests_; }
     int printDialogs() const { return printDialogs_; }
@@ -89,7 +90,7 @@ class RegisterFixture {
     std::deque<QString> saveAnswers_;
     std::deque<bool> printAnswers_;
     QString printPdf_;
-    bool printerAvailable_ = true;
+    PrinterState printerState_ = PrinterState::Ready;
     QList<FileDialogRequest> openRequests_;
     QList<FileDialogRequest> saveRequests_;
     int printDialogs_ = 0;

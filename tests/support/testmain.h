@@ -15,7 +15,7 @@ void prepareEnvironment();
         huji::test::prepareEnvironment();             \
         QApplication app(argc, argv);                 \
         app.setAttribute(Qt::AA_Use96Dpi, true);      \
-        huji::installFontSubstitutes();               \
+        huji::installFonts();                         \
         TestClass testObject;                         \
         return QTest::qExec(&testObject, argc, argv); \
     }
