@@ -2,6 +2,7 @@
 
 #include "query/recordlayout.h"
 #include "register/birthdate.h"
+#include "shell/entryaids.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
@@ -150,6 +151,11 @@ void frmpeoplexg::saveCorrection() {
     }
     const store::PersonCorrection stored{typed.name.trimmed(), typed.idNumber.trimmed(),   typed.education,
                                          typed.maritalStatus,  typed.occupation.trimmed(), typed.employer.trimmed()};
+    store::PersonRecord corrected = ShownPerson;
+    corrected.idNumber = stored.idNumber;
+    if (!PersonHintsAccepted(this, corrected, ui_->Text1, false)) {
+        return;
+    }
     const bool written = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
         store::persons::correct(db, shownPerson_.name, shownPerson_.householdNumber, shownPerson_.idNumber, stored);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <optional>
 
 namespace huji::rules {
 
@@ -17,5 +19,8 @@ QString JoinBirthDate(const BirthDate& date);
 // Characters 1-4 are the year, 5-6 the month, 7 onward (at most two) the day; a short text leaves the
 // missing parts empty.
 BirthDate SplitBirthDate(const QString& stored);
+
+// The stored birth date as a date; empty when it is not one.
+std::optional<QDate> ReadBirthDate(const QString& stored);
 
 }  // namespace huji::rules

@@ -5,6 +5,7 @@
 #include "register/householdnumber.h"
 #include "registration/frmhome.h"
 #include "registration/loadedscreen.h"
+#include "shell/entryaids.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
@@ -293,6 +294,10 @@ bool frmpeople::ValidatePersonFields() {
     return true;
 }
 
+bool frmpeople::readyToSave() {
+    return ValidatePersonFields() && PersonHintsAccepted(this, enteredPerson(), ui_->Text1, true);
+}
+
 store::PersonRecord frmpeople::enteredPerson() const {
     store::PersonRecord person;
     person.name = ui_->Text9->text().trimmed();
@@ -328,7 +333,7 @@ void frmpeople::markMoveInDate() {
 
 void frmpeople::createHousehold() {
     const frmhome* household = frmhome::loaded();
-    if (household == nullptr || !ValidatePersonFields()) {
+    if (household == nullptr || !readyToSave()) {
         return;
     }
     markMoveInDate();
@@ -343,7 +348,7 @@ void frmpeople::createHousehold() {
 }
 
 void frmpeople::addPerson() {
-    if (!ValidatePersonFields()) {
+    if (!readyToSave()) {
         return;
     }
     markMoveInDate();
@@ -359,7 +364,7 @@ void frmpeople::addPerson() {
 }
 
 void frmpeople::moveInPerson() {
-    if (!ValidatePersonFields() || !InsertPerson()) {
+    if (!readyToSave() || !InsertPerson()) {
         return;
     }
     finishWithExistingHousehold(QStringLiteral("您已经成功迁入了一个新人口"));

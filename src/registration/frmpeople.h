@@ -63,6 +63,8 @@ class frmpeople : public QWidget {
     bool refuse(const QString& message, QLineEdit* focus = nullptr);
     // As refuse, the box emptied as well.
     bool refuseAndEmpty(const QString& message, QLineEdit* box);
+    // The checks, then the hints the clerk may overrule; true when the person is to be written.
+    bool readyToSave();
     bool birthDateMissing() const;
     QString householdNumber() const;
     QString BirthDateText() const;

@@ -23,6 +23,17 @@ void realMessage(QWidget* parent, const QString& text, const QString& title) {
     box.exec();
 }
 
+bool realQuestion(QWidget* parent, const QString& text, const QString& title, const QString& first,
+                  const QString& second) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    QPushButton* firstButton = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton* secondButton = box.addButton(second, QMessageBox::RejectRole);
+    box.setDefaultButton(secondButton);
+    box.setEscapeButton(secondButton);
+    box.exec();
+    return box.clickedButton() == firstButton;
+}
+
 QString realOpenFileName(QWidget* parent, const QString& caption, const QString& initialPath, const QString& filter) {
     return QFileDialog::getOpenFileName(parent, caption, initialPath, filter);
 }
@@ -68,6 +79,7 @@ double realRandom() {
 Seams realSeams() {
     Seams s;
     s.message = realMessage;
+    s.question = realQuestion;
     s.openFileName = realOpenFileName;
     s.saveFileName = realSaveFileName;
     s.printDialog = realPrintDialog;
@@ -92,6 +104,11 @@ void resetSeams() {
 
 void ShowMessage(QWidget* parent, const QString& text, const QString& title) {
     seams().message(parent, text, title.isEmpty() ? kApplicationTitle : title);
+}
+
+bool AskQuestion(QWidget* parent, const QString& text, const QString& title, const QString& first,
+                 const QString& second) {
+    return seams().question(parent, text, title.isEmpty() ? kApplicationTitle : title, first, second);
 }
 
 void Beep() {

@@ -21,6 +21,11 @@ enum class PrinterState { Ready, NoPrinter, ServiceStopped };
 struct Seams {
     // A message box with an OK button only and no icon.
     std::function<void(QWidget* parent, const QString& text, const QString& title)> message;
+    // A question with two answers and no icon. The second answer is the default: Enter and Escape
+    // choose it. True when the operator chose the first.
+    std::function<bool(QWidget* parent, const QString& text, const QString& title, const QString& first,
+                       const QString& second)>
+        question;
     // Open and save dialogs: the chosen file's path, or the empty text when cancelled.
     std::function<QString(QWidget* parent, const QString& caption, const QString& initialPath, const QString& filter)>
         openFileName;
@@ -43,6 +48,9 @@ void resetSeams();
 
 // An OK-only message without icon; an empty title shows the application's title.
 void ShowMessage(QWidget* parent, const QString& text, const QString& title = QString());
+// The two-answer question; true for the first answer, false for the second (the default).
+bool AskQuestion(QWidget* parent, const QString& text, const QString& title, const QString& first,
+                 const QString& second);
 void Beep();
 // Today's date as the Chinese regional short date, year-month-day without leading zeros ("2026-1-5").
 QString DateText();

@@ -4,6 +4,7 @@
 
 #include "store/backend.h"
 #include "store/connection.h"
+#include "store/duplicates.h"
 #include "store/statistics.h"
 #include "store/transaction.h"
 #include "store/users.h"
@@ -41,7 +42,8 @@ void writeTables(Connection& db, const QString& adminPasswordHash) {
     for (RegisterTable table : kAllTables) {
         db.run(createTableStatement(db.backend(), table));
     }
-    for (const QStringList* statements : {&indexStatements(), &statistics::indexStatements()}) {
+    for (const QStringList* statements :
+         {&indexStatements(), &statistics::indexStatements(), &duplicates::indexStatements()}) {
         for (const QString& statement : *statements) {
             db.run(statement);
         }

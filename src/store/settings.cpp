@@ -9,6 +9,7 @@ namespace huji::store {
 
 namespace {
 const QString kKey = QStringLiteral("InitialAdminPassword/hash");
+const QString kIdNumberCheckKey = QStringLiteral("IdNumberCheck/enabled");
 }
 
 std::optional<QString> initialAdminPasswordHash() {
@@ -27,6 +28,11 @@ void setInitialAdminPasswordHash(const QString& hash) {
     if (settings.status() != QSettings::NoError) {
         throw StoreError(QStringLiteral("无法保存设置文件：%1").arg(settingsPath()));
     }
+}
+
+bool idNumberCheckEnabled() {
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    return settings.value(kIdNumberCheckKey, true).toBool();
 }
 
 }  // namespace huji::store

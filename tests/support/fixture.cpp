@@ -48,6 +48,16 @@ RegisterFixture::RegisterFixture() : now_(QDate(2026, 12, 22), QTime(9, 5, 7)) {
 
     Seams& s = seams();
     s.message = [this](QWidget*, const QString& text, const QString& title) { messages_.append({text, title}); };
+    s.question = [this](QWidget*, const QString& text, const QString& title, const QString& first,
+                        const QString& second) {
+        questions_.append({text, title, first, second});
+        if (questionAnswers_.empty()) {
+            return true;
+        }
+        const bool answer = questionAnswers_.front();
+        questionAnswers_.pop_front();
+        return answer;
+    };
     s.openFileName = [this](QWidget*, const QString& caption, const QString& initialPath, const QString& filter) {
         openRequests_.append({caption, initialPath, filter});
         return nextAnswer(openAnswers_);

@@ -27,6 +27,13 @@ struct ShownMessage {
     QString title;
 };
 
+struct AskedQuestion {
+    QString text;
+    QString title;
+    QString first;
+    QString second;
+};
+
 struct FileDialogRequest {
     QString caption;
     QString initialPath;
@@ -52,6 +59,12 @@ class RegisterFixture {
     const QList<ShownMessage>& messages() const { return messages_; }
     ShownMessage lastMessage() const { return messages_.isEmpty() ? ShownMessage{} : messages_.last(); }
     void clearMessages() { messages_.clear(); }
+
+    // Two-answer questions, oldest first. Each takes the next queued answer (true: the first answer);
+    // with none queued the first answer is taken, so that flows written before a question existed
+    // go on as they did.
+    const QList<AskedQuestion>& questions() const { return questions_; }
+    void answerQuestion(bool first) { questionAnswers_.push_back(first); }
 
     // The answers of the next open, save and printer dialogs ("" means cancelled; false means the
     // printer dialog was cancelled). Without a queued answer a dialog is cancelled.
@@ -86,6 +99,8 @@ class RegisterFixture {
   private:
     QTemporaryDir directory_;
     QList<ShownMessage> messages_;
+    QList<AskedQuestion> questions_;
+    std::deque<bool> questionAnswers_;
     std::deque<QString> openAnswers_;
     std::deque<QString> saveAnswers_;
     std::deque<bool> printAnswers_;
