@@ -4,6 +4,7 @@
 #include "shell/mainmenus.h"
 #include "shell/pictures.h"
 #include "shell/screens.h"
+#include "store/backups.h"
 #include "store/settings.h"
 #include "ui_ClearingDialog.h"
 
@@ -44,6 +45,18 @@ void ClearingDialog::clearData() {
             return;
         }
         adminPasswordHash = *hash;
+    }
+    // Without a copy there would be no way back from a mistaken clearing: no copy, no clearing.
+    const bool copied = runDatabaseWork(this, [&] {
+        try {
+            store::backups::writeCopy(store::backups::Kind::BeforeClearing, seams().now());
+        } catch (const store::StoreError& error) {
+            throw store::StoreError(QStringLiteral("清空前的自动备份没有成功，因此没有清空。\n") + error.message() +
+                                    QLatin1Char('\n') + kUnchanged);
+        }
+    });
+    if (!copied) {
+        return;
     }
     const bool done = runDatabaseWork(this, [&] {
         try {

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "admin/frmbackup.h"
+#include "admin/frmhuanyuan.h"
 #include "admin/frmsc.h"
 #include "admin/frmuserlist.h"
 #include "admin/frmxg.h"
@@ -61,6 +62,11 @@ void install() {
                    .caption = QStringLiteral("备份数据库 [&B]"),
                    .statusText = QStringLiteral("备份数据库"),
                    .opener = [] { showScreen(new frmbackup()); }});
+    registerEntry({.section = MenuSection::Backup,
+                   .name = QStringLiteral("huanyuan"),
+                   .caption = QStringLiteral("恢复数据库 [&R]"),
+                   .statusText = QStringLiteral("恢复数据库"),
+                   .opener = [] { showScreen(new frmhuanyuan()); }});
     registerClearing<ts6>("qinguser", QStringLiteral("清空用户数据 [&U]"), QStringLiteral("清空数据库中的用户数据"));
     registerClearing<ts7>("qinghu", QStringLiteral("清空户籍数据 [&H]"), QStringLiteral("清空数据库中的户籍数据"));
     registerClearing<ts8>("qingall", QStringLiteral("清空全部数据 [&A]"), QStringLiteral("清空数据库中的全部数据"));

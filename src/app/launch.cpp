@@ -16,6 +16,8 @@
 #include "shell/menuentries.h"
 #include "shell/startup.h"
 #include "statistics/install.h"
+#include "store/connection.h"
+#include "store/duplicates.h"
 #include "store/passwords.h"
 #include "store/paths.h"
 #include "store/schema.h"
@@ -35,6 +37,16 @@ bool createFirstRegister() {
         store::createRegister(store::registerPath(), hash);
         store::setInitialAdminPasswordHash(hash);
     });
+}
+
+// A register made before the duplicate look-up lacks its indexes. Without them the look-up still
+// answers, only slower, so a register that may only be read is used as it is.
+void addMissingIndexes() {
+    try {
+        store::Connection db = store::OpenDatabase();
+        store::duplicates::ensureIndexes(db);
+    } catch (const store::StoreError&) {
+    }
 }
 
 }  // namespace
@@ -63,6 +75,7 @@ bool launch() {
     if (!ready) {
         return false;
     }
+    addMissingIndexes();
     installScreens();
     if (!menuEntriesComplete()) {
         return false;

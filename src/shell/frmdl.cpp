@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "shell/dailycopy.h"
 #include "shell/guard.h"
 #include "shell/pictures.h"
 #include "shell/screens.h"
@@ -49,6 +50,7 @@ void frmdl::logIn() {
     }
     startSession(name);
     loggedIn_ = true;
+    StartDailyCopy();
     // The splash appears before the dialog goes, so the program never lacks a window.
     showSplash();
     close();

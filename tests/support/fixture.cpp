@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QtTest>
 
+#include "shell/dailycopy.h"
 #include "shell/mainfrm.h"
 #include "shell/seams.h"
 #include "shell/session.h"
@@ -94,6 +95,8 @@ RegisterFixture::RegisterFixture() : now_(QDate(2026, 12, 22), QTime(9, 5, 7)) {
 }
 
 RegisterFixture::~RegisterFixture() {
+    // A copy under way reads the register in this fixture's directory.
+    WaitForDailyCopy();
     delete theMainWindow();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->hide();

@@ -1,0 +1,253 @@
+#include "store/backups.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "store/connection.h"
+#include "store/duplicates.h"
+#include "store/errors.h"
+#include "store/paths.h"
+#include "store/schema.h"
+
+namespace huji::store::backups {
+
+namespace {
+
+const QString kSuffix = QStringLiteral(".mdb");
+const QString kPartial = QStringLiteral(".partial");
+const QString kStampFormat = QStringLiteral("yyyy-MM-dd-HHmmss");
+const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+
+QString prefixOf(Kind kind) {
+    switch (kind) {
+        case Kind::BeforeClearing:
+            return QStringLiteral("清空前-");
+        case Kind::Daily:
+            return QStringLiteral("每日-");
+        case Kind::BeforeRestore:
+            return QStringLiteral("恢复前-");
+    }
+    return {};
+}
+
+constexpr Kind kKinds[] = {Kind::BeforeClearing, Kind::Daily, Kind::BeforeRestore};
+
+QString reasonOf(Kind kind) {
+    switch (kind) {
+        case Kind::BeforeClearing:
+            return QStringLiteral("清空数据前自动备份");
+        case Kind::Daily:
+            return QStringLiteral("每日自动备份");
+        case Kind::BeforeRestore:
+            return QStringLiteral("恢复数据库前自动备份");
+    }
+    return {};
+}
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+void makeWritableDirectory(const QString& directory) {
+    if (!QDir().mkpath(directory)) {
+        throw StoreError(QStringLiteral("无法建立备份文件夹：%1").arg(native(directory)));
+    }
+    // Asked of the folder itself, before the register is read: the clerk learns the real reason.
+    QFile probe(directory + QStringLiteral("/.probe") + kPartial);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        throw StoreError(QStringLiteral("备份文件夹不能写入：%1").arg(native(directory)));
+    }
+    probe.close();
+    probe.remove();
+}
+
+// A name not yet taken: two copies within one second get a number after the time.
+QString freePath(const QString& directory, const QString& baseName) {
+    QString path = directory + QLatin1Char('/') + baseName + kSuffix;
+    for (int n = 2; QFileInfo::exists(path); ++n) {
+        path = directory + QLatin1Char('/') + baseName + QStringLiteral("-%1").arg(n) + kSuffix;
+    }
+    return path;
+}
+
+void snapshot(const QString& registerFile, const QString& destination) {
+    const QString partial = destination + kPartial;
+    QFile::remove(partial);
+    try {
+        Connection db(registerFile);
+        db.run(QStringLiteral("VACUUM INTO ?"), {partial});
+    } catch (const StoreError& error) {
+        QFile::remove(partial);
+        throw StoreError(QStringLiteral("备份数据库失败：%1").arg(error.message()));
+    }
+    if (!QFile::rename(partial, destination)) {
+        QFile::remove(partial);
+        throw StoreError(QStringLiteral("备份数据库失败：无法写入备份文件 %1").arg(native(destination)));
+    }
+}
+
+QStringList copiesOf(const QString& directory, Kind kind) {
+    return QDir(directory).entryList({prefixOf(kind) + QLatin1Char('*') + kSuffix}, QDir::Files, QDir::Name);
+}
+
+void keepNewest(const QString& directory, Kind kind) {
+    const QStringList names = copiesOf(directory, kind);
+    // An old copy that cannot be removed only takes room; the new copy is written all the same.
+    for (qsizetype n = 0; n + kKeptCopies < names.size(); ++n) {
+        QFile::remove(directory + QLatin1Char('/') + names.at(n));
+    }
+}
+
+std::optional<Kind> kindOf(const QString& fileName) {
+    for (Kind kind : kKinds) {
+        if (fileName.startsWith(prefixOf(kind))) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+QDateTime madeAt(const QFileInfo& file, std::optional<Kind> kind) {
+    if (kind) {
+        const QString stamp = file.completeBaseName().mid(prefixOf(*kind).size());
+        QDateTime at = QDateTime::fromString(stamp.left(kStampFormat.size()), kStampFormat);
+        if (!at.isValid()) {
+            at = QDateTime(QDate::fromString(stamp.left(kDayFormat.size()), kDayFormat), QTime());
+        }
+        if (at.isValid()) {
+            return at;
+        }
+    }
+    return file.lastModified();
+}
+
+int rowCount(Connection& db, RegisterTable table) {
+    QSqlQuery count = db.run(QStringLiteral("SELECT count(*) FROM %1").arg(tableName(table)));
+    return RecordExists(count) ? count.value(0).toInt() : 0;
+}
+
+CopyInfo describe(const QFileInfo& file) {
+    const std::optional<Kind> kind = kindOf(file.fileName());
+    CopyInfo info;
+    info.path = file.absoluteFilePath();
+    info.reason = kind ? reasonOf(*kind) : QStringLiteral("其他");
+    info.madeAt = madeAt(file, kind);
+    info.bytes = file.size();
+    try {
+        verifyRegister(info.path);
+        Connection db(info.path, true);
+        info.households = rowCount(db, RegisterTable::Households);
+        info.persons = rowCount(db, RegisterTable::Persons);
+        info.isRegister = true;
+    } catch (const StoreError&) {
+        info.isRegister = false;
+    }
+    return info;
+}
+
+// A register that cannot be read is nobody's to write either: its bytes are kept as they are.
+QString keepCurrentRegister(const QString& directory, const QDateTime& at) {
+    try {
+        verifyRegister(registerPath());
+    } catch (const StoreError&) {
+        makeWritableDirectory(directory);
+        const QString destination = freePath(directory, prefixOf(Kind::BeforeRestore) + at.toString(kStampFormat));
+        if (QFileInfo::exists(registerPath()) && !QFile::copy(registerPath(), destination)) {
+            throw StoreError(QStringLiteral("恢复数据库失败：无法保存当前的数据库文件 %1").arg(native(destination)));
+        }
+        return destination;
+    }
+    return writeCopy(registerPath(), directory, Kind::BeforeRestore, at);
+}
+
+// The copy, checked, beside the register: the rename that follows is the whole replacement.
+QString stageCopy(const QString& copyPath) {
+    const QString temporary = registerPath() + QStringLiteral(".restoring");
+    QFile::remove(temporary);
+    if (!QFile::copy(copyPath, temporary)) {
+        throw StoreError(QStringLiteral("恢复数据库失败：无法在数据文件夹中写入 %1").arg(native(temporary)));
+    }
+    try {
+        verifyRegister(temporary);
+    } catch (const StoreError&) {
+        QFile::remove(temporary);
+        throw;
+    }
+    return temporary;
+}
+
+void putInPlace(const QString& temporary) {
+    const QString target = registerPath();
+    std::error_code failure;
+    std::filesystem::rename(temporary.toStdString(), target.toStdString(), failure);
+    if (failure) {
+        QFile::remove(temporary);
+        throw StoreError(QStringLiteral("恢复数据库失败：无法替换数据库文件 %1").arg(native(target)));
+    }
+    // A journal left beside the old file would be played back into the restored one.
+    QFile::remove(target + QStringLiteral("-journal"));
+}
+
+}  // namespace
+
+QString backupDirectory() {
+    return dataDirectory() + QStringLiteral("/backup");
+}
+
+QString copyName(Kind kind, const QDateTime& at) {
+    const QString& format = kind == Kind::Daily ? kDayFormat : kStampFormat;
+    return prefixOf(kind) + at.toString(format) + kSuffix;
+}
+
+QString writeCopy(const QString& registerFile, const QString& directory, Kind kind, const QDateTime& at) {
+    makeWritableDirectory(directory);
+    const QString name = copyName(kind, at);
+    const QString destination = freePath(directory, name.left(name.size() - kSuffix.size()));
+    snapshot(registerFile, destination);
+    keepNewest(directory, kind);
+    return destination;
+}
+
+QString writeCopy(Kind kind, const QDateTime& at) {
+    return writeCopy(registerPath(), backupDirectory(), kind, at);
+}
+
+QList<CopyInfo> listCopies() {
+    QList<CopyInfo> copies;
+    const QFileInfoList files = QDir(backupDirectory()).entryInfoList({QLatin1Char('*') + kSuffix}, QDir::Files);
+    for (const QFileInfo& file : files) {
+        copies << describe(file);
+    }
+    std::sort(copies.begin(), copies.end(),
+              [](const CopyInfo& a, const CopyInfo& b) { return a.madeAt > b.madeAt; });
+    return copies;
+}
+
+QString restore(const QString& copyPath, const QDateTime& at) {
+    verifyRegister(copyPath);
+    // Staged first: saving the current register may remove the oldest copies, the chosen one among them.
+    const QString staged = stageCopy(copyPath);
+    QString saved;
+    try {
+        saved = keepCurrentRegister(backupDirectory(), at);
+    } catch (const StoreError&) {
+        QFile::remove(staged);
+        throw;
+    }
+    putInPlace(staged);
+    try {
+        Connection db = OpenDatabase();
+        duplicates::ensureIndexes(db);
+    } catch (const StoreError&) {
+        // A copy from a register made before these indexes is still a whole register; look-ups only run slower.
+    }
+    return saved;
+}
+
+}  // namespace huji::store::backups
