@@ -75,7 +75,7 @@ QStringList formProblems(const IdNumberReading& reading, const QString& formBirt
         problems << QStringLiteral("号码中的出生日期（%1）与所填的出生日期（%2）不符")
                         .arg(spoken(*reading.birthDate), spoken(*given));
     }
-    const bool sexGiven = formSex == QLatin1String("男") || formSex == QLatin1String("女");
+    const bool sexGiven = formSex == QStringLiteral("男") || formSex == QStringLiteral("女");
     if (!reading.sex.isEmpty() && sexGiven && reading.sex != formSex) {
         problems << QStringLiteral("号码表明性别为%1，与所填的性别（%2）不符").arg(reading.sex, formSex);
     }

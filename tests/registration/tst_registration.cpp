@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 
 #include "registration/install.h"
 #include "shell/mainmenus.h"
@@ -1261,6 +1262,200 @@ class RegistrationTest : public QObject {
         if (screenName != QLatin1String("frmpeople")) {
             QVERIFY(screen(QStringLiteral("frmpeople")) == nullptr);
         }
+    }
+
+    // Hints before saving: the identity card number, possible duplicates
+
+    void identityNumberIsCheckedAgainstTheStandardAndTheForm_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("birth");  // year, month, day of the form, "-" between
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<QStringList>("problems");  // empty: saved without a question
+        QTest::newRow("valid") << "110101198005070029"
+                               << "1980-05-7"
+                               << "女" << QStringList{};
+        QTest::newRow("wrong check character") << "110101198005070025"
+                                               << "1980-05-7"
+                                               << "女" << QStringList{"最后一位校验码应为“9”，而不是“5”"};
+        QTest::newRow("small x as check character") << "11010119800507058x"
+                                                    << "1980-05-7"
+                                                    << "女" << QStringList{};
+        QTest::newRow("impossible date") << "110101198002300028"
+                                         << "1980-05-7"
+                                         << "女" << QStringList{"第7至14位的出生日期（19800230）不是真实的日期"};
+        QTest::newRow("29 February of a leap year") << "110101198002290026"
+                                                    << "1980-02-29"
+                                                    << "女" << QStringList{};
+        QTest::newRow("29 February of a common year")
+            << "110101198102290023"
+            << "1981-02-28"
+            << "女"
+            << QStringList{"第7至14位的出生日期（19810229）不是真实的日期"};
+        QTest::newRow("birth date disagrees") << "110101198005080024"
+                                              << "1980-05-7"
+                                              << "女"
+                                              << QStringList{"号码中的出生日期（1980年5月8日）与所填的出生日期（1980年5月7日）不符"};
+        QTest::newRow("sex disagrees") << "110101198005070010"
+                                       << "1980-05-7"
+                                       << "女" << QStringList{"号码表明性别为男，与所填的性别（女）不符"};
+        QTest::newRow("area code with a letter") << "11010X198005070029"
+                                                 << "1980-05-7"
+                                                 << "女" << QStringList{"前6位地区码不全是数字"};
+        QTest::newRow("old 15 digits") << "110101800507002"
+                                       << "1980-05-7"
+                                       << "女" << QStringList{};
+        QTest::newRow("old 15 digits, impossible date")
+            << "110101801307002"
+            << "1980-05-7"
+            << "女" << QStringList{"第7至12位的出生日期（801307）不是真实的日期"};
+        QTest::newRow("old 15 digits, date disagrees")
+            << "110101800508002"
+            << "1980-05-7"
+            << "女" << QStringList{"号码中的出生日期（1980年5月8日）与所填的出生日期（1980年5月7日）不符"};
+        QTest::newRow("blanks only") << "   "
+                                     << "1980-05-7"
+                                     << "女" << QStringList{};
+        QTest::newRow("16 characters") << "1101011980050700"
+                                       << "1980-05-7"
+                                       << "女" << QStringList{};
+        QTest::newRow("19 characters") << "1101011980050700299"
+                                       << "1980-05-7"
+                                       << "女" << QStringList{};
+        QTest::newRow("letters") << "AB0101198005070029"
+                                 << "1980-05-7"
+                                 << "女" << QStringList{};
+    }
+
+    void identityNumberIsCheckedAgainstTheStandardAndTheForm() {
+        QFETCH(QString, id);
+        QFETCH(QString, birth);
+        QFETCH(QString, sex);
+        QFETCH(QStringList, problems);
+        seedHouseholdB();
+        QWidget* people = openExistingForm(QStringLiteral("Option1"));
+        PersonEntries entries;
+        entries.id = id;
+        entries.sex = sex;
+        const QStringList date = birth.split(QLatin1Char('-'));
+        entries.year = date[0];
+        entries.month = date[1];
+        entries.day = date[2];
+        QVERIFY(fillPerson(people, entries));
+        if (problems.isEmpty()) {
+            QVERIFY(click(people, QStringLiteral("Command6")));
+            QVERIFY(fixture->questions().isEmpty());
+            QCOMPARE(fixture->rows(RegisterTable::Persons).size(), 3);
+            return;
+        }
+        const QString warning = QStringLiteral("身份证号 %1 可能有误：\n").arg(id) + problems.join(QLatin1Char('\n'));
+        fixture->answerQuestion(false);
+        QVERIFY(click(people, QStringLiteral("Command6")));
+        QCOMPARE(fixture->questions().size(), 1);
+        const AskedQuestion asked = fixture->questions().last();
+        QCOMPARE(asked.text, warning);
+        QCOMPARE(asked.title, QStringLiteral("警告"));
+        QCOMPARE(asked.first, QStringLiteral("仍然保存"));
+        QCOMPARE(asked.second, QStringLiteral("返回修改"));
+        QCOMPARE(fixture->rows(RegisterTable::Persons).size(), 2);
+        QCOMPARE(screen(QStringLiteral("frmpeople")), people);
+        QCOMPARE(focusedControl(people), QStringLiteral("Text1"));
+        QCOMPARE(text(people, QStringLiteral("Text1")), id);
+        QVERIFY(fixture->messages().isEmpty());
+
+        fixture->answerQuestion(true);
+        QVERIFY(click(people, QStringLiteral("Command6")));
+        QCOMPARE(fixture->questions().size(), 2);
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("您已经成功添加了一个新人口"));
+        QCOMPARE(fixture->rows(RegisterTable::Persons).size(), 3);
+        QCOMPARE(fixture->rows(RegisterTable::Persons)[2][1], id);
+    }
+
+    void identityNumberCheckCanBeTurnedOff() {
+        {
+            QSettings settings(store::settingsPath(), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("IdNumberCheck/enabled"), false);
+        }
+        QWidget* people = openHeadForm();
+        PersonEntries head;
+        head.id = QStringLiteral("110101198005070025");
+        QVERIFY(fillPerson(people, head));
+        QVERIFY(click(people, QStringLiteral("Command4")));
+        QVERIFY(fixture->questions().isEmpty());
+        QCOMPARE(fixture->lastMessage().text, kCreated);
+    }
+
+    void theFormsOwnRefusalsComeBeforeAnyHint() {
+        seedHouseholdB();
+        QWidget* people = openExistingForm(QStringLiteral("Option2"));
+        PersonEntries entries;
+        entries.id = QStringLiteral("110101198005070025");
+        QVERIFY(fillPerson(people, entries));
+        QVERIFY(click(people, QStringLiteral("Command9")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("请输入自何地迁入"));
+        QVERIFY(fixture->questions().isEmpty());
+    }
+
+    void possibleDuplicatesAreShownWholeRegisterWide() {
+        seedHouseholdB();
+        // 周九, born 7 May 1980, female: the person about to be added.
+        store::PersonRecord sameInC = person(QStringLiteral("C-9"), QStringLiteral("周九"), QStringLiteral("C-1"));
+        store::PersonRecord movedOut = person(QStringLiteral("D-9"), QStringLiteral("周九"), QStringLiteral("D-1"));
+        movedOut.movedOut = true;
+        store::PersonRecord otherDay = person(QStringLiteral("E-9"), QStringLiteral("周九"), QStringLiteral("E-1"));
+        otherDay.birthDate = QStringLiteral("1980058");
+        store::PersonRecord otherSex = person(QStringLiteral("F-9"), QStringLiteral("周九"), QStringLiteral("F-1"));
+        otherSex.sex = QStringLiteral("男");
+        store::PersonRecord otherName = person(QStringLiteral("G-9"), QStringLiteral("周久"), QStringLiteral("G-1"));
+        for (store::PersonRecord* p : {&sameInC, &movedOut, &otherDay, &otherSex, &otherName}) {
+            p->birthDate = p == &otherDay ? p->birthDate : QStringLiteral("1980057");
+            p->sex = p == &otherSex ? p->sex : QStringLiteral("女");
+            fixture->seedPerson(*p);
+        }
+        // Moved out alone, then the household left as a whole: only the 人迁出表 row is left, and
+        // its number tells the birth date and sex.
+        fixture->seedMovedOutPerson({QStringLiteral("2026-1-5"), QStringLiteral("上海"), QStringLiteral("周九"),
+                                     QStringLiteral("37010219800507004X"), QStringLiteral("H-1")});
+        fixture->seedMovedOutPerson({QStringLiteral("2026-1-5"), QStringLiteral("上海"), QStringLiteral("周九"),
+                                     QStringLiteral("370102198005080045"), QStringLiteral("H-1")});
+        QWidget* people = openExistingForm(QStringLiteral("Option1"));
+        PersonEntries entries;
+        entries.id = QStringLiteral("110101198005070029");
+        QVERIFY(fillPerson(people, entries));
+        fixture->answerQuestion(false);
+        QVERIFY(click(people, QStringLiteral("Command6")));
+        QCOMPARE(fixture->questions().size(), 1);
+        QCOMPARE(fixture->questions().last().text,
+                 QStringLiteral("户籍中已有姓名、出生日期相同而身份证号不同的人员，可能是同一个人：\n"
+                                "周九　身份证号：C-9　户号：C-1　未迁出\n"
+                                "周九　身份证号：D-9　户号：D-1　已迁出\n"
+                                "周九　身份证号：37010219800507004X　户号：H-1　已迁出"));
+        QCOMPARE(fixture->questions().last().first, QStringLiteral("仍然保存"));
+        QCOMPARE(fixture->questions().last().second, QStringLiteral("返回修改"));
+        QCOMPARE(fixture->rows(RegisterTable::Persons).size(), 7);
+        QCOMPARE(focusedControl(people), QStringLiteral("Text1"));
+
+        QVERIFY(click(people, QStringLiteral("Command6")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("您已经成功添加了一个新人口"));
+        QCOMPARE(fixture->rows(RegisterTable::Persons).size(), 8);
+    }
+
+    void noDuplicateHintForAnotherBirthDateSexOrName() {
+        store::PersonRecord otherDay = person(QStringLiteral("E-9"), QStringLiteral("张三"), QStringLiteral("E-1"));
+        otherDay.birthDate = QStringLiteral("1980058");
+        store::PersonRecord otherSex = person(QStringLiteral("F-9"), QStringLiteral("张三"), QStringLiteral("F-1"));
+        otherSex.birthDate = QStringLiteral("1980057");
+        otherSex.sex = QStringLiteral("男");
+        fixture->seedPerson(otherDay);
+        fixture->seedPerson(otherSex);
+        fixture->seedMovedOutPerson({QStringLiteral("2026-1-5"), QStringLiteral("上海"), QStringLiteral("张三"),
+                                     QStringLiteral("ID-without-date"), QStringLiteral("H-1")});
+        QWidget* people = openHeadForm();
+        PersonEntries head;
+        head.id = QStringLiteral("110101198005070029");
+        QVERIFY(fillPerson(people, head));
+        QVERIFY(click(people, QStringLiteral("Command4")));
+        QVERIFY(fixture->questions().isEmpty());
+        QCOMPARE(fixture->lastMessage().text, kCreated);
     }
 
     void screenshots() {
