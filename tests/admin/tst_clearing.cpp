@@ -1,11 +1,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 
 #include "accountchecks.h"
 #include "admin/install.h"
 #include "shell/mainfrm.h"
 #include "shell/session.h"
+#include "store/backups.h"
 #include "store/paths.h"
 #include "store/users.h"
 #include "support/faults.h"
@@ -47,6 +49,16 @@ class ClearingTest : public QObject {
             person(QStringLiteral("220"), QStringLiteral("王五"), QStringLiteral("1-1"), QStringLiteral("子")));
         fixture->seedMovedOutPerson({QStringLiteral("2026-2-2"), QStringLiteral("上海"), QStringLiteral("王五"),
                                      QStringLiteral("220"), QStringLiteral("1-1")});
+    }
+
+    static int rowsIn(const QString& file, RegisterTable table) {
+        store::Connection db(file, true);
+        QSqlQuery count = db.run(QStringLiteral("SELECT count(*) FROM %1").arg(store::tableName(table)));
+        return store::RecordExists(count) ? count.value(0).toInt() : -1;
+    }
+
+    static QStringList copiesInBackupFolder() {
+        return QDir(store::backups::backupDirectory()).entryList(QDir::Files, QDir::Name);
     }
 
     QList<QList<QStringList>> registerRows() const {
@@ -267,6 +279,67 @@ class ClearingTest : public QObject {
         QVERIFY(click(dialog, QStringLiteral("Command1")));
         verifyMainWindowIdle();
         QCOMPARE(fixture->registerBytes(), before);
+    }
+
+    void eachClearingFirstWritesACopyOfTheRegister_data() { addEntries(); }
+
+    void eachClearingFirstWritesACopyOfTheRegister() {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        QVERIFY(triggerAction(entry));
+        QVERIFY(click(screen(name), QStringLiteral("Command2")));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
+        QCOMPARE(copiesInBackupFolder(), QStringList{QStringLiteral("清空前-2026-12-22-090507.mdb")});
+        const QString copy = store::backups::backupDirectory() + QStringLiteral("/清空前-2026-12-22-090507.mdb");
+        store::verifyRegister(copy);
+        QCOMPARE(rowsIn(copy, RegisterTable::Households), 2);
+        QCOMPARE(rowsIn(copy, RegisterTable::Persons), 2);
+        QCOMPARE(rowsIn(copy, RegisterTable::Users), 2);
+        QCOMPARE(rowsIn(copy, RegisterTable::MovedOutPersons), 1);
+    }
+
+    void withoutACopyNothingIsCleared_data() { addEntries(); }
+
+    void withoutACopyNothingIsCleared() {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        // A file where the backup folder belongs: the folder can be neither made nor written.
+        QFile blocker(store::backups::backupDirectory());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QByteArray before = fixture->registerBytes();
+        QVERIFY(triggerAction(entry));
+        QVERIFY(click(screen(name), QStringLiteral("Command2")));
+        QCOMPARE(fixture->messages().size(), 1);
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QCOMPARE(fixture->lastMessage().text,
+                 QStringLiteral("清空前的自动备份没有成功，因此没有清空。\n无法建立备份文件夹：%1\n数据库中的数据没有改变。")
+                     .arg(QDir::toNativeSeparators(store::backups::backupDirectory())));
+        QCOMPARE(fixture->registerBytes(), before);
+        QWidget* dialog = screen(name);
+        QVERIFY(dialog != nullptr);
+        QVERIFY(click(dialog, QStringLiteral("Command1")));
+        verifyMainWindowIdle();
+    }
+
+    void onlyTheNewestThirtyCopiesOfAKindAreKept() {
+        QVERIFY(QDir().mkpath(store::backups::backupDirectory()));
+        QStringList older;
+        for (int day = 1; day <= 30; ++day) {
+            older << QStringLiteral("清空前-2026-11-%1-120000.mdb").arg(day, 2, 10, QLatin1Char('0'));
+        }
+        const QStringList others = {QStringLiteral("每日-2026-11-01.mdb"), QStringLiteral("手工备份.mdb")};
+        for (const QString& file : older + others) {
+            QFile copy(store::backups::backupDirectory() + QLatin1Char('/') + file);
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(triggerAction(QStringLiteral("qinghu")));
+        QVERIFY(click(screen(QStringLiteral("ts7")), QStringLiteral("Command2")));
+        QStringList expected = older.mid(1) + QStringList{QStringLiteral("清空前-2026-12-22-090507.mdb")} + others;
+        expected.sort();
+        QStringList found = copiesInBackupFolder();
+        found.sort();
+        QCOMPARE(found, expected);
     }
 
     void withoutInitialPasswordAccountsAreNotCleared_data() {
