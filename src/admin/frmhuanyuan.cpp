@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QLocale>
 
 #include "shell/guard.h"
 #include "shell/screens.h"
@@ -13,12 +12,13 @@ namespace huji::admin {
 namespace {
 
 QString sizeText(qint64 bytes) {
-    return QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    constexpr qint64 kKilobyte = 1024;
+    return QStringLiteral("%1 KB").arg((bytes + kKilobyte - 1) / kKilobyte);
 }
 
 QStringList cells(const store::backups::CopyInfo& copy) {
     const QString notRegister = QStringLiteral("不是户籍数据库");
-    return {copy.madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+    return {copy.madeAtText,
             copy.reason,
             sizeText(copy.bytes),
             copy.isRegister ? QString::number(copy.households) : notRegister,
@@ -75,7 +75,7 @@ void frmhuanyuan::Command1_Click() {
     }
     const QString question =
         QStringLiteral("确定用 %1 的副本（%2，%3 户，%4 人）替换当前的数据库吗？\n当前的数据库会先自动备份。")
-            .arg(copy->madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), copy->reason)
+            .arg(copy->madeAtText, copy->reason)
             .arg(copy->households)
             .arg(copy->persons);
     if (!AskQuestion(this, question, kWarningTitle, QStringLiteral("恢复"), QStringLiteral("取消"))) {

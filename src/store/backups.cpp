@@ -138,6 +138,7 @@ CopyInfo describe(const QFileInfo& file) {
     info.path = file.absoluteFilePath();
     info.reason = kind ? reasonOf(*kind) : QStringLiteral("其他");
     info.madeAt = madeAt(file, kind);
+    info.madeAtText = info.madeAt.toString(kind == Kind::Daily ? kDayFormat : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     info.bytes = file.size();
     try {
         verifyRegister(info.path);

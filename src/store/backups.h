@@ -30,6 +30,7 @@ struct CopyInfo {
     QString path;
     QString reason;  // why it was made, for the clerk
     QDateTime madeAt;
+    QString madeAtText;  // "2026-12-22 14:30:05"; a daily copy's name gives its day only
     qint64 bytes = 0;
     bool isRegister = false;  // counts are read only from a register
     int households = 0;
