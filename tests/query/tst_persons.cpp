@@ -392,6 +392,36 @@ class PersonTest : public QObject {
         }
     }
 
+    void aCorrectedNumberIsCheckedAgainstTheRecord() {
+        // The record says born 5 May 1980, male; the number says 6 May.
+        const QString typed = QStringLiteral("110101198005060015");
+        const QMap<QString, QString> before = personRow(kMemberId);
+        QWidget* w = openPersonRecord(kMemberId);
+        QVERIFY(type(w, QStringLiteral("Text1"), typed));
+        fixture->answerQuestion(false);
+        QVERIFY(click(w, QStringLiteral("Command2")));
+        QCOMPARE(fixture->questions().size(), 1);
+        QCOMPARE(fixture->questions().last().text,
+                 QStringLiteral("身份证号 %1 可能有误：\n号码中的出生日期（1980年5月6日）与所填的出生日期（1980年5月5日）不符")
+                     .arg(typed));
+        QCOMPARE(fixture->questions().last().second, QStringLiteral("返回修改"));
+        QVERIFY(fixture->messages().isEmpty());
+        QCOMPARE(personRow(kMemberId), before);
+        QCOMPARE(focusedControl(w), QStringLiteral("Text1"));
+
+        QVERIFY(click(w, QStringLiteral("Command2")));
+        expectOneMessage(*fixture, QStringLiteral("人口信息修改成功"), QStringLiteral("提示"));
+        QCOMPARE(personRow(typed).value(QStringLiteral("姓名")), before.value(QStringLiteral("姓名")));
+    }
+
+    void aValidCorrectedNumberAsksNothing() {
+        QWidget* w = openPersonRecord(kMemberId);
+        QVERIFY(type(w, QStringLiteral("Text1"), QStringLiteral("11010119800505001x")));
+        QVERIFY(click(w, QStringLiteral("Command2")));
+        QVERIFY(fixture->questions().isEmpty());
+        expectOneMessage(*fixture, QStringLiteral("人口信息修改成功"), QStringLiteral("提示"));
+    }
+
     void resetPutsTheShownValuesBack() {
         QWidget* w = openPersonRecord(kMemberId);
         const QStringList boxes = {QStringLiteral("Text9"),  QStringLiteral("Text1"), QStringLiteral("Combo1"),
