@@ -60,8 +60,9 @@ void BM_DuplicateLookupBareQtSql(benchmark::State& state) {
             db.open();
             QSqlQuery same(db);
             same.setForwardOnly(true);
-            same.prepare(QStringLiteral("SELECT 姓名, 身份证号, 户号, 是否已迁出 FROM 人口表 WHERE 姓名 = ? AND 出生日期 = ? "
-                                        "AND 身份证号 <> ? AND (? = '' OR 性别 = ?) ORDER BY rowid LIMIT 20"));
+            same.prepare(
+                QStringLiteral("SELECT 姓名, 身份证号, 户号, 是否已迁出 FROM 人口表 WHERE 姓名 = ? AND 出生日期 = ? "
+                               "AND 身份证号 <> ? AND (? = '' OR 性别 = ?) ORDER BY rowid LIMIT 20"));
             for (const QString& value : {p.name, p.birthDate, p.idNumber, p.sex, p.sex}) {
                 same.addBindValue(value);
             }
@@ -72,9 +73,10 @@ void BM_DuplicateLookupBareQtSql(benchmark::State& state) {
             }
             QSqlQuery moved(db);
             moved.setForwardOnly(true);
-            moved.prepare(QStringLiteral("SELECT m.姓名, m.身份证号, m.户号 FROM 人迁出表 AS m WHERE m.姓名 = ? AND "
-                                         "m.身份证号 <> ? AND NOT EXISTS (SELECT 1 FROM 人口表 AS p WHERE p.身份证号 = "
-                                         "m.身份证号) ORDER BY m.rowid LIMIT 20"));
+            moved.prepare(
+                QStringLiteral("SELECT m.姓名, m.身份证号, m.户号 FROM 人迁出表 AS m WHERE m.姓名 = ? AND "
+                               "m.身份证号 <> ? AND NOT EXISTS (SELECT 1 FROM 人口表 AS p WHERE p.身份证号 = "
+                               "m.身份证号) ORDER BY m.rowid LIMIT 20"));
             moved.addBindValue(p.name);
             moved.addBindValue(p.idNumber);
             moved.exec();

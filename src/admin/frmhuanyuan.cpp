@@ -32,8 +32,8 @@ frmhuanyuan::frmhuanyuan(QWidget* parent) : QWidget(parent), ui_(std::make_uniqu
     ui_->setupUi(this);
     ui_->DataGrid1->horizontalHeader()->setStretchLastSection(true);
     ui_->DataGrid1->verticalHeader()->hide();
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmhuanyuan::Command1_Click);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmhuanyuan::Command2_Click);
+    connect(ui_->Command1, &QPushButton::clicked, this, &frmhuanyuan::restoreChosenCopy);
+    connect(ui_->Command2, &QPushButton::clicked, this, &frmhuanyuan::leave);
     showCopies();
 }
 
@@ -60,7 +60,7 @@ const store::backups::CopyInfo* frmhuanyuan::chosenCopy() const {
     return &copies_.at(row);
 }
 
-void frmhuanyuan::Command1_Click() {
+void frmhuanyuan::restoreChosenCopy() {
     const store::backups::CopyInfo* copy = chosenCopy();
     if (copy == nullptr) {
         ShowMessage(this, QStringLiteral("请先选择要恢复的数据库副本"), kWarningTitle);
@@ -92,7 +92,7 @@ void frmhuanyuan::Command1_Click() {
     leaveAfterChange(this);
 }
 
-void frmhuanyuan::Command2_Click() {
+void frmhuanyuan::leave() {
     leaveToIdle(this);
 }
 

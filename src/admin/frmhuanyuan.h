@@ -21,8 +21,8 @@ class frmhuanyuan : public QWidget {
     ~frmhuanyuan() override;
 
   private Q_SLOTS:
-    void Command1_Click();
-    void Command2_Click();
+    void restoreChosenCopy();
+    void leave();
 
   private:
     void showCopies();

@@ -151,7 +151,7 @@ void frmpeoplexg::saveCorrection() {
     }
     const store::PersonCorrection stored{typed.name.trimmed(), typed.idNumber.trimmed(),   typed.education,
                                          typed.maritalStatus,  typed.occupation.trimmed(), typed.employer.trimmed()};
-    store::PersonRecord corrected = ShownPerson;
+    store::PersonRecord corrected = shownPerson_;
     corrected.idNumber = stored.idNumber;
     if (!PersonHintsAccepted(this, corrected, ui_->Text1, false)) {
         return;

@@ -55,8 +55,7 @@ QFutureWatcher<QString>* watcher() {
     if (state.watcher == nullptr) {
         state.watcher = new QFutureWatcher<QString>(QCoreApplication::instance());
         QObject::connect(state.watcher, &QFutureWatcher<QString>::finished, state.watcher, reportOutcome);
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, state.watcher,
-                         WaitForDailyCopy);
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, state.watcher, WaitForDailyCopy);
     }
     return state.watcher;
 }

@@ -38,7 +38,8 @@ bool idNumberAccepted(QWidget* screen, const store::PersonRecord& person, QWidge
     if (problems.isEmpty()) {
         return true;
     }
-    return goOnAfter(screen, QStringLiteral("身份证号 %1 可能有误：\n").arg(person.idNumber) + problems.join(QLatin1Char('\n')),
+    return goOnAfter(screen,
+                     QStringLiteral("身份证号 %1 可能有误：\n").arg(person.idNumber) + problems.join(QLatin1Char('\n')),
                      idNumberBox);
 }
 

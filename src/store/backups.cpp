@@ -225,8 +225,7 @@ QList<CopyInfo> listCopies() {
     for (const QFileInfo& file : files) {
         copies << describe(file);
     }
-    std::sort(copies.begin(), copies.end(),
-              [](const CopyInfo& a, const CopyInfo& b) { return a.madeAt > b.madeAt; });
+    std::sort(copies.begin(), copies.end(), [](const CopyInfo& a, const CopyInfo& b) { return a.madeAt > b.madeAt; });
     return copies;
 }
 

@@ -10,7 +10,7 @@ namespace huji::store {
 namespace {
 const QString kKey = QStringLiteral("InitialAdminPassword/hash");
 const QString kIdNumberCheckKey = QStringLiteral("IdNumberCheck/enabled");
-}
+}  // namespace
 
 std::optional<QString> initialAdminPasswordHash() {
     QSettings settings(settingsPath(), QSettings::IniFormat);

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -312,9 +313,10 @@ class ClearingTest : public QObject {
         QVERIFY(click(screen(name), QStringLiteral("Command2")));
         QCOMPARE(fixture->messages().size(), 1);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
-        QCOMPARE(fixture->lastMessage().text,
-                 QStringLiteral("清空前的自动备份没有成功，因此没有清空。\n无法建立备份文件夹：%1\n数据库中的数据没有改变。")
-                     .arg(QDir::toNativeSeparators(store::backups::backupDirectory())));
+        QCOMPARE(
+            fixture->lastMessage().text,
+            QStringLiteral("清空前的自动备份没有成功，因此没有清空。\n无法建立备份文件夹：%1\n数据库中的数据没有改变。")
+                .arg(QDir::toNativeSeparators(store::backups::backupDirectory())));
         QCOMPARE(fixture->registerBytes(), before);
         QWidget* dialog = screen(name);
         QVERIFY(dialog != nullptr);

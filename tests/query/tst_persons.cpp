@@ -402,7 +402,8 @@ class PersonTest : public QObject {
         QVERIFY(click(w, QStringLiteral("Command2")));
         QCOMPARE(fixture->questions().size(), 1);
         QCOMPARE(fixture->questions().last().text,
-                 QStringLiteral("身份证号 %1 可能有误：\n号码中的出生日期（1980年5月6日）与所填的出生日期（1980年5月5日）不符")
+                 QStringLiteral(
+                     "身份证号 %1 可能有误：\n号码中的出生日期（1980年5月6日）与所填的出生日期（1980年5月5日）不符")
                      .arg(typed));
         QCOMPARE(fixture->questions().last().second, QStringLiteral("返回修改"));
         QVERIFY(fixture->messages().isEmpty());

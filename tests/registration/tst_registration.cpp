@@ -1289,12 +1289,11 @@ class RegistrationTest : public QObject {
         QTest::newRow("29 February of a common year")
             << "110101198102290023"
             << "1981-02-28"
-            << "女"
-            << QStringList{"第7至14位的出生日期（19810229）不是真实的日期"};
-        QTest::newRow("birth date disagrees") << "110101198005080024"
-                                              << "1980-05-7"
-                                              << "女"
-                                              << QStringList{"号码中的出生日期（1980年5月8日）与所填的出生日期（1980年5月7日）不符"};
+            << "女" << QStringList{"第7至14位的出生日期（19810229）不是真实的日期"};
+        QTest::newRow("birth date disagrees")
+            << "110101198005080024"
+            << "1980-05-7"
+            << "女" << QStringList{"号码中的出生日期（1980年5月8日）与所填的出生日期（1980年5月7日）不符"};
         QTest::newRow("sex disagrees") << "110101198005070010"
                                        << "1980-05-7"
                                        << "女" << QStringList{"号码表明性别为男，与所填的性别（女）不符"};

@@ -50,10 +50,10 @@ class RestoreTest : public QObject {
                                {person(QStringLiteral("110"), QStringLiteral("张三"), QStringLiteral("A-1"))});
         const QString copy =
             store::backups::writeCopy(store::backups::Kind::Daily, QDateTime(QDate(2026, 12, 21), QTime(8, 0)));
-        fixture->seedHousehold(household(QStringLiteral("B-2"), QStringLiteral("李四")),
-                               {person(QStringLiteral("220"), QStringLiteral("李四"), QStringLiteral("B-2")),
-                                person(QStringLiteral("221"), QStringLiteral("李五"), QStringLiteral("B-2"),
-                                       QStringLiteral("子"))});
+        fixture->seedHousehold(
+            household(QStringLiteral("B-2"), QStringLiteral("李四")),
+            {person(QStringLiteral("220"), QStringLiteral("李四"), QStringLiteral("B-2")),
+             person(QStringLiteral("221"), QStringLiteral("李五"), QStringLiteral("B-2"), QStringLiteral("子"))});
         return copy;
     }
 
@@ -107,9 +107,9 @@ class RestoreTest : public QObject {
         QCOMPARE(listed.size(), 2);
         // The copy's time comes from its name; a file of another name has its own time.
         std::sort(listed.begin(), listed.end(), [](const QStringList& a, const QStringList& b) { return a[5] > b[5]; });
-        QCOMPARE(listed[0], (QStringList{QStringLiteral("2026-12-21"), QStringLiteral("每日自动备份"),
-                                         listed[0][2], QStringLiteral("1"), QStringLiteral("1"),
-                                         QStringLiteral("每日-2026-12-21.mdb")}));
+        QCOMPARE(listed[0],
+                 (QStringList{QStringLiteral("2026-12-21"), QStringLiteral("每日自动备份"), listed[0][2],
+                              QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("每日-2026-12-21.mdb")}));
         const qint64 bytes = QFileInfo(inBackupFolder(QStringLiteral("每日-2026-12-21.mdb"))).size();
         QCOMPARE(listed[0][2], QStringLiteral("%1 KB").arg((bytes + 1023) / 1024));
         QCOMPARE(listed[1][2], QStringLiteral("5 KB"));
@@ -147,7 +147,8 @@ class RestoreTest : public QObject {
         const auto saved =
             std::find_if(after.begin(), after.end(), [&](const QStringList& row) { return row[5] == savedName; });
         QVERIFY(saved != after.end());
-        QCOMPARE(saved->mid(0, 2), (QStringList{QStringLiteral("2026-12-22 09:05:07"), QStringLiteral("恢复数据库前自动备份")}));
+        QCOMPARE(saved->mid(0, 2),
+                 (QStringList{QStringLiteral("2026-12-22 09:05:07"), QStringLiteral("恢复数据库前自动备份")}));
         QCOMPARE(saved->mid(3, 2), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
         QVERIFY(chooseCopy(restore, QStringLiteral("恢复前-%1.mdb").arg(kNow)));
         QVERIFY(click(restore, QStringLiteral("Command1")));

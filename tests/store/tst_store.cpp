@@ -539,6 +539,8 @@ class StoreTest : public QObject {
         expected << QStringList{"人口表_性别",     "人口表_民族",       "人口表_文化程度",  "人口表_婚姻状况",
                                 "人口表_出生日期", "人口表_迁入日期",   "户口表_户别",      "户口表_迁入日期",
                                 "户口表_登记日期", "人迁出表_迁出日期", "户迁出表_迁出日期"};
+        // The possible-duplicate look-up's.
+        expected << QStringList{"人口表_姓名_出生日期", "人迁出表_姓名"};
         std::sort(expected.begin(), expected.end());
         QCOMPARE(names, expected);
     }
