@@ -14,6 +14,15 @@ namespace huji::store {
 
 class Connection;
 
+enum class SchemaObjectKind { Table, Index, View, Trigger, Other };
+
+// One named object of a register's schema.
+struct SchemaObject {
+    SchemaObjectKind kind;
+    QString name;
+    bool operator==(const SchemaObject&) const = default;
+};
+
 // Everything the register's database engine does its own way. The statements of the store are
 // written once; where an engine needs its own words (transactions, the order rows were written in,
 // case-blind text, the catalogue, error codes) they ask the backend of their connection. A location
@@ -32,6 +41,10 @@ class Backend {
     virtual void configure(QSqlDatabase& db, const QString& location, bool readOnly) const = 0;
     // Statements every connection runs once it is open, before any other.
     virtual QStringList sessionStatements() const = 0;
+    // Makes a connection just opened run no code that the register itself holds beyond what the
+    // program wrote (functions named in the schema, schema changes behind the engine's back). Throws
+    // StoreError.
+    virtual void restrictSchemaCode(QSqlDatabase& db) const;
 
     // Begins a transaction that takes the right to write at once, so its checks see the rows its
     // writes will land beside.
@@ -46,6 +59,8 @@ class Backend {
     virtual QString textColumnType() const = 0;
     // A look-up of one bound table name that yields the names of its columns, one a row.
     virtual QString columnNamesStatement() const = 0;
+    // Every object of the register's schema but the engine's own. Throws StoreError.
+    virtual QList<SchemaObject> schemaObjects(Connection& db) const = 0;
 
     // Makes a register at the location: `fill` writes its tables and first rows on a connection to
     // it. The register appears complete or not at all. Throws StoreError.
@@ -60,6 +75,8 @@ class Backend {
     // The engine's reason for a failed call in plain Chinese, or its own text when it has no better
     // one; empty when it gives none.
     virtual QString reasonOf(const QSqlError& error) const = 0;
+    // Whether the call failed only because another connection holds the register for the moment.
+    virtual bool isBusy(const QSqlError& error) const = 0;
 };
 
 // The backend of the register this program keeps: the SQLite file beside the program.

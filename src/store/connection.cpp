@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 #include "store/backend.h"
 #include "store/errors.h"
@@ -18,34 +19,41 @@ QString uniqueConnectionName() {
     return QStringLiteral("huji-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-// Plain-Chinese description of a failed database call.
-QString describeFailure(const Backend& backend, const QString& what, const QSqlError& error) {
+// A failed database call, described in plain Chinese.
+StoreError failureOf(const Backend& backend, const QString& what, const QSqlError& error) {
     const QString reason = backend.reasonOf(error);
-    if (reason.isEmpty()) {
-        return what;
+    const StoreError::Kind kind = backend.isBusy(error) ? StoreError::Kind::Busy : StoreError::Kind::Failed;
+    return StoreError(reason.isEmpty() ? what : what + QStringLiteral("：") + reason, kind);
+}
+
+// Half a character (a surrogate without its partner) would be stored as something else than was
+// typed, and no longer be found by what is shown: it never reaches the register.
+void refuseIllFormedText(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString && !value.toString().isValidUtf16()) {
+        throw StoreError(QStringLiteral("输入的内容中有不完整的字符，没有保存"));
     }
-    return what + QStringLiteral("：") + reason;
 }
 
 }  // namespace
 
 Connection::Connection(const Backend& backend, const QString& location, bool readOnly)
     : backend_(&backend), name_(uniqueConnectionName()), location_(location) {
-    QString failure;
+    std::optional<StoreError> failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(backend.driverName(), name_);
         try {
             backend.configure(db, location, readOnly);
             if (!db.open()) {
-                failure = describeFailure(backend, QStringLiteral("无法打开户籍数据库"), db.lastError());
+                throw failureOf(backend, QStringLiteral("无法打开户籍数据库"), db.lastError());
             }
+            backend.restrictSchemaCode(db);
         } catch (const StoreError& error) {
-            failure = error.message();
+            failure = error;
         }
     }
-    if (!failure.isEmpty()) {
+    if (failure) {
         close();
-        throw StoreError(failure);
+        throw *failure;
     }
     try {
         for (const QString& statement : backend.sessionStatements()) {
@@ -103,9 +111,10 @@ QSqlQuery Connection::run(const QString& statement, const QVariantList& values) 
     const QString what = backend_->isReadStatement(statement) ? QStringLiteral("读取户籍数据库失败")
                                                               : QStringLiteral("写入户籍数据库失败");
     if (!query.prepare(statement)) {
-        throw StoreError(describeFailure(*backend_, what, query.lastError()));
+        throw failureOf(*backend_, what, query.lastError());
     }
     for (const QVariant& value : values) {
+        refuseIllFormedText(value);
         // A value that was not given is stored as the empty text, never as a missing value.
         if (value.typeId() == QMetaType::QString && value.toString().isNull()) {
             query.addBindValue(QStringLiteral(""));
@@ -114,9 +123,16 @@ QSqlQuery Connection::run(const QString& statement, const QVariantList& values) 
         }
     }
     if (!query.exec()) {
-        throw StoreError(describeFailure(*backend_, what, query.lastError()));
+        throw failureOf(*backend_, what, query.lastError());
     }
     return query;
+}
+
+void Connection::change(const QString& statement, const QVariantList& values) {
+    if (run(statement, values).numRowsAffected() <= 0) {
+        throw StoreError(
+            QStringLiteral("写入户籍数据库失败：没有找到要改动的记录（它可能已被改动或删除），什么也没有改动"));
+    }
 }
 
 Connection OpenDatabase() {

@@ -29,6 +29,9 @@ class Connection {
 
     // Prepares the statement, binds the values in order, executes it. Throws StoreError.
     QSqlQuery run(const QString& statement, const QVariantList& values = {});
+    // Runs an update or delete that the operation means to change at least one row: changing none is
+    // a failure (the row is no longer there as it was found). Throws StoreError.
+    void change(const QString& statement, const QVariantList& values = {});
     QString location() const { return location_; }
     const Backend& backend() const { return *backend_; }
 

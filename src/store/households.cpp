@@ -49,16 +49,16 @@ std::optional<HouseholdRecord> find(Connection& db, const QString& number) {
 
 void updateCategoryAndAddress(Connection& db, const QString& number, const QString& headName, const QString& category,
                               const QString& address) {
-    db.run(QStringLiteral("UPDATE 户口表 SET 户别 = ?, 住址 = ? WHERE 户号 = ? AND 户主姓名 = ?"),
-           {category, address, number, headName});
+    db.change(QStringLiteral("UPDATE 户口表 SET 户别 = ?, 住址 = ? WHERE 户号 = ? AND 户主姓名 = ?"),
+              {category, address, number, headName});
 }
 
 void markMovedOut(Connection& db, const QString& number) {
-    db.run(QStringLiteral("UPDATE 户口表 SET 是否已迁出 = ? WHERE 户号 = ?"), {kMovedOut, number});
+    db.change(QStringLiteral("UPDATE 户口表 SET 是否已迁出 = ? WHERE 户号 = ?"), {kMovedOut, number});
 }
 
 void remove(Connection& db, const QString& number) {
-    db.run(QStringLiteral("DELETE FROM 户口表 WHERE 户号 = ?"), {number});
+    db.change(QStringLiteral("DELETE FROM 户口表 WHERE 户号 = ?"), {number});
 }
 
 void removeAll(Connection& db) {

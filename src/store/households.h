@@ -6,7 +6,8 @@
 #include "store/connection.h"
 #include "store/records.h"
 
-// 户口表. Household numbers compare as whole texts, Latin letters without regard to case.
+// 户口表. Household numbers compare as whole texts, Latin letters without regard to case. Changing or
+// removing one household throws StoreError when it is not there.
 namespace huji::store::households {
 
 bool exists(Connection& db, const QString& number);

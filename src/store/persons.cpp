@@ -81,7 +81,7 @@ std::optional<PersonRecord> find(Connection& db, const QString& idNumber) {
 
 void correct(Connection& db, const QString& oldName, const QString& householdNumber, const QString& oldIdNumber,
              const PersonCorrection& c) {
-    db.run(
+    db.change(
         QStringLiteral("UPDATE 人口表 SET 姓名 = ?, 身份证号 = ?, 文化程度 = ?, 婚姻状况 = ?, 职业 = ?, 工作单位 = ? "
                        "WHERE 姓名 = ? AND 户号 = ? AND 身份证号 = ?"),
         {c.name, c.idNumber, c.education, c.maritalStatus, c.occupation, c.employer, oldName, householdNumber,
@@ -89,11 +89,11 @@ void correct(Connection& db, const QString& oldName, const QString& householdNum
 }
 
 void markMovedOut(Connection& db, const QString& idNumber) {
-    db.run(QStringLiteral("UPDATE 人口表 SET 是否已迁出 = ? WHERE 身份证号 = ?"), {kMovedOut, idNumber});
+    db.change(QStringLiteral("UPDATE 人口表 SET 是否已迁出 = ? WHERE 身份证号 = ?"), {kMovedOut, idNumber});
 }
 
 void remove(Connection& db, const QString& idNumber) {
-    db.run(QStringLiteral("DELETE FROM 人口表 WHERE 身份证号 = ?"), {idNumber});
+    db.change(QStringLiteral("DELETE FROM 人口表 WHERE 身份证号 = ?"), {idNumber});
 }
 
 void removeHousehold(Connection& db, const QString& householdNumber) {

@@ -6,7 +6,8 @@
 #include "store/connection.h"
 #include "store/records.h"
 
-// 人口表. Identity card numbers compare without regard to Latin letter case ("x" finds "X").
+// 人口表. Identity card numbers compare without regard to Latin letter case ("x" finds "X"). Changing or
+// removing one person throws StoreError when the person is not there; a household's persons may be none.
 namespace huji::store::persons {
 
 bool idExists(Connection& db, const QString& idNumber);

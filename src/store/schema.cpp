@@ -5,6 +5,7 @@
 #include "store/backend.h"
 #include "store/connection.h"
 #include "store/duplicates.h"
+#include "store/errors.h"
 #include "store/statistics.h"
 #include "store/transaction.h"
 #include "store/users.h"
@@ -37,22 +38,63 @@ const QStringList& indexStatements() {
     return statements;
 }
 
+// Every index the program makes: its own, the statistics' and the duplicate look-up's.
+QStringList allIndexStatements() {
+    return indexStatements() + statistics::indexStatements() + duplicates::indexStatements();
+}
+
+// The name an index statement gives its index.
+QString indexNameOf(const QString& statement) {
+    QStringList words = statement.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    words.removeAll(QStringLiteral("IF"));
+    words.removeAll(QStringLiteral("NOT"));
+    words.removeAll(QStringLiteral("EXISTS"));
+    return words.value(2);
+}
+
 void writeTables(Connection& db, const QString& adminPasswordHash) {
     Transaction transaction(db);
     for (RegisterTable table : kAllTables) {
         db.run(createTableStatement(db.backend(), table));
     }
-    for (const QStringList* statements :
-         {&indexStatements(), &statistics::indexStatements(), &duplicates::indexStatements()}) {
-        for (const QString& statement : *statements) {
-            db.run(statement);
-        }
+    for (const QString& statement : allIndexStatements()) {
+        db.run(statement);
     }
     users::insertWithHash(db, QStringLiteral("admin"), adminPasswordHash);
     transaction.commit();
 }
 
-// True when each of the five tables is there with its columns.
+QString kindInWords(SchemaObjectKind kind) {
+    switch (kind) {
+        case SchemaObjectKind::Table:
+            return QStringLiteral("表");
+        case SchemaObjectKind::Index:
+            return QStringLiteral("索引");
+        case SchemaObjectKind::View:
+            return QStringLiteral("视图");
+        case SchemaObjectKind::Trigger:
+            return QStringLiteral("触发器");
+        case SchemaObjectKind::Other:
+            break;
+    }
+    return QStringLiteral("对象");
+}
+
+// Whatever the register holds besides what this program made could run code of someone else's
+// (a trigger, a view in a table's place) in the program's name: such a register is refused.
+void refuseForeignObjects(Connection& db) {
+    const QList<SchemaObject> ours = programObjects();
+    for (const SchemaObject& found : db.backend().schemaObjects(db)) {
+        if (!ours.contains(found)) {
+            throw StoreError(QStringLiteral("文件 %1 中有本系统没有建立的%2“%3”，程序不使用这个文件，也没有改动它")
+                                 .arg(db.location(), kindInWords(found.kind), found.name),
+                             StoreError::Kind::Refused);
+        }
+    }
+}
+
+// True when each of the five tables is there with its columns. Throws StoreError when the register
+// holds objects this program did not make.
 bool holdsTables(Connection& db) {
     for (RegisterTable table : kAllTables) {
         QSqlQuery columns = db.run(db.backend().columnNamesStatement(), {tableName(table)});
@@ -66,6 +108,7 @@ bool holdsTables(Connection& db) {
             }
         }
     }
+    refuseForeignObjects(db);
     return true;
 }
 
@@ -110,6 +153,17 @@ QStringList tableColumns(RegisterTable table) {
                     QStringLiteral("身份证号"), QStringLiteral("户号")};
     }
     return {};
+}
+
+QList<SchemaObject> programObjects() {
+    QList<SchemaObject> objects;
+    for (RegisterTable table : kAllTables) {
+        objects.append({SchemaObjectKind::Table, tableName(table)});
+    }
+    for (const QString& statement : allIndexStatements()) {
+        objects.append({SchemaObjectKind::Index, indexNameOf(statement)});
+    }
+    return objects;
 }
 
 void createRegister(const QString& path, const QString& adminPasswordHash) {

@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <optional>
+
+#include <sqlite3.h>
 
 #include "store/connection.h"
 #include "store/errors.h"
@@ -22,28 +26,101 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr qint64 kChangeCounterOffset = 24;
 constexpr int kChangeCounterBytes = 4;
 
+// The file header: SQLite's own words, then (at 16) the page size, 1 standing for 65536.
+constexpr int kHeaderBytes = 100;
+constexpr qint64 kPageSizeOffset = 16;
+constexpr quint32 kSmallestPage = 512;
+constexpr quint32 kLargestPage = 65536;
+// A rollback journal's header: its own words, then (at 24) the page size of the file it belongs to.
+constexpr int kJournalHeaderBytes = 28;
+constexpr qint64 kJournalPageSizeOffset = 24;
+
+QByteArray headerWords() {
+    return QByteArray("SQLite format 3\0", 16);
+}
+
+QByteArray journalWords() {
+    return QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+}
+
 QString journalOf(const QString& path) {
     return path + QStringLiteral("-journal");
 }
 
-// Opens the file and asks isRegister; any failure is reported as notRegister.
+QByteArray leadingBytes(const QString& path, qint64 count) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(count) : QByteArray();
+}
+
+quint32 bigEndian(const QByteArray& bytes, qint64 offset, int count) {
+    quint32 number = 0;
+    for (int i = 0; i < count; ++i) {
+        number = (number << 8U) | static_cast<unsigned char>(bytes.at(offset + i));
+    }
+    return number;
+}
+
+// The page size the header of a SQLite file gives; 0 when the bytes are no SQLite file's header.
+quint32 pageSizeOf(const QByteArray& header) {
+    if (header.size() < kHeaderBytes || !header.startsWith(headerWords())) {
+        return 0;
+    }
+    const quint32 written = bigEndian(header, kPageSizeOffset, 2);
+    const quint32 size = written == 1 ? kLargestPage : written;
+    const bool powerOfTwo = (size & (size - 1)) == 0;
+    return size >= kSmallestPage && size <= kLargestPage && powerOfTwo ? size : 0;
+}
+
+// Whether the journal beside the register can be one of its own changes: a rollback journal of pages
+// of the register's size. Anything else would be played into the register as if it were its pages.
+bool journalBelongs(const QString& journal, quint32 pageSize) {
+    const QByteArray header = leadingBytes(journal, kJournalHeaderBytes);
+    return header.size() == kJournalHeaderBytes && header.startsWith(journalWords()) &&
+           bigEndian(header, kJournalPageSizeOffset, 4) == pageSize;
+}
+
+// The file as it lies on the disk: read without locks and without a look at a journal beside it, so
+// that nothing can be rolled into it and nothing is written.
+class UntouchedSqliteFile : public SqliteBackend {
+  public:
+    void configure(QSqlDatabase& db, const QString& location, bool /*readOnly*/) const override {
+        SqliteBackend::configure(db, location, true);
+        const QByteArray file = QUrl::fromLocalFile(QFileInfo(location).absoluteFilePath()).toEncoded();
+        db.setDatabaseName(QString::fromLatin1(file) + QStringLiteral("?mode=ro&immutable=1"));
+        db.setConnectOptions(db.connectOptions() + QStringLiteral(";QSQLITE_OPEN_URI"));
+    }
+};
+
+// Opens the file and asks isRegister. A register that is busy or refused says so; any other failure
+// is reported as notRegister.
 void inspectOnce(const SqliteBackend& backend, const QString& path, bool readOnly,
                  const std::function<bool(Connection&)>& isRegister, const QString& notRegister) {
-    std::optional<Connection> opened;
     try {
-        opened.emplace(backend, path, readOnly);
-    } catch (const StoreError&) {
-        throw StoreError(notRegister);
+        Connection opened(backend, path, readOnly);
+        if (isRegister(opened)) {
+            return;
+        }
+    } catch (const StoreError& error) {
+        if (error.kind() != StoreError::Kind::Failed) {
+            throw;
+        }
     }
-    bool found = false;
-    try {
-        found = isRegister(*opened);
-    } catch (const StoreError&) {
-        throw StoreError(notRegister);
+    throw StoreError(notRegister);
+}
+
+SchemaObjectKind kindNamed(const QString& type) {
+    static const QList<std::pair<QString, SchemaObjectKind>> kinds = {
+        {QStringLiteral("table"), SchemaObjectKind::Table},
+        {QStringLiteral("index"), SchemaObjectKind::Index},
+        {QStringLiteral("view"), SchemaObjectKind::View},
+        {QStringLiteral("trigger"), SchemaObjectKind::Trigger},
+    };
+    for (const auto& [name, kind] : kinds) {
+        if (name == type) {
+            return kind;
+        }
     }
-    if (!found) {
-        throw StoreError(notRegister);
-    }
+    return SchemaObjectKind::Other;
 }
 
 }  // namespace
@@ -70,6 +147,20 @@ QStringList SqliteBackend::sessionStatements() const {
     return {QStringLiteral("PRAGMA synchronous=FULL")};
 }
 
+void SqliteBackend::restrictSchemaCode(QSqlDatabase& db) const {
+    const QVariant handle = db.driver()->handle();
+    sqlite3* connection = nullptr;
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        connection = *static_cast<sqlite3* const*>(handle.constData());
+    }
+    // Defensive: the schema is changed only by statements, never written as data. Untrusted schema:
+    // views, triggers and indexes of the file may call no function that has side effects.
+    if (connection == nullptr || sqlite3_db_config(connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
+        sqlite3_db_config(connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK) {
+        throw StoreError(QStringLiteral("无法以安全方式打开户籍数据库"));
+    }
+}
+
 QString SqliteBackend::beginWriteStatement() const {
     return QStringLiteral("BEGIN IMMEDIATE");
 }
@@ -88,6 +179,21 @@ QString SqliteBackend::textColumnType() const {
 
 QString SqliteBackend::columnNamesStatement() const {
     return QStringLiteral("SELECT name FROM pragma_table_info(?)");
+}
+
+QList<SchemaObject> SqliteBackend::schemaObjects(Connection& db) const {
+    QSqlQuery rows = db.run(QStringLiteral("SELECT type, name FROM sqlite_master"));
+    QList<SchemaObject> objects;
+    while (rows.next()) {
+        const SchemaObject object{kindNamed(rows.value(0).toString()), rows.value(1).toString()};
+        // The engine's own tables and the indexes it makes for a table's constraints.
+        const bool enginesOwn = object.name.startsWith(QLatin1String("sqlite_")) &&
+                                (object.kind == SchemaObjectKind::Table || object.kind == SchemaObjectKind::Index);
+        if (!enginesOwn) {
+            objects.append(object);
+        }
+    }
+    return objects;
 }
 
 void SqliteBackend::createRegister(const QString& location, const std::function<void(Connection&)>& fill) const {
@@ -120,36 +226,46 @@ void SqliteBackend::createRegister(const QString& location, const std::function<
 }
 
 void SqliteBackend::inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const {
-    const QString notRegister =
-        QStringLiteral("文件 %1 不是本系统的户籍数据库（格式不对或已损坏），程序没有改动它").arg(location);
     if (!QFileInfo(location).isReadable()) {
         throw StoreError(QStringLiteral("无法读取户籍数据库文件：%1").arg(location));
     }
-    try {
-        inspectOnce(*this, location, true, isRegister, notRegister);
-    } catch (const StoreError&) {
-        // A change cut short by a crash or power failure leaves its journal beside the register. Only a
-        // connection that may write can roll it back, after which the register reads as before that change.
-        if (!QFileInfo::exists(journalOf(location))) {
-            throw;
-        }
-        inspectOnce(*this, location, false, isRegister, notRegister);
+    const QString journal = journalOf(location);
+    const bool journalBeside = QFileInfo::exists(journal);
+    QString notRegister =
+        QStringLiteral("文件 %1 不是本系统的户籍数据库（格式不对或已损坏），程序没有改动它").arg(location);
+    if (journalBeside) {
+        notRegister += QStringLiteral("，也没有改动它旁边的日志文件 %1").arg(journal);
     }
+    // The file itself is looked at first, as it lies on the disk, before any connection that may roll
+    // a journal into it.
+    const quint32 pageSize = pageSizeOf(leadingBytes(location, kHeaderBytes));
+    if (pageSize == 0) {
+        throw StoreError(notRegister);
+    }
+    static const UntouchedSqliteFile untouched;
+    inspectOnce(untouched, location, true, isRegister, notRegister);
+    if (!journalBeside) {
+        // Read again with locks: another program may be in the middle of writing it.
+        inspectOnce(*this, location, true, isRegister, notRegister);
+        return;
+    }
+    if (!journalBelongs(journal, pageSize)) {
+        throw StoreError(QStringLiteral("户籍数据库文件 %1 旁边的日志文件 %2 不是它的，程序没有改动这两个文件；"
+                                        "请查明这个日志文件的来历，把它移走后再启动本系统")
+                             .arg(location, journal),
+                         StoreError::Kind::Refused);
+    }
+    // A change cut short by a crash or power failure leaves its journal beside the register. Only a
+    // connection that may write can roll it back, after which the register reads as before that change.
+    inspectOnce(*this, location, false, isRegister, notRegister);
 }
 
 std::optional<RegisterStamp> SqliteBackend::changeStamp(const QString& location) const {
-    QFile file(location);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(kChangeCounterOffset)) {
+    const QByteArray header = leadingBytes(location, kChangeCounterOffset + kChangeCounterBytes);
+    if (header.size() != kChangeCounterOffset + kChangeCounterBytes) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(kChangeCounterBytes);
-    if (bytes.size() != kChangeCounterBytes) {
-        return std::nullopt;
-    }
-    quint64 counter = 0;
-    for (const char byte : bytes) {
-        counter = (counter << 8U) | static_cast<unsigned char>(byte);
-    }
+    const quint64 counter = bigEndian(header, kChangeCounterOffset, kChangeCounterBytes);
     // A backup copied over the register is a new file: its time of making tells it apart.
     const QDateTime created = QFileInfo(location).birthTime();
     return RegisterStamp{counter, created.isValid() ? created.toMSecsSinceEpoch() : -1};
@@ -161,7 +277,7 @@ QString SqliteBackend::reasonOf(const QSqlError& error) const {
     if (native == QLatin1String("8") || text.contains(QLatin1String("readonly"))) {
         return QStringLiteral("数据库文件是只读的，不能保存修改");
     }
-    if (native == QLatin1String("5") || native == QLatin1String("6") || text.contains(QLatin1String("locked"))) {
+    if (isBusy(error)) {
         return QStringLiteral("数据库文件正被占用，请稍后再试");
     }
     if (native == QLatin1String("13") || text.contains(QLatin1String("full"))) {
@@ -179,6 +295,12 @@ QString SqliteBackend::reasonOf(const QSqlError& error) const {
         return QStringLiteral("读写磁盘时出错");
     }
     return text.trimmed();
+}
+
+bool SqliteBackend::isBusy(const QSqlError& error) const {
+    const QString native = error.nativeErrorCode();
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return native == QLatin1String("5") || native == QLatin1String("6") || text.contains(QLatin1String("locked"));
 }
 
 }  // namespace huji::store

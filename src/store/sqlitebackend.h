@@ -10,6 +10,7 @@ class SqliteBackend : public Backend {
     QString driverName() const override;
     void configure(QSqlDatabase& db, const QString& location, bool readOnly) const override;
     QStringList sessionStatements() const override;
+    void restrictSchemaCode(QSqlDatabase& db) const override;
 
     QString beginWriteStatement() const override;
     bool isReadStatement(const QString& statement) const override;
@@ -17,12 +18,14 @@ class SqliteBackend : public Backend {
     QString rowKey() const override;
     QString textColumnType() const override;
     QString columnNamesStatement() const override;
+    QList<SchemaObject> schemaObjects(Connection& db) const override;
 
     void createRegister(const QString& location, const std::function<void(Connection&)>& fill) const override;
     void inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const override;
     std::optional<RegisterStamp> changeStamp(const QString& location) const override;
 
     QString reasonOf(const QSqlError& error) const override;
+    bool isBusy(const QSqlError& error) const override;
 };
 
 }  // namespace huji::store

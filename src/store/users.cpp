@@ -39,7 +39,7 @@ void insertWithHash(Connection& db, const QString& name, const QString& password
 }
 
 void updatePassword(Connection& db, const QString& name, const QString& newPassword) {
-    db.run(QStringLiteral("UPDATE 用户表 SET 密码 = ? WHERE 用户名 = ?"), {hashPassword(newPassword), name});
+    db.change(QStringLiteral("UPDATE 用户表 SET 密码 = ? WHERE 用户名 = ?"), {hashPassword(newPassword), name});
 }
 
 bool removeVerified(Connection& db, const QString& name, const QString& password) {
@@ -47,7 +47,7 @@ bool removeVerified(Connection& db, const QString& name, const QString& password
     if (account < 0) {
         return false;
     }
-    db.run(QStringLiteral("DELETE FROM 用户表 WHERE %1 = ?").arg(db.backend().rowKey()), {account});
+    db.change(QStringLiteral("DELETE FROM 用户表 WHERE %1 = ?").arg(db.backend().rowKey()), {account});
     return true;
 }
 

@@ -4,7 +4,8 @@
 
 #include "store/connection.h"
 
-// 用户表. Names compare without regard to Latin letter case; passwords are verified exactly.
+// 用户表. Names compare without regard to Latin letter case; passwords are verified exactly. Changing
+// one account's password throws StoreError when the account is not there.
 namespace huji::store::users {
 
 bool nameExists(Connection& db, const QString& name);

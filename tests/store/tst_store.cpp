@@ -148,13 +148,72 @@ class StoreTest : public QObject {
         QCOMPARE(row.value(2).toInt(), 1);
     }
 
-    void statementsMatchingNoRowAreNoError() {
-        Connection db = OpenDatabase();
-        households::updateCategoryAndAddress(db, QStringLiteral("none"), QStringLiteral("nobody"),
-                                             QStringLiteral("农业户口"), QStringLiteral("x"));
-        persons::remove(db, QStringLiteral("none"));
-        operations::cancelHousehold(db, QStringLiteral("none"));
-        QVERIFY(!households::find(db, QStringLiteral("none")).has_value());
+    // A record that is no longer there as it was found: the change is a failure, and whatever the
+    // operation had written before it is rolled back.
+    void changeThatFindsNoRowFails_data() {
+        QTest::addColumn<QString>("change");
+        for (const char* change :
+             {"household correction", "household move-out", "household cancellation", "person correction",
+              "person move-out", "person cancellation", "password", "account removal"}) {
+            QTest::newRow(change) << QString::fromLatin1(change);
+        }
+    }
+
+    void changeThatFindsNoRowFails() {
+        QFETCH(QString, change);
+        fixture->seedHousehold(test::household(QStringLiteral("1-1"), QStringLiteral("张三")));
+        const QHash<QString, std::function<void(Connection&)>> changes = {
+            {QStringLiteral("household correction"),
+             [](Connection& db) {
+                 households::updateCategoryAndAddress(db, QStringLiteral("1-1"), QStringLiteral("李四"),
+                                                      QStringLiteral("农业户口"), QStringLiteral("x"));
+             }},
+            {QStringLiteral("household move-out"),
+             [](Connection& db) {
+                 operations::moveHouseholdOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
+                                                   QStringLiteral("9-9"), QStringLiteral("张三")});
+             }},
+            {QStringLiteral("household cancellation"),
+             [](Connection& db) { operations::cancelHousehold(db, QStringLiteral("9-9")); }},
+            {QStringLiteral("person correction"),
+             [](Connection& db) {
+                 persons::correct(db, QStringLiteral("张三"), QStringLiteral("1-1"), QStringLiteral("none"),
+                                  PersonCorrection{.name = QStringLiteral("张三"),
+                                                   .idNumber = QStringLiteral("none"),
+                                                   .education = {},
+                                                   .maritalStatus = {},
+                                                   .occupation = {},
+                                                   .employer = {}});
+             }},
+            {QStringLiteral("person move-out"),
+             [](Connection& db) {
+                 operations::movePersonOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
+                                                QStringLiteral("李四"), QStringLiteral("none"), QStringLiteral("1-1")});
+             }},
+            {QStringLiteral("person cancellation"),
+             [](Connection& db) { operations::cancelPerson(db, QStringLiteral("none")); }},
+            {QStringLiteral("password"),
+             [](Connection& db) { users::updatePassword(db, QStringLiteral("nobody"), QStringLiteral("pw")); }},
+            {QStringLiteral("account removal"),
+             [](Connection& db) {
+                 // The account is gone between the password's check and the removal.
+                 db.run(
+                     QStringLiteral("CREATE TEMP TRIGGER gone BEFORE DELETE ON 用户表 BEGIN "
+                                    "SELECT RAISE(IGNORE); END"));
+                 users::removeVerified(db, QStringLiteral("admin"), test::kAdminPassword);
+             }},
+        };
+        const QByteArray before = fixture->registerBytes();
+        {
+            Connection db = OpenDatabase();
+            try {
+                changes.value(change)(db);
+                QFAIL("the change was reported as done");
+            } catch (const StoreError& error) {
+                QVERIFY2(error.message().contains(QStringLiteral("没有找到要改动的记录")), qPrintable(error.message()));
+            }
+        }
+        QCOMPARE(fixture->registerBytes(), before);
     }
 
     void failedSecondStatementLeavesNoTrace() {
@@ -270,8 +329,9 @@ class StoreTest : public QObject {
 
         // The household's update names its head too; another head's name changes nothing.
         const QString oldAddress = households::address(db, QStringLiteral("1-1")).value();
-        households::updateCategoryAndAddress(db, QStringLiteral("1-1"), QStringLiteral("王五"),
-                                             QStringLiteral("农业户口"), QStringLiteral("新址"));
+        QVERIFY_THROWS_EXCEPTION(
+            StoreError, households::updateCategoryAndAddress(db, QStringLiteral("1-1"), QStringLiteral("王五"),
+                                                             QStringLiteral("农业户口"), QStringLiteral("新址")));
         QCOMPARE(households::address(db, QStringLiteral("1-1")).value(), oldAddress);
         households::updateCategoryAndAddress(db, QStringLiteral("1-1"), QStringLiteral("张三"),
                                              QStringLiteral("农业户口"), QStringLiteral("新址"));
@@ -282,8 +342,10 @@ class StoreTest : public QObject {
         // A person's correction needs the old name, the household and the old number together.
         const PersonCorrection correction{QStringLiteral("李四娘"), QStringLiteral("B2"),   QStringLiteral("本科"),
                                           QStringLiteral("已婚"),   QStringLiteral("教师"), QStringLiteral("一中")};
-        persons::correct(db, QStringLiteral("李四"), QStringLiteral("2-2"), QStringLiteral("B"), correction);
-        persons::correct(db, QStringLiteral("张三"), QStringLiteral("1-1"), QStringLiteral("B"), correction);
+        QVERIFY_THROWS_EXCEPTION(StoreError, persons::correct(db, QStringLiteral("李四"), QStringLiteral("2-2"),
+                                                              QStringLiteral("B"), correction));
+        QVERIFY_THROWS_EXCEPTION(StoreError, persons::correct(db, QStringLiteral("张三"), QStringLiteral("1-1"),
+                                                              QStringLiteral("B"), correction));
         QVERIFY(persons::idExists(db, QStringLiteral("B")));
         persons::correct(db, QStringLiteral("李四"), QStringLiteral("1-1"), QStringLiteral("B"), correction);
         QVERIFY(!persons::idExists(db, QStringLiteral("B")));

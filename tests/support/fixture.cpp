@@ -136,13 +136,18 @@ void RegisterFixture::seedPerson(const store::PersonRecord& person) {
 void RegisterFixture::seedMovedOutHousehold(const store::MovedOutHousehold& row) {
     store::Connection db = store::OpenDatabase();
     store::movedOutHouseholds::insert(db, row);
-    store::households::markMovedOut(db, row.householdNumber);
+    // A row of the past may be seeded for a household that is no longer registered.
+    if (store::households::exists(db, row.householdNumber)) {
+        store::households::markMovedOut(db, row.householdNumber);
+    }
 }
 
 void RegisterFixture::seedMovedOutPerson(const store::MovedOutPerson& row) {
     store::Connection db = store::OpenDatabase();
     store::movedOutPersons::insert(db, row);
-    store::persons::markMovedOut(db, row.idNumber);
+    if (store::persons::idExists(db, row.idNumber)) {
+        store::persons::markMovedOut(db, row.idNumber);
+    }
 }
 
 void RegisterFixture::seedUser(const QString& name, const QString& password) {
