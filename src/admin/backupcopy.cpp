@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "store/errors.h"
+#include "store/paths.h"
+#include "store/schema.h"
+
 namespace huji::admin {
 
 namespace {
@@ -13,6 +17,15 @@ constexpr qint64 kChunkBytes = 1 << 20;
 
 QString failure(const QString& reason, const QString& path) {
     return QStringLiteral("数据库备份失败：%1\n%2").arg(reason, QDir::toNativeSeparators(path));
+}
+
+bool putsBackTheRegister(const QString& destination) {
+    const QFileInfo target(destination);
+    const QFileInfo registerFile(store::registerPath());
+    if (target.exists() && registerFile.exists()) {
+        return target.canonicalFilePath() == registerFile.canonicalFilePath();
+    }
+    return target.absoluteFilePath() == registerFile.absoluteFilePath();
 }
 
 }  // namespace
@@ -24,6 +37,14 @@ std::optional<QString> BackupCopy(const QString& source, const QString& destinat
     }
     if (!sourceInfo.isFile()) {
         return failure(QStringLiteral("所选的数据库源文件不是文件。"), source);
+    }
+    if (putsBackTheRegister(destination)) {
+        // What takes the register's place is checked as the register is at start-up.
+        try {
+            store::verifyRegister(source);
+        } catch (const store::StoreError& error) {
+            return QStringLiteral("数据库备份失败：%1").arg(error.message());
+        }
     }
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly)) {

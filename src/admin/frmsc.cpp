@@ -1,6 +1,7 @@
 #include "admin/frmsc.h"
 
 #include "admin/ts1.h"
+#include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
@@ -11,6 +12,7 @@ namespace huji::admin {
 
 frmsc::frmsc(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmsc>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     adoptNameBox(ui_->Text1);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmsc::requestDeletion);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmsc::cancel);

@@ -1,5 +1,6 @@
 #include "admin/frmxg.h"
 
+#include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "store/users.h"
 #include "ui_frmxg.h"
@@ -8,6 +9,7 @@ namespace huji::admin {
 
 frmxg::frmxg(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmxg>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     adoptNameBox(ui_->Text1);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmxg::changePassword);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmxg::cancel);

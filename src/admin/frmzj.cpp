@@ -1,5 +1,6 @@
 #include "admin/frmzj.h"
 
+#include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "store/users.h"
 #include "ui_frmzj.h"
@@ -8,6 +9,7 @@ namespace huji::admin {
 
 frmzj::frmzj(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmzj>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     adoptNameBox(ui_->Text1);
     connect(ui_->Commok, &QPushButton::clicked, this, &frmzj::addAccount);
     connect(ui_->Commcancel, &QPushButton::clicked, this, &frmzj::cancel);

@@ -39,6 +39,25 @@ bool createFirstRegister() {
     });
 }
 
+// A register that another program holds for the moment is checked again as often as the operator asks.
+bool checkRegister(const QString& path) {
+    for (;;) {
+        try {
+            store::verifyRegister(path);
+            return true;
+        } catch (const store::StoreError& error) {
+            if (!error.busy()) {
+                ShowMessage(nullptr, error.message(), kWarningTitle);
+                return false;
+            }
+            if (!AskQuestion(nullptr, error.message() + QStringLiteral("\n是否重试？"), kWarningTitle,
+                             QStringLiteral("重试"), QStringLiteral("退出"))) {
+                return false;
+            }
+        }
+    }
+}
+
 // A register made before the duplicate look-up lacks its indexes. Without them the look-up still
 // answers, only slower, so a register that may only be read is used as it is.
 void addMissingIndexes() {
@@ -70,8 +89,7 @@ bool launch() {
     installChineseTranslations();
     app::settleOnTheWorkstation();
     const QString path = store::registerPath();
-    const bool ready = QFileInfo::exists(path) ? runDatabaseWork(nullptr, [&] { store::verifyRegister(path); })
-                                               : createFirstRegister();
+    const bool ready = QFileInfo::exists(path) ? checkRegister(path) : createFirstRegister();
     if (!ready) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "moveout/frmqchu.h"
 
 #include "moveout/confirmation.h"
+#include "shell/characterlimit.h"
 #include "store/operations.h"
 #include "ui_frmqchu.h"
 
@@ -8,6 +9,7 @@ namespace huji::moveout {
 
 frmqchu::frmqchu() : ui_(std::make_unique<Ui::frmqchu>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     const RecordControls controls{ui_->Command4, ui_->Command1, ui_->Command2, ui_->Command3, ui_->Text4,  ui_->Label20,
                                   ui_->Label19,  ui_->Frame4,   ui_->Option1,  ui_->Option2,  ui_->Label13};
     adopt(controls, QStringLiteral("注销户口"),

@@ -1,6 +1,7 @@
 #include "moveout/frmqcren.h"
 
 #include "moveout/confirmation.h"
+#include "shell/characterlimit.h"
 #include "shell/personlabels.h"
 #include "store/operations.h"
 #include "ui_frmqcren.h"
@@ -9,6 +10,7 @@ namespace huji::moveout {
 
 frmqcren::frmqcren() : ui_(std::make_unique<Ui::frmqcren>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     const RecordControls controls{ui_->Command5, ui_->Command1, ui_->Command2, ui_->Command3, ui_->Text8,  ui_->Label25,
                                   ui_->Label33,  ui_->Frame1,   ui_->Option1,  ui_->Option2,  ui_->Label26};
     adopt(controls, QStringLiteral("注销人口"),

@@ -1,5 +1,6 @@
 #include "moveout/idcheck.h"
 
+#include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "ui_idcheck.h"
@@ -8,6 +9,7 @@ namespace huji::moveout {
 
 IdCheckScreen::IdCheckScreen(const CheckTexts& texts) : ui_(std::make_unique<Ui::idcheck>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     adopt(texts, ui_->Label3, ui_->Label4, ui_->Text1, ui_->Command2, ui_->Command1);
 }
 

@@ -1,6 +1,7 @@
 #include "moveout/numbercheck.h"
 
 #include "register/householdnumber.h"
+#include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/numberentry.h"
 #include "shell/refusal.h"
@@ -10,6 +11,7 @@ namespace huji::moveout {
 
 NumberCheckScreen::NumberCheckScreen(const CheckTexts& texts) : ui_(std::make_unique<Ui::numbercheck>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     adopt(texts, ui_->Label3, ui_->Label4, ui_->Text1, ui_->Command2, ui_->Command1);
 }
 

@@ -7,6 +7,7 @@
 #include "output/sheetprintdialog.h"
 #include "register/householdnumber.h"
 #include "register/lookups.h"
+#include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/numberentry.h"
 #include "shell/refusal.h"
@@ -21,6 +22,7 @@ namespace huji::output {
 
 frmprint::frmprint() : ui_(std::make_unique<Ui::frmprint>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     QFont heading = ui_->Label4->font();
     heading.setPointSizeF(15.75);
     ui_->Label4->setFont(heading);

@@ -1,5 +1,6 @@
 #include "query/frmchuhao.h"
 
+#include "shell/characterlimit.h"
 #include "shell/numberentry.h"
 #include "shell/screens.h"
 #include "ui_frmchuhao.h"
@@ -8,6 +9,7 @@ namespace huji::query {
 
 frmchuhao::frmchuhao(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmchuhao>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     // The operator types at once where the number goes.
     setFocusProxy(ui_->Text3);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmchuhao::findHouseholdNumber);

@@ -5,6 +5,7 @@
 #include "query/frmhomexg.h"
 #include "query/screenwork.h"
 #include "register/householdnumber.h"
+#include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/numberentry.h"
 #include "shell/refusal.h"
@@ -18,6 +19,7 @@ namespace huji::query {
 
 frmcxh::frmcxh(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmcxh>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     // The operator types at once where the number goes.
     setFocusProxy(ui_->Text1);
     dressVerificationHeading(ui_->Label3, ui_->Image1);

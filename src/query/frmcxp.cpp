@@ -5,6 +5,7 @@
 #include "query/frmpeoplexg.h"
 #include "query/screenwork.h"
 #include "register/lookups.h"
+#include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
@@ -15,6 +16,7 @@ namespace huji::query {
 
 frmcxp::frmcxp(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmcxp>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     // The operator types at once where the number goes.
     setFocusProxy(ui_->Text1);
     dressVerificationHeading(ui_->Label3, ui_->Image1);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "register/householdnumber.h"
+#include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/numberentry.h"
 #include "shell/refusal.h"
@@ -16,6 +17,7 @@ namespace huji::query {
 
 frmczhuzhi::frmczhuzhi(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmczhuzhi>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     connect(ui_->Option1, &QRadioButton::toggled, this, &frmczhuzhi::askForHouseholdNumber);
     connect(ui_->Option2, &QRadioButton::toggled, this, &frmczhuzhi::askForAddress);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmczhuzhi::lookUp);

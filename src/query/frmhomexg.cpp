@@ -1,6 +1,7 @@
 #include "query/frmhomexg.h"
 
 #include "query/recordlayout.h"
+#include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
@@ -12,6 +13,7 @@ namespace huji::query {
 
 frmhomexg::frmhomexg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmhomexg>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     keepTypedText(ui_->Combo1);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmhomexg::saveCorrection);
     connect(ui_->Command3, &QPushButton::clicked, this, &frmhomexg::resetEntries);

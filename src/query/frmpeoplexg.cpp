@@ -2,6 +2,7 @@
 
 #include "query/recordlayout.h"
 #include "register/birthdate.h"
+#include "shell/characterlimit.h"
 #include "shell/entryaids.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
@@ -27,6 +28,7 @@ store::PersonCorrection correctableValues(const store::PersonRecord& person) {
 
 frmpeoplexg::frmpeoplexg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmpeoplexg>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     keepTypedText(ui_->Combo1);
     keepTypedText(ui_->Combo2);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmpeoplexg::saveCorrection);

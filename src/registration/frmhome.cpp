@@ -3,6 +3,7 @@
 #include "registration/frmpeople.h"
 #include "registration/householdnumber.h"
 #include "registration/loadedscreen.h"
+#include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/refusal.h"
@@ -23,6 +24,7 @@ LoadedScreen<frmhome>& loadedForm() {
 
 frmhome::frmhome(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmhome>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     ui_->Combo1->setCurrentIndex(-1);
     ui_->Option4->setChecked(true);
     setMoveInEnabled(false);

@@ -5,6 +5,7 @@
 #include "register/householdnumber.h"
 #include "registration/frmhome.h"
 #include "registration/loadedscreen.h"
+#include "shell/characterlimit.h"
 #include "shell/entryaids.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
@@ -54,6 +55,7 @@ QString chosenCaption(const QAbstractButton* first, const QAbstractButton* secon
 
 frmpeople::frmpeople(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmpeople>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     ui_->Combo1->setCurrentIndex(-1);
     ui_->Combo3->setCurrentIndex(-1);
     ui_->Text9->setReadOnly(true);

@@ -2,6 +2,7 @@
 
 #include "register/householdnumber.h"
 #include "registration/frmpeople.h"
+#include "shell/characterlimit.h"
 #include "shell/fonts.h"
 #include "shell/guard.h"
 #include "shell/numberentry.h"
@@ -17,6 +18,7 @@ namespace huji::registration {
 
 frmxz1::frmxz1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmxz1>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     useSongFont(ui_->Label6, 15.75);
     ui_->Image1->setPixmap(
         pictures::userIcon().scaled(ui_->Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "shell/characterlimit.h"
 #include "shell/dailycopy.h"
 #include "shell/guard.h"
 #include "shell/pictures.h"
@@ -16,6 +17,7 @@ namespace huji {
 
 frmdl::frmdl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmdl>()) {
     ui_->setupUi(this);
+    limitCharactersOfBoxes(this);
     QFont welcome = ui_->Label1->font();
     welcome.setPointSizeF(14.25);
     ui_->Label1->setFont(welcome);

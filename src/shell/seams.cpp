@@ -18,6 +18,8 @@ namespace {
 
 void realMessage(QWidget* parent, const QString& text, const QString& title) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    // The text may carry stored values or the engine's own words: shown as written, never as markup.
+    box.setTextFormat(Qt::PlainText);
     // The operator reads only Chinese; Qt's own caption would be "OK".
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
@@ -26,6 +28,7 @@ void realMessage(QWidget* parent, const QString& text, const QString& title) {
 bool realQuestion(QWidget* parent, const QString& text, const QString& title, const QString& first,
                   const QString& second) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* firstButton = box.addButton(first, QMessageBox::AcceptRole);
     QPushButton* secondButton = box.addButton(second, QMessageBox::RejectRole);
     box.setDefaultButton(secondButton);

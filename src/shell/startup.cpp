@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/characterlimit.h"
 #include "shell/frmver.h"
 #include "shell/guard.h"
 #include "shell/mainfrm.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr int kLongestPassword = 20;
 
 bool usablePassword(const QString& password) {
-    return !password.isEmpty() && password.size() <= kLongestPassword;
+    return !password.isEmpty() && characterCount(password) <= kLongestPassword;
 }
 
 // Asked once, at installation: the password "admin" gets back whenever the user data is cleared.
@@ -68,7 +69,7 @@ class FirstRunDialog : public QDialog {
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
         box->setEchoMode(QLineEdit::Password);
-        box->setMaxLength(kLongestPassword);
+        limitCharacters(box, kLongestPassword);
         return box;
     }
 

@@ -19,6 +19,10 @@ void ensureSodium() {
 
 QString hashPassword(const QString& password) {
     ensureSodium();
+    // Half a character would be hashed as "?", so that another password would be accepted for it.
+    if (!password.isValidUtf16()) {
+        throw StoreError(QStringLiteral("密码中有不完整的字符，没有保存"));
+    }
     const QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
@@ -31,7 +35,8 @@ QString hashPassword(const QString& password) {
 bool verifyPassword(const QString& hash, const QString& password) {
     ensureSodium();
     const QByteArray stored = hash.toLatin1();
-    if (stored.isEmpty() || stored.size() >= static_cast<qsizetype>(crypto_pwhash_STRBYTES)) {
+    if (stored.isEmpty() || stored.size() >= static_cast<qsizetype>(crypto_pwhash_STRBYTES) ||
+        !password.isValidUtf16()) {
         return false;
     }
     const QByteArray utf8 = password.toUtf8();

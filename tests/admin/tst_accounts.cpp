@@ -4,6 +4,7 @@
 
 #include "accountchecks.h"
 #include "admin/install.h"
+#include "shell/characterlimit.h"
 #include "shell/mainfrm.h"
 #include "shell/session.h"
 #include "store/users.h"
@@ -111,7 +112,7 @@ class AccountsTest : public QObject {
             QCOMPARE(text(window, QStringLiteral("Label%1").arg(i + 1)), labels.at(i));
             auto* box = control<QLineEdit>(window, QStringLiteral("Text%1").arg(i + 1));
             QVERIFY(box != nullptr);
-            QCOMPARE(box->maxLength(), 20);
+            QCOMPARE(characterLimit(box), 20);
             QCOMPARE(box->echoMode(), i == 0 ? QLineEdit::Normal : QLineEdit::Password);
             QVERIFY(box->text().isEmpty());
         }

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "moveout/install.h"
+#include "shell/characterlimit.h"
 #include "shell/mainfrm.h"
 #include "store/paths.h"
 #include "support/faults.h"
@@ -265,10 +266,10 @@ class MoveOutTest : public QObject {
         QCOMPARE(text(check, QStringLiteral("Label1")), prompt);
         QCOMPARE(text(check, QStringLiteral("Command1")), QStringLiteral("取消"));
         QCOMPARE(text(check, QStringLiteral("Command2")), QStringLiteral("进入"));
-        QCOMPARE(control<QLineEdit>(check, QStringLiteral("Text1"))->maxLength(), serialLength == 0 ? 22 : 3);
+        QCOMPARE(characterLimit(control<QLineEdit>(check, QStringLiteral("Text1"))), serialLength == 0 ? 22 : 3);
         if (serialLength != 0) {
             QCOMPARE(text(check, QStringLiteral("Label2")), QStringLiteral("-"));
-            QCOMPARE(control<QLineEdit>(check, QStringLiteral("Text2"))->maxLength(), serialLength);
+            QCOMPARE(characterLimit(control<QLineEdit>(check, QStringLiteral("Text2"))), serialLength);
         }
         QCOMPARE(focusedControl(check), QStringLiteral("Text1"));
         QVERIFY(!actionEnabled(QStringLiteral("guanli")));
@@ -575,7 +576,7 @@ class MoveOutTest : public QObject {
         }
         QCOMPARE(hidden(record, k.requiredMark), cancelLayout);
         QCOMPARE(text(record, k.requiredMark), QStringLiteral("*"));
-        QCOMPARE(control<QLineEdit>(record, k.destinationBox)->maxLength(), 150);
+        QCOMPARE(characterLimit(control<QLineEdit>(record, k.destinationBox)), 150);
         QCOMPARE(control<QWidget>(record, k.destinationDisplay)->geometry(),
                  control<QWidget>(record, k.destinationBox)->geometry());
         QVERIFY(checked(record, QStringLiteral("Option1")) && enabled(record, QStringLiteral("Option1")));

@@ -9,6 +9,7 @@
 #include "output/sheetprintdialog.h"
 #include "paperregister.h"
 #include "pdfpages.h"
+#include "shell/characterlimit.h"
 #include "shell/mainfrm.h"
 #include "store/connection.h"
 #include "store/movedout.h"
@@ -110,9 +111,9 @@ class PrintingTest : public QObject {
         QCOMPARE(control<QLabel>(verification, QStringLiteral("Label4"))->font().pointSizeF(), 15.75);
         QCOMPARE(text(verification, QStringLiteral("Label1")), QStringLiteral("请输入户号："));
         QCOMPARE(text(verification, QStringLiteral("Label2")), QStringLiteral("请输入身份证号："));
-        QCOMPARE(control<QLineEdit>(verification, QStringLiteral("Text1"))->maxLength(), 3);
-        QCOMPARE(control<QLineEdit>(verification, QStringLiteral("Text2"))->maxLength(), 10);
-        QCOMPARE(control<QLineEdit>(verification, QStringLiteral("Text3"))->maxLength(), 22);
+        QCOMPARE(characterLimit(control<QLineEdit>(verification, QStringLiteral("Text1"))), 3);
+        QCOMPARE(characterLimit(control<QLineEdit>(verification, QStringLiteral("Text2"))), 10);
+        QCOMPARE(characterLimit(control<QLineEdit>(verification, QStringLiteral("Text3"))), 22);
         QCOMPARE(text(verification, QStringLiteral("Command3")), QStringLiteral("关闭"));
     }
 

@@ -3,6 +3,7 @@
 
 #include "query/install.h"
 #include "queryscenes.h"
+#include "shell/characterlimit.h"
 #include "support/faults.h"
 #include "support/testmain.h"
 
@@ -39,8 +40,8 @@ class HouseholdTest : public QObject {
         QCOMPARE(w->windowTitle(), QStringLiteral("查询修改户口信息"));
         QCOMPARE(text(w, QStringLiteral("Label3")), QStringLiteral("查询修改户口验证"));
         QCOMPARE(text(w, QStringLiteral("Label4")), QStringLiteral("·输入正确户号才能进入相应户口信息页面"));
-        QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text1"))->maxLength(), 3);
-        QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text2"))->maxLength(), 10);
+        QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text1"))), 3);
+        QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text2"))), 10);
         QCOMPARE(focusedControl(w), QStringLiteral("Text1"));
         expectMenusLocked(QStringLiteral("查询修改户信息"));
         expectClosesToIdle(w, QStringLiteral("frmcxh"));
@@ -109,7 +110,7 @@ class HouseholdTest : public QObject {
         QCOMPARE(control<QComboBox>(w, QStringLiteral("Combo1"))->count(), 3);
         QCOMPARE(text(w, QStringLiteral("Label11")), QStringLiteral("孙七"));
         QCOMPARE(text(w, QStringLiteral("Text2")), QStringLiteral("上海市徐汇区'漕溪路' \"8号\""));
-        QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text2"))->maxLength(), 150);
+        QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text2"))), 150);
         QCOMPARE(text(w, QStringLiteral("Label9")), QStringLiteral("2026-3-4"));
         QCOMPARE(text(w, QStringLiteral("Label17")), QStringLiteral("江苏南京"));
         for (const char* name : {"Combo1", "Text2", "Label16", "Label18"}) {

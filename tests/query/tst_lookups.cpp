@@ -5,6 +5,7 @@
 
 #include "query/install.h"
 #include "queryscenes.h"
+#include "shell/characterlimit.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -33,7 +34,7 @@ class LookupTest : public QObject {
         QVERIFY(w != nullptr);
         QCOMPARE(w->windowTitle(), QStringLiteral("查询户号"));
         QCOMPARE(control<QGroupBox>(w, QStringLiteral("Frame2"))->title(), QStringLiteral("查询户号"));
-        QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text3"))->maxLength(), 22);
+        QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text3"))), 22);
         QCOMPARE(text(w, QStringLiteral("Text3")), QString());
         QCOMPARE(text(w, QStringLiteral("Label7")), QString());
         QCOMPARE(focusedControl(w), QStringLiteral("Text3"));
@@ -117,9 +118,9 @@ class LookupTest : public QObject {
         for (const char* box : {"Text1", "Text2", "Text3"}) {
             QVERIFY(!control<QLineEdit>(w, QLatin1String(box))->isEnabled());
         }
-        QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text1"))->maxLength(), 3);
-        QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text2"))->maxLength(), 10);
-        QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text3"))->maxLength(), 22);
+        QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text1"))), 3);
+        QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text2"))), 10);
+        QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text3"))), 22);
         QVERIFY(!control<QTextEdit>(w, QStringLiteral("Text4"))->isEnabled());
         QVERIFY(click(w, QStringLiteral("Command2")));
         expectMessage(QStringLiteral("请选择查询方式"));

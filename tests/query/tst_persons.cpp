@@ -3,6 +3,7 @@
 
 #include "query/install.h"
 #include "queryscenes.h"
+#include "shell/characterlimit.h"
 #include "store/connection.h"
 #include "store/persons.h"
 #include "support/faults.h"
@@ -50,7 +51,7 @@ class PersonTest : public QObject {
         QCOMPARE(text(w, QStringLiteral("Label3")), QStringLiteral("查询修改人口验证"));
         QCOMPARE(text(w, QStringLiteral("Label4")), QStringLiteral("·输入正确身份证号才能进入相应人口信息页面"));
         QCOMPARE(text(w, QStringLiteral("Label1")), QStringLiteral("请输入身份证号："));
-        QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text1"))->maxLength(), 22);
+        QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text1"))), 22);
         QCOMPARE(focusedControl(w), QStringLiteral("Text1"));
         expectMenusLocked(QStringLiteral("查询修改人信息"));
         expectClosesToIdle(w, QStringLiteral("frmcxp"));
@@ -139,10 +140,10 @@ class PersonTest : public QObject {
                  (QStringList{QStringLiteral("小学"), QStringLiteral("初中"), QStringLiteral("高中"),
                               QStringLiteral("大专"), QStringLiteral("本科"), QStringLiteral("其他")}));
         QCOMPARE(items("Combo2"), (QStringList{QStringLiteral("未婚"), QStringLiteral("已婚")}));
-        QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text9"))->maxLength(), 20);
-        QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text1"))->maxLength(), 22);
-        QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text5"))->maxLength(), 20);
-        QCOMPARE(control<QLineEdit>(w, QStringLiteral("Text6"))->maxLength(), 100);
+        QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text9"))), 20);
+        QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text1"))), 22);
+        QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text5"))), 20);
+        QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text6"))), 100);
         for (const char* name : kEditors) {
             QVERIFY2(shown(w, name) && usable(w, name), name);
         }

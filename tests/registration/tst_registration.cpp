@@ -10,6 +10,7 @@
 #include <QSettings>
 
 #include "registration/install.h"
+#include "shell/characterlimit.h"
 #include "shell/mainmenus.h"
 #include "shell/seams.h"
 #include "shell/session.h"
@@ -145,7 +146,7 @@ bool readOnly(QWidget* w, const QString& name) {
     return control<QLineEdit>(w, name)->isReadOnly();
 }
 int maxLength(QWidget* w, const QString& name) {
-    return control<QLineEdit>(w, name)->maxLength();
+    return characterLimit(control<QLineEdit>(w, name));
 }
 
 bool maximised(QWidget* w) {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "shell/characterlimit.h"
 #include "shell/frmdl.h"
 #include "shell/mainfrm.h"
 #include "shell/session.h"
@@ -43,8 +44,8 @@ class LoginTest : public QObject {
         QCOMPARE(text(dialog, QStringLiteral("Label1")), QStringLiteral("欢迎使用户籍管理系统"));
         QCOMPARE(text(dialog, QStringLiteral("Label2")), QStringLiteral("用户名："));
         QCOMPARE(text(dialog, QStringLiteral("Label3")), QStringLiteral("密码："));
-        QCOMPARE(control<QLineEdit>(dialog, QStringLiteral("Text1"))->maxLength(), 20);
-        QCOMPARE(control<QLineEdit>(dialog, QStringLiteral("Text2"))->maxLength(), 20);
+        QCOMPARE(characterLimit(control<QLineEdit>(dialog, QStringLiteral("Text1"))), 20);
+        QCOMPARE(characterLimit(control<QLineEdit>(dialog, QStringLiteral("Text2"))), 20);
         QCOMPARE(control<QLineEdit>(dialog, QStringLiteral("Text2"))->echoMode(), QLineEdit::Password);
         QCOMPARE(focusedControl(dialog), QStringLiteral("Text1"));
         for (const char* button : {"Commok", "Commcancel"}) {

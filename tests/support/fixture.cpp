@@ -55,9 +55,9 @@ RegisterFixture::RegisterFixture() : now_(QDate(2026, 12, 22), QTime(9, 5, 7)) {
         if (questionAnswers_.empty()) {
             return true;
         }
-        const bool answer = questionAnswers_.front();
+        const std::function<bool()> answer = questionAnswers_.front();
         questionAnswers_.pop_front();
-        return answer;
+        return answer();
     };
     s.openFileName = [this](QWidget*, const QString& caption, const QString& initialPath, const QString& filter) {
         openRequests_.append({caption, initialPath, filter});

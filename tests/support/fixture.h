@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <deque>
+#include <functional>
 
 #include "shell/seams.h"
 #include "store/connection.h"
@@ -64,7 +65,11 @@ class RegisterFixture {
     // with none queued the first answer is taken, so that flows written before a question existed
     // go on as they did.
     const QList<AskedQuestion>& questions() const { return questions_; }
-    void answerQuestion(bool first) { questionAnswers_.push_back(first); }
+    void answerQuestion(bool first) {
+        questionAnswers_.push_back([first] { return first; });
+    }
+    // An answer that runs when its question is asked, as the world may change while the question waits.
+    void answerQuestion(std::function<bool()> answer) { questionAnswers_.push_back(std::move(answer)); }
 
     // The answers of the next open, save and printer dialogs ("" means cancelled; false means the
     // printer dialog was cancelled). Without a queued answer a dialog is cancelled.
@@ -100,7 +105,7 @@ class RegisterFixture {
     QTemporaryDir directory_;
     QList<ShownMessage> messages_;
     QList<AskedQuestion> questions_;
-    std::deque<bool> questionAnswers_;
+    std::deque<std::function<bool()>> questionAnswers_;
     std::deque<QString> openAnswers_;
     std::deque<QString> saveAnswers_;
     std::deque<bool> printAnswers_;
