@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <optional>
 
@@ -77,6 +78,26 @@ bool journalBelongs(const QString& journal, quint32 pageSize) {
     const QByteArray header = leadingBytes(journal, kJournalHeaderBytes);
     return header.size() == kJournalHeaderBytes && header.startsWith(journalWords()) &&
            bigEndian(header, kJournalPageSizeOffset, 4) == pageSize;
+}
+
+// Whether the journal, played into a copy of the register, leaves a sound register of this program:
+// SQLite cannot tell its own journal from another file's of the same page size, so the real file
+// receives it only after the copy did.
+bool rollsBackIntoARegister(const SqliteBackend& backend, const QString& location, const QString& journal,
+                            const std::function<bool(Connection&)>& isRegister) {
+    const QTemporaryDir trial;
+    const QString copy = trial.filePath(QFileInfo(location).fileName());
+    if (!trial.isValid() || !QFile::copy(location, copy) || !QFile::copy(journal, journalOf(copy))) {
+        return false;
+    }
+    try {
+        Connection rolledBack(backend, copy);
+        QSqlQuery check = rolledBack.run(QStringLiteral("PRAGMA integrity_check"));
+        return check.next() && check.value(0).toString() == QLatin1String("ok") && !check.next() &&
+               isRegister(rolledBack);
+    } catch (const StoreError&) {
+        return false;
+    }
 }
 
 // The file as it lies on the disk: read without locks and without a look at a journal beside it, so
@@ -249,7 +270,7 @@ void SqliteBackend::inspectRegister(const QString& location, const std::function
         inspectOnce(*this, location, true, isRegister, notRegister);
         return;
     }
-    if (!journalBelongs(journal, pageSize)) {
+    if (!journalBelongs(journal, pageSize) || !rollsBackIntoARegister(*this, location, journal, isRegister)) {
         throw StoreError(QStringLiteral("户籍数据库文件 %1 旁边的日志文件 %2 不是它的，程序没有改动这两个文件；"
                                         "请查明这个日志文件的来历，把它移走后再启动本系统")
                              .arg(location, journal),
