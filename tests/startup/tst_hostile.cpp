@@ -184,9 +184,11 @@ class HostileTest : public QObject {
             return tryAgain;
         });
         QCOMPARE(launch(), tryAgain);
-        QCOMPARE(fixture->messages().size(), 1);
+        QVERIFY(fixture->messages().isEmpty());
         QCOMPARE(fixture->questions().size(), 1);
         QCOMPARE(fixture->questions()[0].title, QStringLiteral("警告"));
+        QCOMPARE(fixture->questions()[0].first, QStringLiteral("重试"));
+        QCOMPARE(fixture->questions()[0].second, QStringLiteral("退出"));
         QVERIFY2(fixture->questions()[0].text.contains(QStringLiteral("数据库文件正被占用，请稍后再试")),
                  qPrintable(fixture->questions()[0].text));
         QVERIFY(!fixture->questions()[0].text.contains(QStringLiteral("不是本系统")));
