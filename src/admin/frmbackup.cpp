@@ -14,10 +14,12 @@ namespace {
 const QString kDatabaseFiles = QStringLiteral("数据库文件(*.mdb)");
 constexpr int kBackupButton = 4;
 
-// Long paths show their beginning, where the drive and folders are.
+// Long paths show their beginning, where the drive and folders are; the box is read-only, so the operator
+// can still scroll to the end, and its tooltip holds the whole path.
 void showFileName(QLineEdit* box, const QString& fileName) {
     box->setText(fileName);
     box->setCursorPosition(0);
+    box->setToolTip(fileName);
 }
 }  // namespace
 

@@ -15,6 +15,7 @@ frmsc::frmsc(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::
     limitCharactersOfBoxes(this);
     adoptNameBox(ui_->Text1);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmsc::requestDeletion);
+    pressOnEnter({ui_->Text1, ui_->Text2}, ui_->Command1);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmsc::cancel);
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
+#include "shell/screens.h"
 #include "store/users.h"
 #include "ui_frmxg.h"
 
@@ -12,6 +13,7 @@ frmxg::frmxg(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::
     limitCharactersOfBoxes(this);
     adoptNameBox(ui_->Text1);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmxg::changePassword);
+    pressOnEnter({ui_->Text1, ui_->Text2, ui_->Text3, ui_->Text4}, ui_->Command1);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmxg::cancel);
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
+#include "shell/screens.h"
 #include "store/users.h"
 #include "ui_frmzj.h"
 
@@ -12,6 +13,7 @@ frmzj::frmzj(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::
     limitCharactersOfBoxes(this);
     adoptNameBox(ui_->Text1);
     connect(ui_->Commok, &QPushButton::clicked, this, &frmzj::addAccount);
+    pressOnEnter({ui_->Text1, ui_->Text2, ui_->Text3}, ui_->Commok);
     connect(ui_->Commcancel, &QPushButton::clicked, this, &frmzj::cancel);
 }
 

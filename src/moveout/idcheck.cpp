@@ -3,6 +3,7 @@
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
+#include "shell/screens.h"
 #include "ui_idcheck.h"
 
 namespace huji::moveout {
@@ -11,6 +12,7 @@ IdCheckScreen::IdCheckScreen(const CheckTexts& texts) : ui_(std::make_unique<Ui:
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
     adopt(texts, ui_->Label3, ui_->Label4, ui_->Text1, ui_->Command2, ui_->Command1);
+    pressOnEnter({ui_->Text1}, ui_->Command2);
 }
 
 IdCheckScreen::~IdCheckScreen() = default;

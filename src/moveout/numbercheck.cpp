@@ -5,6 +5,7 @@
 #include "shell/guard.h"
 #include "shell/numberentry.h"
 #include "shell/refusal.h"
+#include "shell/screens.h"
 #include "ui_numbercheck.h"
 
 namespace huji::moveout {
@@ -13,6 +14,7 @@ NumberCheckScreen::NumberCheckScreen(const CheckTexts& texts) : ui_(std::make_un
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
     adopt(texts, ui_->Label3, ui_->Label4, ui_->Text1, ui_->Command2, ui_->Command1);
+    pressOnEnter({ui_->Text1, ui_->Text2}, ui_->Command2);
 }
 
 NumberCheckScreen::~NumberCheckScreen() = default;

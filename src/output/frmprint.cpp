@@ -8,6 +8,7 @@
 #include "register/householdnumber.h"
 #include "register/lookups.h"
 #include "shell/characterlimit.h"
+#include "shell/fonts.h"
 #include "shell/guard.h"
 #include "shell/numberentry.h"
 #include "shell/refusal.h"
@@ -23,12 +24,12 @@ namespace huji::output {
 frmprint::frmprint() : ui_(std::make_unique<Ui::frmprint>()) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    QFont heading = ui_->Label4->font();
-    heading.setPointSizeF(15.75);
-    ui_->Label4->setFont(heading);
+    useSongFont(ui_->Label4, 15.75);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmprint::openHouseholdSheet);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmprint::openPersonSheet);
     connect(ui_->Command3, &QPushButton::clicked, this, &frmprint::leave);
+    pressOnEnter({ui_->Text1, ui_->Text2}, ui_->Command1);
+    pressOnEnter({ui_->Text3}, ui_->Command2);
 }
 
 frmprint::~frmprint() = default;

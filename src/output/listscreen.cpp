@@ -1,28 +1,58 @@
 #include "output/listscreen.h"
 
 #include <QHeaderView>
+#include <QHideEvent>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <algorithm>
 
+#include "output/listexport.h"
 #include "shell/guard.h"
-#include "shell/screens.h"
+#include "shell/mainmenus.h"
+#include "shell/seams.h"
 #include "ui_listscreen.h"
 
 namespace huji::output {
 
-ListScreen::ListScreen(const QString& name, const QString& caption, const Command& command)
-    : ui_(std::make_unique<Ui::listscreen>()) {
+namespace {
+// Room a column gets beside its widest text, in characters' widths; a long address takes at most this
+// share of the grid, so the columns after it stay in sight.
+constexpr int kColumnPadding = 2;
+constexpr double kWidestColumnShare = 0.4;
+const QString kExportFilter = QStringLiteral("CSV 文件 (*.csv);;Excel 工作簿 (*.xlsx);;PDF 文件 (*.pdf)");
+}  // namespace
+
+ListScreen::ListScreen(const QString& name, const QString& caption, const Command& command,
+                       std::optional<RowRecord> rowRecord)
+    : ui_(std::make_unique<Ui::listscreen>()), rowRecord_(std::move(rowRecord)) {
     ui_->setupUi(this);
     setObjectName(name);
     setWindowTitle(caption);
-    ui_->DataGrid1->horizontalHeader()->setFont(ui_->DataGrid1->font());
-    ui_->DataGrid1->verticalHeader()->setFont(ui_->DataGrid1->font());
-    // Fixed row heights: the grid never has to measure a million rows.
-    ui_->DataGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ui_->DataGrid1->verticalHeader()->setDefaultSectionSize(ui_->DataGrid1->fontMetrics().height() + 6);
+    QTableView* grid = ui_->DataGrid1;
+    grid->horizontalHeader()->setFont(grid->font());
+    grid->verticalHeader()->setFont(grid->font());
+    // Fixed row heights: the grid never has to measure a million rows; columns are measured on the rows
+    // in sight only.
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->horizontalHeader()->setResizeContentsPrecision(0);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    grid->horizontalHeader()->setSortIndicatorShown(true);
+    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(ui_->Command1, &QPushButton::clicked, this, &ListScreen::leave);
+    connect(ui_->Command2, &QPushButton::clicked, this, &ListScreen::exportShown);
+    connect(ui_->Text1, &QLineEdit::textChanged, this, &ListScreen::find);
+    connect(grid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &ListScreen::orderBy);
+    connect(grid, &QTableView::activated, this, &ListScreen::openRow);
+    setFocusProxy(ui_->Text1);
     bind(command);
 }
 
-ListScreen::~ListScreen() = default;
+ListScreen::~ListScreen() {
+    // The grid lets go of the model before the model goes.
+    ui_->DataGrid1->setModel(nullptr);
+}
 
 void ListScreen::bind(const Command& command) {
     // The rows are read afresh from the register each time a list opens. When it cannot be read the
@@ -35,6 +65,92 @@ void ListScreen::bind(const Command& command) {
     connect(model_.get(), &store::RegisterTableModel::readFailed, this, &ListScreen::reportReadFailure,
             Qt::QueuedConnection);
     ui_->DataGrid1->setModel(model_.get());
+}
+
+void ListScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    viewChanged();
+}
+
+void ListScreen::hideEvent(QHideEvent* event) {
+    if (hasMainMenus()) {
+        mainMenus().SetCountText(QString());
+    }
+    QWidget::hideEvent(event);
+}
+
+void ListScreen::viewChanged() {
+    const int rows = model_ ? model_->rowCount() : 0;
+    if (isVisible() && hasMainMenus()) {
+        mainMenus().SetCountText(QStringLiteral("共 %1 条").arg(rows));
+    }
+    fitColumns();
+}
+
+void ListScreen::fitColumns() {
+    QTableView* grid = ui_->DataGrid1;
+    if (!model_) {
+        return;
+    }
+    // Measured on the rows in sight (the header's precision 0), never on the whole table.
+    grid->resizeColumnsToContents();
+    const int padding = kColumnPadding * grid->fontMetrics().averageCharWidth();
+    const int widest = std::max(1, static_cast<int>(grid->viewport()->width() * kWidestColumnShare));
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        grid->setColumnWidth(column, std::min(grid->columnWidth(column) + padding, std::max(widest, 100)));
+    }
+}
+
+void ListScreen::find(const QString& text) {
+    if (!model_) {
+        return;
+    }
+    store::ListView view = model_->view();
+    view.find = text.trimmed();
+    if (runDatabaseWork(this, [&] { model_->setView(view); })) {
+        viewChanged();
+    }
+}
+
+void ListScreen::orderBy(int column, Qt::SortOrder order) {
+    if (!model_) {
+        return;
+    }
+    store::ListView view = model_->view();
+    view.sortColumn = column;
+    view.descending = order == Qt::DescendingOrder;
+    if (runDatabaseWork(this, [&] { model_->setView(view); })) {
+        viewChanged();
+    }
+}
+
+void ListScreen::openRow(const QModelIndex& index) {
+    if (!rowRecord_ || !model_ || !index.isValid()) {
+        return;
+    }
+    const int keyColumn = static_cast<int>(model_->columns().indexOf(rowRecord_->keyColumn));
+    const QString key = model_->data(model_->index(index.row(), keyColumn)).toString();
+    if (!key.isEmpty()) {
+        openRecord(rowRecord_->kind, this, key);
+    }
+}
+
+void ListScreen::exportShown() {
+    if (!model_) {
+        return;
+    }
+    const QString path =
+        seams().saveFileName(this, QStringLiteral("导出"), windowTitle() + QStringLiteral(".csv"), kExportFilter);
+    if (path.isEmpty()) {
+        return;
+    }
+    QList<double> widths;
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        widths << ui_->DataGrid1->columnWidth(column);
+    }
+    if (exportList(this, *model_, windowTitle(), path, widths)) {
+        ShowMessage(this, QStringLiteral("已导出 %1 条").arg(model_->rowCount()), kNoticeTitle);
+    }
 }
 
 void ListScreen::reportReadFailure(const QString& message) {
@@ -52,10 +168,12 @@ void ListScreen::leave() {
 
 frmhlist::frmhlist()
     : ListScreen(QStringLiteral("frmhlist"), QStringLiteral("户口列表"),
-                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Households)) {}
+                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Households),
+                 RowRecord{RecordKind::Household, QStringLiteral("户号")}) {}
 frmplist::frmplist()
     : ListScreen(QStringLiteral("frmplist"), QStringLiteral("人口列表"),
-                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Persons)) {}
+                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Persons),
+                 RowRecord{RecordKind::Person, QStringLiteral("身份证号")}) {}
 frmyqh::frmyqh()
     : ListScreen(QStringLiteral("frmyqh"), QStringLiteral("已迁出户列表"),
                  std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::MovedOutHouseholds)) {}

@@ -3,36 +3,60 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "shell/screens.h"
 #include "store/dataenvironment.h"
 
 namespace Ui {
 class listscreen;
 }
 
+class QHideEvent;
+class QModelIndex;
+class QShowEvent;
+
 namespace huji::output {
 
-// A whole table of the register in a read-only grid, with "关闭". The four list screens differ only
-// in their name, caption and the command of the data environment they show.
+// A table of the register in a read-only grid that answers questions: a find box narrows its rows, a click
+// on a heading orders them, the status bar counts them, and "导出" writes what is shown to a file. The four
+// list screens differ only in their name, caption and the command of the data environment they show, and
+// in the record a row opens, if any.
 class ListScreen : public QWidget {
     Q_OBJECT
 
   public:
     using Command = std::function<std::unique_ptr<store::RegisterTableModel>()>;
+    // The record screen a row opens (Enter or a double click), by the column that names the record.
+    struct RowRecord {
+        RecordKind kind;
+        QString keyColumn;
+    };
     ~ListScreen() override;
 
   protected:
-    ListScreen(const QString& name, const QString& caption, const Command& command);
+    ListScreen(const QString& name, const QString& caption, const Command& command,
+               std::optional<RowRecord> rowRecord = std::nullopt);
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private Q_SLOTS:
     void leave();
     void reportReadFailure(const QString& message);
+    void find(const QString& text);
+    void orderBy(int column, Qt::SortOrder order);
+    void openRow(const QModelIndex& index);
+    void exportShown();
 
   private:
     void bind(const Command& command);
+    // The view changed: count it and fit the columns to the rows now in sight.
+    void viewChanged();
+    void fitColumns();
 
     std::unique_ptr<Ui::listscreen> ui_;
     std::unique_ptr<store::RegisterTableModel> model_;
+    std::optional<RowRecord> rowRecord_;
     bool readFailureShown_ = false;
 };
 

@@ -276,4 +276,34 @@ ReportLayout personReportLayout() {
     return layout;
 }
 
+ReportLayout listReportLayout(const QString& listCaption, const QStringList& columns, const QList<double>& weights) {
+    ReportLayout layout;
+    layout.name = QStringLiteral("list");
+    layout.caption = listCaption;
+    layout.paper = QSizeF(29.7, 21.0);
+    layout.margin = 1.5;
+    layout.width = layout.paper.width() - 2 * layout.margin;
+    layout.reportHeader = {QStringLiteral("Section4"), 1.4, {title(listCaption, 0, 15)}};
+    layout.pageHeader.name = QStringLiteral("Section2");
+    layout.pageHeader.height = 0.7;
+    layout.detail.name = QStringLiteral("Section1");
+    layout.detail.height = 0.55;
+    layout.pageFooter.name = QStringLiteral("Section3");
+    layout.reportFooter.name = QStringLiteral("Section5");
+    double sum = 0;
+    for (double weight : weights) {
+        sum += weight;
+    }
+    double left = 0;
+    for (int column = 0; column < columns.size(); ++column) {
+        const double share = sum > 0 ? weights.value(column) / sum : 1.0 / static_cast<double>(columns.size());
+        const double width = share * layout.width;
+        layout.pageHeader.controls << caption(QStringLiteral("Label%1").arg(column + 2), columns[column], left, width,
+                                              columnCaptionFont());
+        layout.detail.controls << field(QStringLiteral("Text%1").arg(column + 1), columns[column], left, width);
+        left += width;
+    }
+    return layout;
+}
+
 }  // namespace huji::output

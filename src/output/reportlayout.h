@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 namespace huji::output {
 
@@ -51,5 +52,9 @@ QString elidedToFit(const QFont& font, const QString& text, double width);
 // The household report over 户口表 and the person report over 人口表.
 ReportLayout householdReportLayout();
 ReportLayout personReportLayout();
+
+// What a list shows, as a report on landscape A4: its caption as the title, one column a column, each
+// as wide as its share of `weights` (the widths the list shows them in) of the printable width.
+ReportLayout listReportLayout(const QString& caption, const QStringList& columns, const QList<double>& weights);
 
 }  // namespace huji::output

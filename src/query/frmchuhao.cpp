@@ -13,6 +13,7 @@ frmchuhao::frmchuhao(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
     // The operator types at once where the number goes.
     setFocusProxy(ui_->Text3);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmchuhao::findHouseholdNumber);
+    pressOnEnter({ui_->Text3}, ui_->Command2);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmchuhao::leave);
 }
 

@@ -1,8 +1,5 @@
 #include "query/frmcxh.h"
 
-#include <optional>
-
-#include "query/frmhomexg.h"
 #include "query/screenwork.h"
 #include "register/householdnumber.h"
 #include "shell/characterlimit.h"
@@ -10,9 +7,6 @@
 #include "shell/numberentry.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
-#include "store/connection.h"
-#include "store/households.h"
-#include "store/movedout.h"
 #include "ui_frmcxh.h"
 
 namespace huji::query {
@@ -24,6 +18,7 @@ frmcxh::frmcxh(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmc
     setFocusProxy(ui_->Text1);
     dressVerificationHeading(ui_->Label3, ui_->Image1);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmcxh::findHousehold);
+    pressOnEnter({ui_->Text1, ui_->Text2}, ui_->Command2);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmcxh::leave);
 }
 
@@ -34,25 +29,9 @@ void frmcxh::findHousehold() {
         return;
     }
     const QString number = rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
-    std::optional<store::HouseholdRecord> household;
-    std::optional<store::MovedOutHousehold> moveOut;
-    const bool looked = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
-        household = store::households::find(db, number);
-        if (household) {
-            moveOut = store::movedOutHouseholds::find(db, number);
-        }
-    });
-    if (!looked) {
-        return;
-    }
-    if (!household) {
+    if (openHouseholdRecord(this, number) == RecordLookup::Missing) {
         Refuse(this, QStringLiteral("无此户号，请重新输入"), QString(), {ui_->Text1, ui_->Text2}, ui_->Text1);
-        return;
     }
-    auto* record = new frmhomexg();
-    record->showHousehold(*household, moveOut);
-    replaceWithRecord(this, record);
 }
 
 void frmcxh::leave() {

@@ -1,15 +1,10 @@
 #include "query/frmcxp.h"
 
-#include <optional>
-
-#include "query/frmpeoplexg.h"
 #include "query/screenwork.h"
-#include "register/lookups.h"
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
-#include "store/connection.h"
 #include "ui_frmcxp.h"
 
 namespace huji::query {
@@ -21,6 +16,7 @@ frmcxp::frmcxp(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmc
     setFocusProxy(ui_->Text1);
     dressVerificationHeading(ui_->Label3, ui_->Image1);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmcxp::findPerson);
+    pressOnEnter({ui_->Text1}, ui_->Command2);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmcxp::leave);
 }
 
@@ -31,22 +27,9 @@ void frmcxp::findPerson() {
         Refuse(this, QStringLiteral("请输入要查询人员的身份证号"), kWarningTitle, {}, ui_->Text1);
         return;
     }
-    const QString idNumber = ui_->Text1->text().trimmed();
-    rules::PersonStanding found;
-    const bool looked = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
-        found = rules::FindPersonStanding(db, idNumber);
-    });
-    if (!looked) {
-        return;
-    }
-    if (!found.person) {
+    if (openPersonRecord(this, ui_->Text1->text().trimmed()) == RecordLookup::Missing) {
         Refuse(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {ui_->Text1}, ui_->Text1);
-        return;
     }
-    auto* record = new frmpeoplexg();
-    record->showPerson(*found.person, found.moveOut);
-    replaceWithRecord(this, record);
 }
 
 void frmcxp::leave() {

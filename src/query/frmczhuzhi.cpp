@@ -21,6 +21,7 @@ frmczhuzhi::frmczhuzhi(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     connect(ui_->Option1, &QRadioButton::toggled, this, &frmczhuzhi::askForHouseholdNumber);
     connect(ui_->Option2, &QRadioButton::toggled, this, &frmczhuzhi::askForAddress);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmczhuzhi::lookUp);
+    pressOnEnter({ui_->Text1, ui_->Text2, ui_->Text3}, ui_->Command2);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmczhuzhi::leave);
 }
 
@@ -46,7 +47,7 @@ void frmczhuzhi::askWith(std::initializer_list<QLineEdit*> chosen, std::initiali
         box->setEnabled(false);
         box->clear();
     }
-    ui_->Text4->clear();
+    showAddress(QString());
 }
 
 void frmczhuzhi::lookUp() {
@@ -78,7 +79,7 @@ void frmczhuzhi::lookUpByHouseholdNumber() {
         Refuse(this, QStringLiteral("此户号不存在"), kWarningTitle, {ui_->Text1, ui_->Text2}, ui_->Text1);
         return;
     }
-    ui_->Text4->setPlainText(*address);
+    showAddress(*address);
 }
 
 void frmczhuzhi::lookUpByIdNumber() {
@@ -107,7 +108,13 @@ void frmczhuzhi::lookUpByIdNumber() {
         Refuse(this, QStringLiteral("此户号不存在"), kWarningTitle);
         return;
     }
-    ui_->Text4->setPlainText(*address);
+    showAddress(*address);
+}
+
+void frmczhuzhi::showAddress(const QString& address) {
+    // Read-only rather than disabled: legible, selectable, and the whole address also in its tooltip.
+    ui_->Text4->setPlainText(address);
+    ui_->Text4->setToolTip(address);
 }
 
 void frmczhuzhi::leave() {

@@ -30,6 +30,7 @@ class frmczhuzhi : public QWidget {
     void leave();
     void lookUpByHouseholdNumber();
     void lookUpByIdNumber();
+    void showAddress(const QString& address);
 
     std::unique_ptr<Ui::frmczhuzhi> ui_;
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QApplication>
 #include <QStringList>
 #include <QWidget>
 #include <QtGlobal>
@@ -42,9 +43,15 @@ void registerPaperFont() {
 void installFonts() {
     registerPaperFont();
     QFont::insertSubstitutions(QStringLiteral("宋体"),
-                               {kPaperFamily, QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                               {kPaperFamily, QStringLiteral("SimSun"), kSongFamily,
                                 QStringLiteral("AR PL UMing CN")});
-    QFont::insertSubstitutions(QStringLiteral("SimSun"), {kPaperFamily, QStringLiteral("Noto Serif CJK SC")});
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), {kPaperFamily, kSongFamily});
+    QFont::insertSubstitutions(QStringLiteral("黑体"), {QStringLiteral("SimHei"), kSansFamily});
+    QFont::insertSubstitutions(QStringLiteral("SimHei"), {kSansFamily});
+    // One face for Chinese and digits alike keeps them on one baseline.
+    QFont application = QApplication::font();
+    application.setFamilies({kSansFamily});
+    QApplication::setFont(application);
 }
 
 QFont songFont(qreal pointSize, bool bold) {

@@ -15,6 +15,11 @@ inline const QString kPaperFamily = QStringLiteral("Huji Serif CJK SC");
 // font (or else another Song face) stands in.
 void installFonts();
 
+// The Simplified Chinese faces of the screens. Asked for by name, so that a machine whose locale says
+// nothing of Chinese (LANG=C) does not fall back on the Japanese forms of the same Noto family.
+inline const QString kSansFamily = QStringLiteral("Noto Sans CJK SC");
+inline const QString kSongFamily = QStringLiteral("Noto Serif CJK SC");
+
 // The Song face of the headings, questions, reports and the splash picture.
 QFont songFont(qreal pointSize, bool bold = false);
 void useSongFont(QWidget* widget, qreal pointSize);

@@ -149,12 +149,32 @@ void mainfrm::buildToolbar() {
     ui_->Toolbar->addWidget(decoration);
 }
 
+namespace {
+// A sunken panel with room around its text, which stays readable while a dialog beside the main window
+// has disabled it: the operator still reads what is going on.
+QLabel* statusPanel(const QString& name, QWidget* bar) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    panel->setMargin(2);
+    panel->setIndent(4);
+    panel->setTextFormat(Qt::PlainText);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, palette.color(QPalette::Active, QPalette::WindowText));
+    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+    panel->setPalette(palette);
+    return panel;
+}
+}  // namespace
+
 void mainfrm::buildStatusBar() {
-    statusPanel_ = new QLabel(kReady, ui_->StatusBar);
-    statusPanel_->setObjectName(QStringLiteral("Panel1"));
-    datePanel_ = new QLabel(ui_->StatusBar);
-    datePanel_->setObjectName(QStringLiteral("Panel2"));
+    statusPanel_ = statusPanel(QStringLiteral("Panel1"), ui_->StatusBar);
+    statusPanel_->setText(kReady);
+    countPanel_ = statusPanel(QStringLiteral("Panel3"), ui_->StatusBar);
+    countPanel_->hide();
+    datePanel_ = statusPanel(QStringLiteral("Panel2"), ui_->StatusBar);
     ui_->StatusBar->addWidget(statusPanel_, 1);
+    ui_->StatusBar->addPermanentWidget(countPanel_);
     ui_->StatusBar->addPermanentWidget(datePanel_);
     refreshDate();
     // The date panel keeps itself current across midnight.
@@ -174,6 +194,15 @@ QString mainfrm::statusText() const {
 
 void mainfrm::SetStatusText(const QString& text) {
     statusPanel_->setText(text);
+}
+
+void mainfrm::SetCountText(const QString& text) {
+    countPanel_->setText(text);
+    countPanel_->setVisible(!text.isEmpty());
+}
+
+QString mainfrm::countText() const {
+    return countPanel_->text();
 }
 
 void mainfrm::LockMainMenus() {

@@ -33,6 +33,7 @@ class mainfrm : public QMainWindow, public MainMenus {
     ~mainfrm() override;
 
     void SetStatusText(const QString& text) override;
+    void SetCountText(const QString& text) override;
     void LockMainMenus() override;
     void ReenableMainMenus() override;
     void RestoreMainMenus() override;
@@ -42,6 +43,7 @@ class mainfrm : public QMainWindow, public MainMenus {
     QMdiArea* workspace() override;
 
     QString statusText() const;
+    QString countText() const;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +72,7 @@ class mainfrm : public QMainWindow, public MainMenus {
     // Top menus and buttons that only "admin" may use.
     QSet<QObject*> adminOnly_;
     QLabel* statusPanel_ = nullptr;
+    QLabel* countPanel_ = nullptr;
     QLabel* datePanel_ = nullptr;
     QTimer* dateTimer_ = nullptr;
     QPointer<exit1> exitQuestion_;

@@ -16,6 +16,10 @@ MainMenus& mainMenus() {
     return *current();
 }
 
+bool hasMainMenus() {
+    return current() != nullptr;
+}
+
 void setMainMenus(MainMenus* menus) {
     current() = menus;
 }

@@ -13,6 +13,8 @@ class MainMenus {
     virtual ~MainMenus() = default;
 
     virtual void SetStatusText(const QString& text) = 0;
+    // How many rows the open list shows ("共 N 条"); the empty text hides the panel.
+    virtual void SetCountText(const QString& text) = 0;
     // Disables the five top-level menus and toolbar buttons Command1 to Command4.
     virtual void LockMainMenus() = 0;
     // Enables the menus by the rights of CurrentUser; the status text stays.
@@ -29,6 +31,8 @@ class MainMenus {
 
 // The one main window of the running program.
 MainMenus& mainMenus();
+// False before the login and while the main window is being taken down.
+bool hasMainMenus();
 void setMainMenus(MainMenus* menus);
 
 }  // namespace huji

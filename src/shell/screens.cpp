@@ -1,11 +1,15 @@
 #include "shell/screens.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QWidget>
+#include <map>
+#include <utility>
 
 #include "shell/mainmenus.h"
 
@@ -96,6 +100,36 @@ void replaceWithRecord(QWidget* verification, QWidget* record) {
 void leaveToIdle(QWidget* screen) {
     discardScreen(screen);
     mainMenus().RestoreMainMenus();
+}
+
+namespace {
+std::map<RecordKind, RecordOpener>& recordOpeners() {
+    static std::map<RecordKind, RecordOpener> openers;
+    return openers;
+}
+}  // namespace
+
+void registerRecordOpener(RecordKind kind, RecordOpener opener) {
+    recordOpeners()[kind] = std::move(opener);
+}
+
+bool openRecord(RecordKind kind, QWidget* from, const QString& key) {
+    const auto opener = recordOpeners().find(kind);
+    if (opener == recordOpeners().end()) {
+        return false;
+    }
+    opener->second(from, key);
+    return true;
+}
+
+void pressOnEnter(std::initializer_list<QLineEdit*> boxes, QAbstractButton* button) {
+    for (QLineEdit* box : boxes) {
+        QObject::connect(box, &QLineEdit::returnPressed, button, [button] {
+            if (button->isEnabled() && button->isVisible()) {
+                button->click();
+            }
+        });
+    }
 }
 
 void leaveAfterChange(QWidget* screen) {

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+class QAbstractButton;
+class QLineEdit;
 class QWidget;
 class QMdiSubWindow;
 
@@ -25,6 +31,20 @@ void leaveToIdle(QWidget* screen);
 // Leaves a working screen after a successful change (or a record that has moved out): discarded,
 // menus enabled again, the status text of the entry that opened it kept.
 void leaveAfterChange(QWidget* screen);
+
+// Record screens that one subsystem opens for another: a list opens the record of the row chosen.
+enum class RecordKind { Household, Person };
+// Opens the record screen of the household number or identity card number in place of the working screen
+// `from`, as its verification screen would (menus locked, the status text of its menu entry); a record
+// that is gone is told to the operator and `from` stays.
+using RecordOpener = std::function<void(QWidget* from, const QString& key)>;
+void registerRecordOpener(RecordKind kind, RecordOpener opener);
+// False when no subsystem opens records of that kind.
+bool openRecord(RecordKind kind, QWidget* from, const QString& key);
+
+// Enter in any of the boxes presses the screen's main button, as a click on it would, so that the
+// operator need not Tab there first.
+void pressOnEnter(std::initializer_list<QLineEdit*> boxes, QAbstractButton* button);
 
 // Shows a confirmation dialog as a separate top-level window, centred on the screen, with a fixed
 // border and without window buttons. The dialog is deleted when it is discarded.

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -16,13 +18,12 @@ namespace huji {
 
 namespace {
 
+// Room beside the caption for the window system's buttons and margins, in lines of text: a box only as
+// wide as a short text loses its caption to them.
+constexpr int kCaptionRoomInLines = 10;
+
 void realMessage(QWidget* parent, const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-    // The text may carry stored values or the engine's own words: shown as written, never as markup.
-    box.setTextFormat(Qt::PlainText);
-    // The operator reads only Chinese; Qt's own caption would be "OK".
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.exec();
+    makeMessageBox(parent, text, title)->exec();
 }
 
 bool realQuestion(QWidget* parent, const QString& text, const QString& title, const QString& first,
@@ -95,6 +96,26 @@ Seams realSeams() {
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text, const QString& title) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    // The operator reads only Chinese; Qt's own caption would be "OK". Some styles give it an icon too.
+    ok->setText(QStringLiteral("确定"));
+    ok->setIcon(QIcon());
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setAlignment(Qt::AlignCenter);
+    }
+    // The box sizes itself by its layout's minimum, so the caption's room is a spacer across it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const QFontMetrics metrics = box->fontMetrics();
+        const int width = metrics.horizontalAdvance(box->windowTitle()) + kCaptionRoomInLines * metrics.height();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    return box;
+}
 
 Seams& seams() {
     static Seams current = realSeams();

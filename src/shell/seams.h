@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 class QPrinter;
 
@@ -45,6 +47,10 @@ struct Seams {
 Seams& seams();
 // Puts every seam back to the real Qt part.
 void resetSeams();
+
+// The message box the running program shows: OK ("确定") only, no icon on the box or its button, the
+// text centred, and wide enough that the window system keeps its caption.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text, const QString& title);
 
 // An OK-only message without icon; an empty title shows the application's title.
 void ShowMessage(QWidget* parent, const QString& text, const QString& title = QString());

@@ -9,34 +9,52 @@
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <utility>
 
 namespace huji::tableexport {
 
 namespace {
 
+// A fresh file beside a destination, put in place of it in one rename once it is whole; removed when
+// it never was.
+class AsideFile {
+  public:
+    explicit AsideFile(const QString& path)
+        : target_(QFileInfo(path).absoluteFilePath()),
+          partial_(QFileInfo(path).absoluteDir().filePath(QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"))) {}
+
+    bool begin() {
+        if (!partial_.open()) {
+            return false;
+        }
+        partial_.close();
+        // An exported file is for others to read, unlike the private temporary file it starts as.
+        partial_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                QFileDevice::ReadOther);
+        return true;
+    }
+    QString path() const { return partial_.fileName(); }
+    bool putInPlace() {
+        // The rename replaces the destination in one step; the temporary file is then gone by that name.
+        std::error_code failed;
+        std::filesystem::rename(QFile::encodeName(partial_.fileName()).toStdString(),
+                                QFile::encodeName(target_).toStdString(), failed);
+        if (failed) {
+            return false;
+        }
+        partial_.setAutoRemove(false);
+        return true;
+    }
+
+  private:
+    QString target_;
+    QTemporaryFile partial_;
+};
+
 // Lets `write` fill a fresh file beside `path`, then puts it in place of `path` in one rename.
 bool writeAside(const QString& path, const std::function<bool(const QString& partial)>& write) {
-    const QFileInfo target(path);
-    QTemporaryFile partial(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
-    if (!partial.open()) {
-        return false;
-    }
-    partial.close();
-    // An exported file is for others to read, unlike the private temporary file it starts as.
-    partial.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                           QFileDevice::ReadOther);
-    if (!write(partial.fileName())) {
-        return false;
-    }
-    // The rename replaces the destination in one step; the temporary file is then gone by that name.
-    std::error_code failed;
-    std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString(), failed);
-    if (failed) {
-        return false;
-    }
-    partial.setAutoRemove(false);
-    return true;
+    AsideFile file(path);
+    return file.begin() && write(file.path()) && file.putInPlace();
 }
 
 bool isNumber(const QVariant& cell) {
@@ -112,18 +130,16 @@ void writeSheet(lxw_workbook* workbook, lxw_format* bold, const Table& table, in
 }  // namespace
 
 bool writeCsv(const QString& path, const Table& table) {
-    return writeAside(path, [&](const QString& partial) {
-        QFile file(partial);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    std::unique_ptr<TableWriter> writer = csvWriter(path, table.headings);
+    if (!writer) {
+        return false;
+    }
+    for (const QVariantList& row : table.rows) {
+        if (!writer->add(cellTexts(row))) {
             return false;
         }
-        QByteArray bytes("\xEF\xBB\xBF");
-        bytes += csvLine(table.headings);
-        for (const QVariantList& row : table.rows) {
-            bytes += csvLine(cellTexts(row));
-        }
-        return file.write(bytes) == bytes.size() && file.flush();
-    });
+    }
+    return writer->finish();
 }
 
 bool writeXlsx(const QString& path, const QList<Table>& tables) {
@@ -139,6 +155,96 @@ bool writeXlsx(const QString& path, const QList<Table>& tables) {
         }
         return workbook_close(workbook) == LXW_NO_ERROR;
     });
+}
+
+namespace {
+
+class CsvWriter : public TableWriter {
+  public:
+    explicit CsvWriter(const QString& path) : aside_(path) {}
+
+    bool begin(const QStringList& headings) {
+        if (!aside_.begin()) {
+            return false;
+        }
+        file_.setFileName(aside_.path());
+        return file_.open(QIODevice::WriteOnly | QIODevice::Truncate) && file_.write("\xEF\xBB\xBF") == 3 &&
+               add(headings);
+    }
+    bool add(const QStringList& row) override {
+        const QByteArray line = csvLine(row);
+        return file_.write(line) == line.size();
+    }
+    bool finish() override {
+        const bool written = file_.flush();
+        file_.close();
+        return written && file_.error() == QFileDevice::NoError && aside_.putInPlace();
+    }
+
+  private:
+    AsideFile aside_;
+    QFile file_;
+};
+
+class XlsxWriter : public TableWriter {
+  public:
+    explicit XlsxWriter(const QString& path) : aside_(path) {}
+    ~XlsxWriter() override {
+        if (workbook_ != nullptr) {
+            workbook_close(workbook_);
+        }
+    }
+
+    bool begin(const QString& title, const QStringList& headings) {
+        if (!aside_.begin()) {
+            return false;
+        }
+        // Rows go to the file as they come, so a million of them never sit in memory.
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        workbook_ = workbook_new_opt(QFile::encodeName(aside_.path()).constData(), &options);
+        if (workbook_ == nullptr) {
+            return false;
+        }
+        lxw_format* bold = workbook_add_format(workbook_);
+        format_set_bold(bold);
+        sheet_ = workbook_add_worksheet(workbook_, sheetName(title, 0).constData());
+        return sheet_ != nullptr && writeRow(headings, bold);
+    }
+    bool add(const QStringList& row) override { return writeRow(row, nullptr); }
+    bool finish() override {
+        lxw_workbook* workbook = std::exchange(workbook_, nullptr);
+        return workbook_close(workbook) == LXW_NO_ERROR && aside_.putInPlace();
+    }
+
+  private:
+    bool writeRow(const QStringList& cells, lxw_format* format) {
+        for (int column = 0; column < cells.size(); ++column) {
+            if (worksheet_write_string(sheet_, row_, static_cast<lxw_col_t>(column), cells[column].toUtf8().constData(),
+                                       format) != LXW_NO_ERROR) {
+                return false;
+            }
+        }
+        ++row_;
+        return true;
+    }
+
+    AsideFile aside_;
+    lxw_workbook* workbook_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    lxw_row_t row_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TableWriter> csvWriter(const QString& path, const QStringList& headings) {
+    auto writer = std::make_unique<CsvWriter>(path);
+    return writer->begin(headings) ? std::move(writer) : nullptr;
+}
+
+std::unique_ptr<TableWriter> xlsxWriter(const QString& path, const QString& title, const QStringList& headings) {
+    auto writer = std::make_unique<XlsxWriter>(path);
+    return writer->begin(title, headings) ? std::move(writer) : nullptr;
 }
 
 }  // namespace huji::tableexport

@@ -12,11 +12,42 @@ namespace {
 QString quotedColumns(const QStringList& columns) {
     return columns.join(QStringLiteral(", "));
 }
+
+// Columns a typed text matches at their beginning (their indexes find the rows), and the column it
+// matches anywhere in.
+const QStringList kPrefixColumns = {QStringLiteral("户号"), QStringLiteral("姓名"), QStringLiteral("户主姓名"),
+                                    QStringLiteral("身份证号"), QStringLiteral("用户名")};
+const QString kAddressColumn = QStringLiteral("住址");
+
+// Everything after the prefix sorts below the prefix followed by the last code point, so one index range
+// holds exactly the texts that begin with it, whatever characters it holds.
+QString afterEveryContinuation(const QString& prefix) {
+    return prefix + QString::fromUcs4(U"\U0010FFFF");
+}
+
+// A LIKE pattern of a text that is to match as typed, anywhere.
+QString containsPattern(QString text) {
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
 }  // namespace
 
 RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& columns, QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(columns) {
+    countRows();
+}
+
+void RegisterTableModel::countRows() {
     Connection db = OpenDatabase();
+    if (!view_.isWholeTable()) {
+        QVariantList values;
+        const QString condition = viewCondition(values);
+        QSqlQuery count = db.run(QStringLiteral("SELECT count(*) FROM %1%2").arg(tableName(table_), condition), values);
+        rows_ = RecordExists(count) ? count.value(0).toInt() : 0;
+        return;
+    }
     QSqlQuery extent = db.run(
         QStringLiteral("SELECT count(*), min(%1), max(%1) FROM %2").arg(db.backend().rowKey(), tableName(table_)));
     if (RecordExists(extent)) {
@@ -24,6 +55,7 @@ RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& c
         firstKey_ = extent.value(1).toLongLong();
         contiguous_ = rows_ == 0 || extent.value(2).toLongLong() - firstKey_ + 1 == rows_;
     }
+    knownPageStarts_.clear();
     knownPageStarts_[0] = firstKey_;
 }
 
@@ -84,6 +116,104 @@ int RegisterTableModel::countWithValue(const QString& column) const {
     return RecordExists(count) ? count.value(0).toInt() : 0;
 }
 
+void RegisterTableModel::setView(const ListView& view) {
+    const ListView previous = view_;
+    beginResetModel();
+    view_ = view;
+    pages_.clear();
+    recentPages_.clear();
+    try {
+        countRows();
+    } catch (const StoreError&) {
+        view_ = previous;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void RegisterTableModel::sort(int column, Qt::SortOrder order) {
+    ListView view = view_;
+    view.sortColumn = column >= 0 && column < columns_.size() ? column : -1;
+    view.descending = order == Qt::DescendingOrder;
+    try {
+        setView(view);
+    } catch (const StoreError& error) {
+        Q_EMIT readFailed(error.message());
+    }
+}
+
+QString RegisterTableModel::viewCondition(QVariantList& values) const {
+    if (view_.find.isEmpty()) {
+        return {};
+    }
+    QStringList matches;
+    for (const QString& column : columns_) {
+        if (kPrefixColumns.contains(column)) {
+            matches << QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
+            values << view_.find << afterEveryContinuation(view_.find);
+        } else if (column == kAddressColumn) {
+            matches << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
+            values << containsPattern(view_.find);
+        }
+    }
+    // A table without a column to look in has no row that matches.
+    return QStringLiteral(" WHERE ") +
+           (matches.isEmpty() ? QStringLiteral("0 = 1") : matches.join(QStringLiteral(" OR ")));
+}
+
+QString RegisterTableModel::viewOrder() const {
+    const QString direction = view_.descending ? QStringLiteral(" DESC") : QString();
+    const QString rowKey = registerBackend().rowKey();
+    if (view_.sortColumn < 0) {
+        return QStringLiteral(" ORDER BY ") + rowKey + direction;
+    }
+    // Rows of equal value keep the order they were written in, so each page starts where the last ended.
+    return QStringLiteral(" ORDER BY %1%2, %3%2").arg(columns_[view_.sortColumn], direction, rowKey);
+}
+
+bool RegisterTableModel::forEachRow(const std::function<bool(const QStringList& row)>& take) const {
+    Connection db = OpenDatabase();
+    QVariantList values;
+    const QString condition = viewCondition(values);
+    QSqlQuery rows = db.run(
+        QStringLiteral("SELECT %1 FROM %2%3%4").arg(quotedColumns(columns_), tableName(table_), condition, viewOrder()),
+        values);
+    QStringList row;
+    while (rows.next()) {
+        row.clear();
+        for (int column = 0; column < columns_.size(); ++column) {
+            row << rows.value(column).toString();
+        }
+        if (!take(row)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+RegisterTableModel::Page RegisterTableModel::readViewPage(int number) const {
+    Connection db = OpenDatabase();
+    QVariantList values;
+    const QString condition = viewCondition(values);
+    values << static_cast<qint64>(number) * kPageRows;
+    QSqlQuery rows = db.run(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT %5 OFFSET ?")
+                                .arg(quotedColumns(columns_), tableName(table_), condition, viewOrder())
+                                .arg(kPageRows),
+                            values);
+    Page page;
+    page.reserve(kPageRows);
+    while (rows.next()) {
+        QStringList row;
+        row.reserve(columns_.size());
+        for (int column = 0; column < columns_.size(); ++column) {
+            row << rows.value(column).toString();
+        }
+        page.push_back(std::move(row));
+    }
+    return page;
+}
+
 const RegisterTableModel::Page& RegisterTableModel::page(int number) const {
     auto cached = pages_.find(number);
     if (cached != pages_.end()) {
@@ -120,6 +250,11 @@ qint64 RegisterTableModel::pageStart(int number) const {
 }
 
 RegisterTableModel::Page RegisterTableModel::readPage(int number) const {
+    // A narrowed or reordered view is paged by its order; the whole table by its row key, which a page
+    // starts at without counting the rows before it.
+    if (!view_.isWholeTable()) {
+        return readViewPage(number);
+    }
     const qint64 start = pageStart(number);
     Connection db = OpenDatabase();
     QSqlQuery rows = db.run(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 >= ? ORDER BY %1 LIMIT %4")

@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -11,6 +13,19 @@
 #include "store/schema.h"
 
 namespace huji::store {
+
+// What the operator asked a list to show: the rows that match the typed text, in the order of one
+// column. Without either, every row in the order it was written.
+struct ListView {
+    // A prefix of a name, identity card number or household number, or a part of an address; every
+    // character stands for itself (`%` and `_` too).
+    QString find;
+    // The column the rows are ordered by (an index into the model's columns), -1 for the written order.
+    int sortColumn = -1;
+    bool descending = false;
+
+    bool isWholeTable() const { return find.isEmpty() && sortColumn < 0; }
+};
 
 // A read-only view of one whole table of the register, in the order its rows were written (by the
 // backend's row key).
@@ -39,21 +54,39 @@ class RegisterTableModel : public QAbstractTableModel {
     // Rows whose column holds a value (not NULL). Throws StoreError.
     int countWithValue(const QString& column) const;
 
+    // Shows only the rows the view asks for, in its order; counts them afresh. Throws StoreError (the
+    // model then shows what it showed before).
+    void setView(const ListView& view);
+    const ListView& view() const { return view_; }
+    // Every row of the view in its order, one statement over the whole, each row handed on as it is read
+    // and never kept; stops early when `take` answers false. False when it was stopped. Throws StoreError.
+    bool forEachRow(const std::function<bool(const QStringList& row)>& take) const;
+
+    // Header clicks order the rows by that column; a failure is told through readFailed.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
   Q_SIGNALS:
     // A page could not be read while the view scrolled; the message is for the operator.
     void readFailed(const QString& message) const;
 
   private:
     using Page = std::vector<QStringList>;
+    // The rows of the view, and for the whole table where its row keys begin. Throws StoreError.
+    void countRows();
     const Page& page(int number) const;
     qint64 pageStart(int number) const;
     Page readPage(int number) const;
+    Page readViewPage(int number) const;
+    // The view's condition and order, its values bound in the order they appear.
+    QString viewCondition(QVariantList& values) const;
+    QString viewOrder() const;
 
     RegisterTable table_;
     QStringList columns_;
     int rows_ = 0;
     qint64 firstKey_ = 0;
     bool contiguous_ = true;
+    ListView view_;
     mutable std::unordered_map<int, Page> pages_;
     mutable std::list<int> recentPages_;
     mutable std::map<int, qint64> knownPageStarts_;

@@ -483,7 +483,7 @@ class AccountsTest : public QObject {
         QWidget* list = open(QStringLiteral("userlist"), QStringLiteral("frmuserlist"));
         QVERIFY(list != nullptr);
         QCOMPARE(list->windowTitle(), QStringLiteral("用户列表"));
-        QCOMPARE(text(list, QStringLiteral("Command1")), QStringLiteral("退出"));
+        QCOMPARE(text(list, QStringLiteral("Command1")), QStringLiteral("退出(&X)"));
         QCOMPARE(statusText(), QStringLiteral("用户列表"));
         auto* grid = control<QTableView>(list, QStringLiteral("DataGrid1"));
         QVERIFY(grid != nullptr);

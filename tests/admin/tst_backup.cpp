@@ -75,7 +75,7 @@ class BackupTest : public QObject {
         QCOMPARE(control<QWidget>(frmbackup, QStringLiteral("Label3"))->palette().color(QPalette::WindowText),
                  QColor(128, 0, 0));
         for (const char* box : {"Text1", "Text2"}) {
-            QVERIFY(!control<QLineEdit>(frmbackup, QLatin1String(box))->isEnabled());
+            QVERIFY(control<QLineEdit>(frmbackup, QLatin1String(box))->isReadOnly());
             QVERIFY(text(frmbackup, QLatin1String(box)).isEmpty());
         }
         const QList<std::pair<QString, QString>> buttons = {
@@ -143,6 +143,7 @@ class BackupTest : public QObject {
         fixture->answerSaveFile(chosen);
         QVERIFY(click(frmbackup, QStringLiteral("Command2")));
         QCOMPARE(text(frmbackup, QStringLiteral("Text2")), chosen);
+        QCOMPARE(control<QLineEdit>(frmbackup, QStringLiteral("Text2"))->toolTip(), chosen);
         QVERIFY(click(frmbackup, QStringLiteral("Command2")));
         QCOMPARE(fixture->saveRequests()[2].initialPath, chosen);
         QCOMPARE(text(frmbackup, QStringLiteral("Text2")), chosen);

@@ -124,7 +124,7 @@ class ListsTest : public QObject {
         QCOMPARE(list->windowTitle(), entry.caption);
         QCOMPARE(headings(list), store::tableColumns(entry.table));
         QCOMPARE(grid(list)->model()->rowCount(), 0);
-        QCOMPARE(text(list, QStringLiteral("Command1")), QStringLiteral("关闭"));
+        QCOMPARE(text(list, QStringLiteral("Command1")), QStringLiteral("关闭(&C)"));
         QCOMPARE(statusText(), entry.status);
         QVERIFY(!actionEnabled(QStringLiteral("guanli")));
         auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget());

@@ -121,7 +121,7 @@ class LookupTest : public QObject {
         QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text1"))), 3);
         QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text2"))), 10);
         QCOMPARE(characterLimit(control<QLineEdit>(w, QStringLiteral("Text3"))), 22);
-        QVERIFY(!control<QTextEdit>(w, QStringLiteral("Text4"))->isEnabled());
+        QVERIFY(control<QTextEdit>(w, QStringLiteral("Text4"))->isReadOnly());
         QVERIFY(click(w, QStringLiteral("Command2")));
         expectMessage(QStringLiteral("请选择查询方式"));
         expectClosesToIdle(w, QStringLiteral("frmczhuzhi"));
@@ -134,6 +134,7 @@ class LookupTest : public QObject {
         QVERIFY(type(w, QStringLiteral("Text2"), QStringLiteral("1")));
         QVERIFY(click(w, QStringLiteral("Command2")));
         QCOMPARE(text(w, QStringLiteral("Text4")), QStringLiteral("北京市东城区和平里一号"));
+        QCOMPARE(control<QWidget>(w, QStringLiteral("Text4"))->toolTip(), QStringLiteral("北京市东城区和平里一号"));
         QVERIFY(click(w, QStringLiteral("Option2")));
         QVERIFY(control<QLineEdit>(w, QStringLiteral("Text3"))->isEnabled());
         QVERIFY(!control<QLineEdit>(w, QStringLiteral("Text1"))->isEnabled());

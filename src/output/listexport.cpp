@@ -1,0 +1,128 @@
+#include "output/listexport.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProgressDialog>
+#include <memory>
+
+#include "output/reportlayout.h"
+#include "output/reportrenderer.h"
+#include "shell/guard.h"
+#include "shell/pdffile.h"
+#include "shell/tableexport.h"
+#include "store/dataenvironment.h"
+
+namespace huji::output {
+
+namespace {
+
+constexpr int kProgressDelayMs = 500;
+// Rows between two looks at the progress dialog: often enough for "取消", rarely enough to cost nothing.
+constexpr int kRowsPerStep = 2048;
+constexpr double kCmPerInch = 2.54;
+
+class Progress {
+  public:
+    Progress(QWidget* parent, int steps)
+        : dialog_(QStringLiteral("正在导出…"), QStringLiteral("取消"), 0, steps, parent) {
+        dialog_.setWindowTitle(QStringLiteral("导出"));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(kProgressDelayMs);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+    }
+    // False once the operator called the work off.
+    bool advance(int done) {
+        dialog_.setValue(done);
+        return !dialog_.wasCanceled();
+    }
+
+  private:
+    QProgressDialog dialog_;
+};
+
+bool writeTable(QWidget* parent, const store::RegisterTableModel& rows, const QString& caption, const QString& path,
+                ExportFormat format) {
+    std::unique_ptr<tableexport::TableWriter> writer = format == ExportFormat::Xlsx
+                                                           ? tableexport::xlsxWriter(path, caption, rows.columns())
+                                                           : tableexport::csvWriter(path, rows.columns());
+    if (!writer) {
+        reportUnwritable(parent, path);
+        return false;
+    }
+    Progress progress(parent, rows.rowCount());
+    int done = 0;
+    bool written = true;
+    const bool whole = rows.forEachRow([&](const QStringList& row) {
+        written = writer->add(row);
+        ++done;
+        return written && (done % kRowsPerStep != 0 || progress.advance(done));
+    });
+    if (!written || (whole && !writer->finish())) {
+        reportUnwritable(parent, path);
+        return false;
+    }
+    return whole;
+}
+
+bool writePdf(QWidget* parent, const store::RegisterTableModel& rows, const QString& caption, const QString& path,
+              const QList<double>& widths) {
+    const ReportRenderer renderer(listReportLayout(caption, rows.columns(), widths), rows, {});
+    Progress progress(parent, renderer.pageCount());
+    bool calledOff = false;
+    const bool written = writePdfFile(path, [&](QPdfWriter& writer) {
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+        writer.setTitle(caption);
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            return false;
+        }
+        const double dotsPerCm = writer.logicalDpiX() / kCmPerInch;
+        for (int page = 0; page < renderer.pageCount(); ++page) {
+            if (!progress.advance(page)) {
+                calledOff = true;
+                return false;
+            }
+            if (page > 0) {
+                writer.newPage();
+            }
+            renderer.paintPage(painter, page, dotsPerCm);
+        }
+        return painter.end();
+    });
+    if (!written && !calledOff) {
+        reportUnwritable(parent, path);
+    }
+    return written;
+}
+
+}  // namespace
+
+ExportFormat exportFormatOf(QString& path) {
+    if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+        return ExportFormat::Xlsx;
+    }
+    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        return ExportFormat::Pdf;
+    }
+    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        path += QStringLiteral(".csv");
+    }
+    return ExportFormat::Csv;
+}
+
+bool exportList(QWidget* parent, const store::RegisterTableModel& rows, const QString& caption, const QString& path,
+                const QList<double>& widths) {
+    QString file = path;
+    const ExportFormat format = exportFormatOf(file);
+    bool written = false;
+    runDatabaseWork(parent, [&] {
+        written = format == ExportFormat::Pdf ? writePdf(parent, rows, caption, file, widths)
+                                              : writeTable(parent, rows, caption, file, format);
+    });
+    return written;
+}
+
+}  // namespace huji::output
