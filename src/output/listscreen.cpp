@@ -44,7 +44,9 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const Comman
     connect(ui_->Command2, &QPushButton::clicked, this, &ListScreen::exportShown);
     connect(ui_->Text1, &QLineEdit::textChanged, this, &ListScreen::find);
     connect(grid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &ListScreen::orderBy);
+    // Styles differ in whether a double click also activates; a row opens its record once either way.
     connect(grid, &QTableView::activated, this, &ListScreen::openRow);
+    connect(grid, &QTableView::doubleClicked, this, &ListScreen::openRow);
     setFocusProxy(ui_->Text1);
     bind(command);
 }
@@ -125,7 +127,7 @@ void ListScreen::orderBy(int column, Qt::SortOrder order) {
 }
 
 void ListScreen::openRow(const QModelIndex& index) {
-    if (!rowRecord_ || !model_ || !index.isValid()) {
+    if (!rowRecord_ || !model_ || !index.isValid() || !isVisible()) {
         return;
     }
     const int keyColumn = static_cast<int>(model_->columns().indexOf(rowRecord_->keyColumn));

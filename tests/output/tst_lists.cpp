@@ -1,11 +1,19 @@
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableView>
 
 #include "output/install.h"
 #include "output/listscreen.h"
+#include "output/pdfpages.h"
+#include "query/install.h"
+#include "shell/mainfrm.h"
+#include "statistics/zipentries.h"
 #include "store/connection.h"
 #include "store/operations.h"
 #include "store/paths.h"
@@ -92,6 +100,33 @@ class ListsTest : public QObject {
         return rows;
     }
 
+    // Persons whose names hold the characters a LIKE pattern would take for wildcards.
+    void seedFindRegister() {
+        store::HouseholdRecord first = household(QStringLiteral("ab-1"), QStringLiteral("张三"));
+        first.address = QStringLiteral("北京市东城区和平里一号");
+        fixture->seedHousehold(
+            first, {person(QStringLiteral("110101198001011234"), QStringLiteral("张三"), QStringLiteral("ab-1")),
+                    person(QStringLiteral("110101200305056789"), QStringLiteral("张%"), QStringLiteral("ab-1"),
+                           QStringLiteral("子"))});
+        store::HouseholdRecord second = household(QStringLiteral("cd-2"), QStringLiteral("王_五"));
+        second.address = QStringLiteral("上海市100%里");
+        fixture->seedHousehold(
+            second, {person(QStringLiteral("310104199002023333"), QStringLiteral("王_五"), QStringLiteral("cd-2")),
+                     person(QStringLiteral("310104199002024444"), QStringLiteral("王五五"), QStringLiteral("cd-2"),
+                            QStringLiteral("子"))});
+    }
+
+    // The first column of every row the list shows.
+    static QStringList firstCells(QWidget* list, int column = 0) {
+        QStringList cells;
+        for (const QStringList& row : gridRows(list)) {
+            cells << row.value(column);
+        }
+        return cells;
+    }
+
+    static QString countText() { return theMainWindow()->countText(); }
+
     void seedMovedOutPersonAlone() {
         fixture->seedHousehold(
             household(QStringLiteral("A-1"), QStringLiteral("张三")),
@@ -102,7 +137,10 @@ class ListsTest : public QObject {
     }
 
   private Q_SLOTS:
-    void initTestCase() { output::install(); }
+    void initTestCase() {
+        output::install();
+        query::install();
+    }
     void init() {
         fixture = std::make_unique<RegisterFixture>();
         fixture->login();
@@ -279,12 +317,211 @@ class ListsTest : public QObject {
         QCOMPARE(statusText(), QStringLiteral("<就绪>"));
     }
 
+    void findNarrowsTheRowsTypedCharactersStandingForThemselves_data() {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");  // names (heads' names) of the rows, in the written order
+        const auto row = [](const char* name, const char* screenName, const char* typed, QStringList shown) {
+            QTest::newRow(name) << QString::fromUtf8(screenName) << QString::fromUtf8(typed) << shown;
+        };
+        row("nothing typed", "frmplist", "", {"张三", "张%", "王_五", "王五五"});
+        row("name prefix", "frmplist", "张", {"张三", "张%"});
+        row("percent sign literal", "frmplist", "张%", {"张%"});
+        row("underscore literal", "frmplist", "王_", {"王_五"});
+        row("identity card number prefix", "frmplist", "3101041990020244", {"王五五"});
+        row("household number prefix", "frmplist", "AB-", {"张三", "张%"});
+        row("inside a name is no prefix", "frmplist", "三", {});
+        row("blanks around", "frmplist", " 王五 ", {"王五五"});
+        row("address part", "frmhlist", "和平", {"张三"});
+        row("percent sign in an address", "frmhlist", "%", {"王_五"});
+        row("head's name", "frmhlist", "王_", {"王_五"});
+        row("no match", "frmhlist", "五%", {});
+    }
+
+    void findNarrowsTheRowsTypedCharactersStandingForThemselves() {
+        QFETCH(QString, screenName);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        seedFindRegister();
+        QWidget* list = openList(screenName);
+        QVERIFY(list != nullptr);
+        QVERIFY(type(list, QStringLiteral("Text1"), typed));
+        // The household list shows which households by their heads.
+        QCOMPARE(firstCells(list, screenName == QStringLiteral("frmhlist") ? 1 : 0), shown);
+        QCOMPARE(countText(), QStringLiteral("共 %1 条").arg(grid(list)->model()->rowCount()));
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
+    void headingClicksOrderTheNarrowedRowsBothWays() {
+        seedFindRegister();
+        QWidget* list = openList(QStringLiteral("frmplist"));
+        QVERIFY(list != nullptr);
+        QCOMPARE(countText(), QStringLiteral("共 4 条"));
+        QHeaderView* header = grid(list)->horizontalHeader();
+        const int idColumn = static_cast<int>(store::tableColumns(RegisterTable::Persons).indexOf("身份证号"));
+        const auto clickHeading = [&](int section) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+        };
+        clickHeading(idColumn);
+        QCOMPARE(firstCells(list, idColumn),
+                 QStringList({"110101198001011234", "110101200305056789", "310104199002023333", "310104199002024444"}));
+        clickHeading(idColumn);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(firstCells(list, idColumn),
+                 QStringList({"310104199002024444", "310104199002023333", "110101200305056789", "110101198001011234"}));
+        QVERIFY(type(list, QStringLiteral("Text1"), QStringLiteral("王")));
+        QCOMPARE(firstCells(list), QStringList({"王五五", "王_五"}));
+        QCOMPARE(countText(), QStringLiteral("共 2 条"));
+        QVERIFY(click(list, QStringLiteral("Command1")));
+        QVERIFY(countText().isEmpty());
+    }
+
+    void columnsFitTheIdentityCardNumbersInSight() {
+        seedFindRegister();
+        QWidget* list = openList(QStringLiteral("frmplist"));
+        QVERIFY(list != nullptr);
+        QTableView* view = grid(list);
+        const int idColumn = static_cast<int>(store::tableColumns(RegisterTable::Persons).indexOf("身份证号"));
+        QVERIFY(view->columnWidth(idColumn) >
+                QFontMetrics(view->font()).horizontalAdvance(QStringLiteral("110101198001011234")));
+    }
+
+    void tabLeavesTheGridAndArrowsMoveWithinIt() {
+        seedFindRegister();
+        QWidget* list = openList(QStringLiteral("frmplist"));
+        QVERIFY(list != nullptr);
+        QTableView* view = grid(list);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->currentIndex().row(), 1);
+        QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(focusedControl(list), QStringLiteral("Command2"));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedControl(list), QStringLiteral("Text1"));
+        QCOMPARE(QKeySequence::mnemonic(text(list, QStringLiteral("Command1"))), QKeySequence(Qt::ALT | Qt::Key_C));
+    }
+
+    void aRowOpensItsRecordScreen_data() {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("household by Enter") << "frmhlist" << true << "frmhomexg"
+                                            << "查询修改户信息";
+        QTest::newRow("household by double click") << "frmhlist" << false << "frmhomexg"
+                                                   << "查询修改户信息";
+        QTest::newRow("person by Enter") << "frmplist" << true << "frmpeoplexg"
+                                         << "查询修改人信息";
+        QTest::newRow("person by double click") << "frmplist" << false << "frmpeoplexg"
+                                                << "查询修改人信息";
+    }
+
+    void aRowOpensItsRecordScreen() {
+        QFETCH(QString, screenName);
+        QFETCH(bool, byEnter);
+        QFETCH(QString, record);
+        QFETCH(QString, status);
+        seedFindRegister();
+        QWidget* list = openList(screenName);
+        QVERIFY(list != nullptr);
+        QVERIFY(type(list, QStringLiteral("Text1"), QStringLiteral("王")));
+        QTableView* view = grid(list);
+        const QModelIndex first = view->model()->index(0, 0);
+        view->setFocus();
+        view->setCurrentIndex(first);
+        if (byEnter) {
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            const QPoint at = view->visualRect(first).center();
+            // A double click follows a first click on the same cell.
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        }
+        settle();
+        QVERIFY(screen(screenName) == nullptr);
+        QWidget* shown = screen(record);
+        QVERIFY(shown != nullptr);
+        // The record of that row: the head 王_五 of cd-2, or the person 王_五.
+        bool found = false;
+        for (QLabel* label : shown->findChildren<QLabel*>()) {
+            found = found || label->text() == QStringLiteral("王_五");
+        }
+        for (QLineEdit* box : shown->findChildren<QLineEdit*>()) {
+            found = found || box->text() == QStringLiteral("王_五");
+        }
+        QVERIFY(found);
+        QCOMPARE(statusText(), status);
+        QVERIFY(!actionEnabled(QStringLiteral("guanli")));
+        QVERIFY(countText().isEmpty());
+    }
+
+    void exportWritesWhatIsShown_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("csv") << "list.csv";
+        QTest::newRow("xlsx") << "list.xlsx";
+        QTest::newRow("pdf") << "list.pdf";
+        QTest::newRow("no ending gets csv") << "list";
+    }
+
+    void exportWritesWhatIsShown() {
+        QFETCH(QString, fileName);
+        seedFindRegister();
+        QWidget* list = openList(QStringLiteral("frmplist"));
+        QVERIFY(list != nullptr);
+        QVERIFY(type(list, QStringLiteral("Text1"), QStringLiteral("张")));
+        const QString path = fixture->programDirectory() + QLatin1Char('/') + fileName;
+        fixture->answerSaveFile(path);
+        QVERIFY(click(list, QStringLiteral("Command2")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("已导出 2 条"));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
+        if (fileName.endsWith(QStringLiteral(".xlsx"))) {
+            const QByteArray strings = zipEntries(path).value(QStringLiteral("xl/sharedStrings.xml"));
+            const QByteArray sheet = zipEntries(path).value(QStringLiteral("xl/worksheets/sheet1.xml"));
+            QVERIFY(strings.contains(QStringLiteral("张%").toUtf8()) || sheet.contains(QStringLiteral("张%").toUtf8()));
+            QVERIFY(!strings.contains(QStringLiteral("王五五").toUtf8()) &&
+                    !sheet.contains(QStringLiteral("王五五").toUtf8()));
+        } else if (fileName.endsWith(QStringLiteral(".pdf"))) {
+            QCOMPARE(pdfPages(path), 1);
+        } else {
+            QFile file(path.endsWith(QStringLiteral(".csv")) ? path : path + QStringLiteral(".csv"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+            const QList<QByteArray> lines = bytes.mid(3).split('\n');
+            QCOMPARE(lines.size(), 4);  // headings, two rows, the end of the last line
+            QVERIFY(lines[0].startsWith(QStringLiteral("姓名,身份证号").toUtf8()));
+            QVERIFY(lines[1].startsWith(QStringLiteral("张三,110101198001011234").toUtf8()));
+            QVERIFY(lines[2].startsWith(QStringLiteral("张%,110101200305056789").toUtf8()));
+        }
+    }
+
+    void anExportThatCannotBeWrittenLeavesNothing() {
+        seedFindRegister();
+        QWidget* list = openList(QStringLiteral("frmplist"));
+        QVERIFY(list != nullptr);
+        const QString path = fixture->programDirectory() + QStringLiteral("/missing/list.csv");
+        fixture->answerSaveFile(path);
+        QVERIFY(click(list, QStringLiteral("Command2")));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QVERIFY(fixture->lastMessage().text.contains(path));
+        QVERIFY(!QFile::exists(path));
+        fixture->clearMessages();
+        QVERIFY(click(list, QStringLiteral("Command2")));  // cancelled dialog
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
     void shots() {
         HUJI_SHOTS_ONLY();
         seedMovedOutPersonAlone();
+        seedFindRegister();
         QWidget* list = openList(QStringLiteral("frmplist"));
         QVERIFY(list != nullptr);
         shoot(list->window(), QStringLiteral("frmplist"));
+        QVERIFY(type(list, QStringLiteral("Text1"), QStringLiteral("张")));
+        shoot(list->window(), QStringLiteral("frmplist-found"));
     }
 };
 
