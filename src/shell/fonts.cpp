@@ -1,9 +1,9 @@
 #include "shell/fonts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
-#include <QApplication>
 #include <QStringList>
 #include <QWidget>
 #include <QtGlobal>
@@ -43,8 +43,7 @@ void registerPaperFont() {
 void installFonts() {
     registerPaperFont();
     QFont::insertSubstitutions(QStringLiteral("宋体"),
-                               {kPaperFamily, QStringLiteral("SimSun"), kSongFamily,
-                                QStringLiteral("AR PL UMing CN")});
+                               {kPaperFamily, QStringLiteral("SimSun"), kSongFamily, QStringLiteral("AR PL UMing CN")});
     QFont::insertSubstitutions(QStringLiteral("SimSun"), {kPaperFamily, kSongFamily});
     QFont::insertSubstitutions(QStringLiteral("黑体"), {QStringLiteral("SimHei"), kSansFamily});
     QFont::insertSubstitutions(QStringLiteral("SimHei"), {kSansFamily});

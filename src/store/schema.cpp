@@ -34,10 +34,8 @@ const QStringList& indexStatements() {
         QStringLiteral("CREATE INDEX 户迁出表_户号 ON 户迁出表 (户号)"),
         QStringLiteral("CREATE INDEX 人迁出表_身份证号 ON 人迁出表 (身份证号)"),
         QStringLiteral("CREATE INDEX 人迁出表_户号 ON 人迁出表 (户号)"),
-        // The lists find names by their beginning.
-        QStringLiteral("CREATE INDEX 人口表_姓名 ON 人口表 (姓名)"),
+        // The lists find heads' names by their beginning (persons' names by the duplicate look-up's indexes).
         QStringLiteral("CREATE INDEX 户口表_户主姓名 ON 户口表 (户主姓名)"),
-        QStringLiteral("CREATE INDEX 人迁出表_姓名 ON 人迁出表 (姓名)"),
         QStringLiteral("CREATE INDEX 户迁出表_户主姓名 ON 户迁出表 (户主姓名)"),
     };
     return statements;

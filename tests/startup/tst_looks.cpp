@@ -44,11 +44,11 @@ class LooksTest : public QObject {
                 << entry << screenName << label << family;
         };
         row("hxinxi", "frmcxh", "Label1", kSansFamily);
-        row("hxinxi", "frmcxh", "Label3", kSongFamily);
+        row("hxinxi", "frmcxh", "Label3", kPaperFamily);
         row("card", "frmprint", "Label1", kSansFamily);
-        row("card", "frmprint", "Label4", kSongFamily);
-        row("chupeople", "frmqcr", "Label3", kSongFamily);
-        row("allp", "frmplist", "DataGrid1", kSongFamily);
+        row("card", "frmprint", "Label4", kPaperFamily);
+        row("chupeople", "frmqcr", "Label3", kPaperFamily);
+        row("allp", "frmplist", "DataGrid1", kPaperFamily);
         row("allp", "frmplist", "Text1", kSansFamily);
         row("backupdb", "frmbackup", "Command3", kSansFamily);
     }

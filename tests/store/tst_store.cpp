@@ -598,7 +598,7 @@ class StoreTest : public QObject {
                                 QStringLiteral("户迁出表_户号"),    QStringLiteral("人迁出表_身份证号"),
                                 QStringLiteral("人迁出表_户号")};
         // The lists' name indexes.
-        expected << QStringList{"人口表_姓名", "户口表_户主姓名", "人迁出表_姓名", "户迁出表_户主姓名"};
+        expected << QStringList{"户口表_户主姓名", "户迁出表_户主姓名"};
         // The statistics' covering indexes.
         expected << QStringList{"人口表_性别",     "人口表_民族",       "人口表_文化程度",  "人口表_婚姻状况",
                                 "人口表_出生日期", "人口表_迁入日期",   "户口表_户别",      "户口表_迁入日期",
