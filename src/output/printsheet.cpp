@@ -42,7 +42,7 @@ class VectorSurface : public QPaintDevice {
             case PdmPhysicalDpiY:
                 return device_.physicalDpiY();
             case PdmDevicePixelRatio:
-                return device_.devicePixelRatio();
+                return qRound(device_.devicePixelRatio());
             case PdmDevicePixelRatioScaled:
                 return static_cast<int>(device_.devicePixelRatioF() * devicePixelRatioFScale());
         }
