@@ -63,7 +63,7 @@ void BM_CreateHouseholdWithHead(benchmark::State& state) {
         head.relation = QStringLiteral("户主");
         head.householdNumber = number;
         store::Connection db = store::OpenDatabase();
-        store::operations::createHousehold(db, household, head);
+        store::operations::createHousehold(db, bench::actor(), household, head);
     }
 }
 BENCHMARK(BM_CreateHouseholdWithHead)->Apply(sizes)->Unit(benchmark::kMicrosecond);

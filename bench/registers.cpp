@@ -7,6 +7,7 @@
 
 #include "store/connection.h"
 #include "store/households.h"
+#include "store/oplog.h"
 #include "store/passwords.h"
 #include "store/paths.h"
 #include "store/persons.h"
@@ -66,18 +67,45 @@ void fill(int persons) {
 
 }  // namespace
 
-QString registerWithPersons(int persons) {
-    static QHash<int, std::shared_ptr<QTemporaryDir>> built;
-    auto found = built.find(persons);
+void fillLog(int rows) {
+    store::Connection db = store::OpenDatabase();
+    store::Transaction transaction(db);
+    const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
+    for (int n = 0; n < rows; ++n) {
+        const store::oplog::Actor actor{QStringLiteral("user%1").arg(n % 10), QStringLiteral("pc%1").arg(n % 3),
+                                        start.addSecs(n)};
+        store::oplog::append(db, actor,
+                             {store::oplog::kinds::kModifyHousehold, QStringLiteral("H-%1").arg(n % 250000), QString(),
+                              QStringLiteral("住址：旧址%1 → 新址%1").arg(n)});
+    }
+    transaction.commit();
+}
+
+QString registerBuilt(int persons, int logRows) {
+    static QHash<std::pair<int, int>, std::shared_ptr<QTemporaryDir>> built;
+    auto found = built.find({persons, logRows});
     if (found == built.end()) {
         auto directory = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/huji-bench-XXXXXX"));
         store::setProgramDirectory(directory->path());
         store::createRegister(store::registerPath(), store::hashPassword(QStringLiteral("bench")));
         fill(persons);
-        found = built.insert(persons, directory);
+        fillLog(logRows);
+        found = built.insert({persons, logRows}, directory);
     }
     store::setProgramDirectory(found.value()->path());
     return found.value()->path();
+}
+
+QString registerWithPersons(int persons) {
+    return registerBuilt(persons, 0);
+}
+
+QString registerWithLog(int persons, int logRows) {
+    return registerBuilt(persons, logRows);
+}
+
+store::oplog::Actor actor() {
+    return {QStringLiteral("admin"), store::oplog::thisWorkstation(), QDateTime::currentDateTime()};
 }
 
 QString middlePerson(int persons) {

@@ -2,12 +2,21 @@
 
 #include <QString>
 
+#include "store/oplog.h"
+
 namespace huji::bench {
 
 // A register of about `persons` persons in households of 3 to 5, in a temporary program directory
 // that the store is pointed at. Built once per size and kept for the whole benchmark run.
 // Persons' identity card numbers are "ID<n>", households "H-<n>".
 QString registerWithPersons(int persons);
+
+// The register of that size with an operator log of `logRows` rows in one chain, by users "user0" to
+// "user9", each about one household; built once per pair of sizes.
+QString registerWithLog(int persons, int logRows);
+
+// Who the operator log names for the benchmarks' work.
+store::oplog::Actor actor();
 
 // The identity card number of a person in the middle of the register of that size.
 QString middlePerson(int persons);

@@ -1,11 +1,13 @@
 #include "admin/frmbackup.h"
 
+#include <QDir>
 #include <QLineEdit>
 
 #include "admin/backupcopy.h"
 #include "shell/guard.h"
 #include "shell/pictures.h"
 #include "shell/screens.h"
+#include "shell/session.h"
 #include "ui_frmbackup.h"
 
 namespace huji::admin {
@@ -61,12 +63,16 @@ void frmbackup::copyDatabase() {
         ShowMessage(this, QStringLiteral("请选择备份数据库存放目录"), kWarningTitle);
         return;
     }
-    const std::optional<QString> failure =
-        BackupCopy(resolveInDataDirectory(ui_->Text1->text()), resolveInDataDirectory(ui_->Text2->text()));
+    const QString source = resolveInDataDirectory(ui_->Text1->text());
+    const QString destination = resolveInDataDirectory(ui_->Text2->text());
+    const std::optional<QString> failure = BackupCopy(source, destination);
     if (failure) {
         ShowMessage(this, *failure, kWarningTitle);
         return;
     }
+    logOutsideWork(this, {store::oplog::kinds::kBackup, QString(), QString(),
+                          QStringLiteral("源文件：%1；目标文件：%2")
+                              .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(destination))});
     ShowMessage(this, QStringLiteral("数据库备份成功！"), kNoticeTitle);
 }
 

@@ -5,7 +5,8 @@
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
-#include "store/users.h"
+#include "shell/session.h"
+#include "store/operations.h"
 #include "ui_frmsc.h"
 
 namespace huji::admin {
@@ -82,7 +83,7 @@ void frmsc::deleteAccount() {
     bool removed = false;
     const bool done = runDatabaseWork(confirmation_, [&] {
         store::Connection db = store::OpenDatabase();
-        removed = store::users::removeVerified(db, name, password);
+        removed = store::operations::removeUser(db, currentActor(), name, password);
     });
     if (!done) {
         return;

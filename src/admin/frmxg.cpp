@@ -3,7 +3,8 @@
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/screens.h"
-#include "store/users.h"
+#include "shell/session.h"
+#include "store/operations.h"
 #include "ui_frmxg.h"
 
 namespace huji::admin {
@@ -38,7 +39,7 @@ void frmxg::changePassword() {
         store::Connection db = store::OpenDatabase();
         outcome = checkAccount(db, name, oldPassword);
         if (outcome == AccountCheck::Verified) {
-            store::users::updatePassword(db, name, newPassword);
+            store::operations::changePassword(db, currentActor(), name, newPassword);
         }
     });
     if (!done) {

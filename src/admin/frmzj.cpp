@@ -3,7 +3,8 @@
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
 #include "shell/screens.h"
-#include "store/users.h"
+#include "shell/session.h"
+#include "store/operations.h"
 #include "ui_frmzj.h"
 
 namespace huji::admin {
@@ -37,10 +38,7 @@ void frmzj::addAccount() {
     bool exists = false;
     const bool done = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        exists = store::users::nameExists(db, name);
-        if (!exists) {
-            store::users::insert(db, name, password);
-        }
+        exists = !store::operations::addUser(db, currentActor(), name, password);
     });
     if (!done) {
         return;

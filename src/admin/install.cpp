@@ -4,6 +4,7 @@
 
 #include "admin/frmbackup.h"
 #include "admin/frmhuanyuan.h"
+#include "admin/frmrizhi.h"
 #include "admin/frmsc.h"
 #include "admin/frmuserlist.h"
 #include "admin/frmxg.h"
@@ -57,6 +58,11 @@ void install() {
                    .caption = QStringLiteral("删除用户 [&D]"),
                    .statusText = QStringLiteral("删除用户"),
                    .opener = [] { openAccountScreen(deleteUserScreen); }});
+    registerEntry({.section = MenuSection::OperatorLog,
+                   .name = QStringLiteral("rizhi"),
+                   .caption = QStringLiteral("操作日志 [&R]"),
+                   .statusText = QStringLiteral("查看操作日志"),
+                   .opener = [] { showMaximisedScreen(new frmrizhi()); }});
     registerEntry({.section = MenuSection::Backup,
                    .name = QStringLiteral("backupdb"),
                    .caption = QStringLiteral("备份数据库 [&B]"),

@@ -1,5 +1,6 @@
 #include "admin/ts6.h"
 
+#include "shell/session.h"
 #include "store/operations.h"
 
 namespace huji::admin {
@@ -10,7 +11,7 @@ ts6::ts6()
                      Accounts::Recreated) {}
 
 void ts6::clear(store::Connection& db, const QString& adminPasswordHash) {
-    store::operations::clearUsers(db, adminPasswordHash);
+    store::operations::clearUsers(db, currentActor(), adminPasswordHash);
 }
 
 }  // namespace huji::admin

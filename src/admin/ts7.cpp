@@ -1,5 +1,6 @@
 #include "admin/ts7.h"
 
+#include "shell/session.h"
 #include "store/operations.h"
 
 namespace huji::admin {
@@ -10,7 +11,7 @@ ts7::ts7()
                      Accounts::Kept) {}
 
 void ts7::clear(store::Connection& db, const QString&) {
-    store::operations::clearRegister(db);
+    store::operations::clearRegister(db, currentActor());
 }
 
 }  // namespace huji::admin

@@ -1,5 +1,6 @@
 #include "admin/ts8.h"
 
+#include "shell/session.h"
 #include "store/operations.h"
 
 namespace huji::admin {
@@ -10,7 +11,7 @@ ts8::ts8()
                      Accounts::Recreated) {}
 
 void ts8::clear(store::Connection& db, const QString& adminPasswordHash) {
-    store::operations::clearAll(db, adminPasswordHash);
+    store::operations::clearAll(db, currentActor(), adminPasswordHash);
 }
 
 }  // namespace huji::admin

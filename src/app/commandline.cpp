@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/verifylog.h"
 #include "store/paths.h"
 
 namespace huji::app {
@@ -64,6 +65,15 @@ const QList<CommandLineOption>& commandLineOptions() {
          QStringLiteral("显示版本号"),
          QStringLiteral("show the version"),
          answerWith(&versionText)},
+        {{QStringLiteral("--verify-log")},
+         QStringLiteral("检查操作日志的哈希链是否完好；可指定户籍数据库文件"),
+         QStringLiteral("check the operator log's hash chain; a register file may be named"),
+         [](const QStringList& rest, Terminal& terminal) {
+             if (rest.size() > 1) {
+                 return refuseArgument(terminal, rest[1]);
+             }
+             return verifyLog(rest, terminal.out);
+         }},
     };
     return options;
 }

@@ -94,6 +94,9 @@ bool launch() {
         return false;
     }
     addMissingIndexes();
+    // A register made before the log was kept gets it now. Should that fail (a read-only copy), the
+    // register can still be read, and every change is refused for want of its log row.
+    runDatabaseWork(nullptr, [&] { store::addOperatorLog(path); });
     installScreens();
     if (!menuEntriesComplete()) {
         return false;

@@ -3,10 +3,17 @@
 #include "moveout/confirmation.h"
 #include "shell/characterlimit.h"
 #include "shell/personlabels.h"
+#include "shell/session.h"
 #include "store/operations.h"
+#include "shell/recordhistory.h"
 #include "ui_frmqcren.h"
 
 namespace huji::moveout {
+
+namespace {
+// The screen's left edge, where its frames begin.
+constexpr int kLeftMargin = 20;
+}  // namespace
 
 frmqcren::frmqcren() : ui_(std::make_unique<Ui::frmqcren>()) {
     ui_->setupUi(this);
@@ -15,10 +22,13 @@ frmqcren::frmqcren() : ui_(std::make_unique<Ui::frmqcren>()) {
                                   ui_->Label33,  ui_->Frame1,   ui_->Option1,  ui_->Option2,  ui_->Label26};
     adopt(controls, QStringLiteral("注销人口"),
           {[] { return new ts2(); },
-           [this](store::Connection& db) { store::operations::movePersonOut(db, movedOutRow()); },
+           [this](store::Connection& db) { store::operations::movePersonOut(db, currentActor(), movedOutRow()); },
            QStringLiteral("已经成功将此人迁出，仍可以查询到此人信息，但无法修改信息")},
-          {[] { return new ts3(); }, [this](store::Connection& db) { store::operations::cancelPerson(db, idNumber()); },
+          {[] { return new ts3(); },
+           [this](store::Connection& db) { store::operations::cancelPerson(db, currentActor(), idNumber()); },
            QStringLiteral("已经成功将此人注销")});
+    offerRecordHistory(this, ui_->Command3, kLeftMargin,
+                       [this] { return HistoryRecord{store::oplog::RecordKind::Person, idNumber()}; });
 }
 
 frmqcren::~frmqcren() = default;

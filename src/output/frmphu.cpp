@@ -5,7 +5,7 @@
 namespace huji::output {
 
 frmphu::frmphu(const store::HouseholdRecord& household, const std::optional<store::MovedOutHousehold>& movedOut)
-    : ui_(std::make_unique<Ui::frmphu>()) {
+    : PrintSheet(QStringLiteral("户口页"), household.number), ui_(std::make_unique<Ui::frmphu>()) {
     ui_->setupUi(this);
     keepColoursWhenDisabled();
     ui_->Label3->setText(household.number);

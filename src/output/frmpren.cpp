@@ -6,7 +6,7 @@
 namespace huji::output {
 
 frmpren::frmpren(const store::PersonRecord& person, const std::optional<store::MovedOutPerson>& movedOut)
-    : ui_(std::make_unique<Ui::frmpren>()) {
+    : PrintSheet(QStringLiteral("人口页"), person.idNumber), ui_(std::make_unique<Ui::frmpren>()) {
     ui_->setupUi(this);
     keepColoursWhenDisabled();
     showPersonLabels(*ui_, person);

@@ -20,11 +20,18 @@ class PrintSheet : public QWidget {
     // Draws the sheet on one page of a printer or PDF writer, scaled to fit and centred at the top;
     // false when the device could not be opened.
     bool printOnOnePage(QPaintDevice& device);
+    // What the sheet is of, for the operator log: "户口页" or "人口页", and the record's key.
+    QString what() const { return what_; }
+    QString record() const { return record_; }
 
   protected:
-    PrintSheet() = default;
+    PrintSheet(const QString& what, const QString& record) : what_(what), record_(record) {}
     // The sheet is disabled while its print dialog waits; it should still look, and print, as drawn.
     void keepColoursWhenDisabled();
+
+  private:
+    QString what_;
+    QString record_;
 };
 
 }  // namespace huji::output

@@ -1,5 +1,6 @@
 #include "output/reportwindow.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -10,6 +11,7 @@
 #include "shell/mainmenus.h"
 #include "shell/pdffile.h"
 #include "shell/screens.h"
+#include "shell/session.h"
 #include "store/changestamp.h"
 #include "ui_reportwindow.h"
 
@@ -212,7 +214,15 @@ void ReportWindow::printReport() {
     const int count = renderer_->pageCount();
     const int first = printer.fromPage() > 0 ? std::min(printer.fromPage(), count) - 1 : 0;
     const int last = printer.toPage() > 0 ? std::min(printer.toPage(), count) - 1 : count - 1;
-    runDatabaseWork(this, [&] { paintPages(*renderer_, printer, first, last); });
+    bool printed = false;
+    if (runDatabaseWork(this, [&] { printed = paintPages(*renderer_, printer, first, last); }) && printed) {
+        logOutsideWork(this, {store::oplog::kinds::kPrintReport, QString(), QString(),
+                              QStringLiteral("%1，第 %2 至 %3 页，共 %4 页")
+                                  .arg(windowTitle())
+                                  .arg(first + 1)
+                                  .arg(last + 1)
+                                  .arg(last - first + 1)});
+    }
 }
 
 void ReportWindow::exportReport() {
@@ -226,9 +236,18 @@ void ReportWindow::exportPdf() {
         return;
     }
     bool written = false;
-    if (runDatabaseWork(this, [&] { written = writeReportPdf(*renderer_, path); }) && !written) {
-        reportUnwritable(this, path);
+    if (!runDatabaseWork(this, [&] { written = writeReportPdf(*renderer_, path); })) {
+        return;
     }
+    if (!written) {
+        reportUnwritable(this, path);
+        return;
+    }
+    logOutsideWork(this, {store::oplog::kinds::kExportPdf, QString(), QString(),
+                          QStringLiteral("%1，共 %2 页；文件：%3")
+                              .arg(windowTitle())
+                              .arg(renderer_->pageCount())
+                              .arg(QDir::toNativeSeparators(path))});
 }
 
 void ReportWindow::present() {

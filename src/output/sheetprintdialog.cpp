@@ -1,6 +1,7 @@
 #include "output/sheetprintdialog.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -11,6 +12,7 @@
 #include "shell/mainmenus.h"
 #include "shell/pdffile.h"
 #include "shell/screens.h"
+#include "shell/session.h"
 #include "ui_sheetprintdialog.h"
 
 namespace huji::output {
@@ -99,7 +101,10 @@ void SheetPrintDialog::printSheet() {
         saveAsPdf();
         return;
     }
-    sheet_->printOnOnePage(printer);
+    if (sheet_->printOnOnePage(printer)) {
+        logOutsideWork(this, {store::oplog::kinds::kPrintSheet, sheet_->record(), QString(),
+                              QStringLiteral("%1，共 1 页").arg(sheet_->what())});
+    }
 }
 
 void SheetPrintDialog::saveAsPdf() {
@@ -114,7 +119,10 @@ void SheetPrintDialog::saveAsPdf() {
     });
     if (!written) {
         reportUnwritable(this, path);
+        return;
     }
+    logOutsideWork(this, {store::oplog::kinds::kExportPdf, sheet_->record(), QString(),
+                          QStringLiteral("%1，共 1 页；文件：%2").arg(sheet_->what(), QDir::toNativeSeparators(path))});
 }
 
 void SheetPrintDialog::cancel() {

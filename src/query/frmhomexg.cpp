@@ -5,11 +5,18 @@
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
+#include "shell/session.h"
 #include "store/connection.h"
-#include "store/households.h"
+#include "store/operations.h"
+#include "shell/recordhistory.h"
 #include "ui_frmhomexg.h"
 
 namespace huji::query {
+
+namespace {
+// The screen's left edge, where its frames begin.
+constexpr int kLeftMargin = 12;
+}  // namespace
 
 frmhomexg::frmhomexg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmhomexg>()) {
     ui_->setupUi(this);
@@ -18,6 +25,8 @@ frmhomexg::frmhomexg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
     connect(ui_->Command2, &QPushButton::clicked, this, &frmhomexg::saveCorrection);
     connect(ui_->Command3, &QPushButton::clicked, this, &frmhomexg::resetEntries);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmhomexg::leave);
+    offerRecordHistory(this, ui_->Command1, kLeftMargin,
+                       [this] { return HistoryRecord{store::oplog::RecordKind::Household, shownHousehold_.number}; });
 }
 
 frmhomexg::~frmhomexg() = default;
@@ -68,8 +77,7 @@ void frmhomexg::saveCorrection() {
     }
     const bool written = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        store::households::updateCategoryAndAddress(db, shownHousehold_.number, shownHousehold_.headName, category,
-                                                    ui_->Text2->text().trimmed());
+        store::operations::correctHousehold(db, currentActor(), shownHousehold_, category, ui_->Text2->text().trimmed());
     });
     if (!written) {
         return;

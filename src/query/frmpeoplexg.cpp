@@ -7,11 +7,19 @@
 #include "shell/guard.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
+#include "shell/session.h"
 #include "store/connection.h"
+#include "store/operations.h"
 #include "store/persons.h"
+#include "shell/recordhistory.h"
 #include "ui_frmpeoplexg.h"
 
 namespace huji::query {
+
+namespace {
+// The screen's left edge, where its frames begin.
+constexpr int kLeftMargin = 12;
+}  // namespace
 
 namespace {
 
@@ -34,6 +42,8 @@ frmpeoplexg::frmpeoplexg(QWidget* parent) : QWidget(parent), ui_(std::make_uniqu
     connect(ui_->Command2, &QPushButton::clicked, this, &frmpeoplexg::saveCorrection);
     connect(ui_->Command3, &QPushButton::clicked, this, &frmpeoplexg::resetEntries);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmpeoplexg::leave);
+    offerRecordHistory(this, ui_->Command1, kLeftMargin,
+                       [this] { return HistoryRecord{store::oplog::RecordKind::Person, shownPerson_.idNumber}; });
 }
 
 frmpeoplexg::~frmpeoplexg() = default;
@@ -160,7 +170,7 @@ void frmpeoplexg::saveCorrection() {
     }
     const bool written = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        store::persons::correct(db, shownPerson_.name, shownPerson_.householdNumber, shownPerson_.idNumber, stored);
+        store::operations::correctPerson(db, currentActor(), shownPerson_, stored);
     });
     if (!written) {
         return;

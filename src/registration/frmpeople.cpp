@@ -323,7 +323,7 @@ store::PersonRecord frmpeople::enteredPerson() const {
 bool frmpeople::InsertPerson() {
     return runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        store::persons::insert(db, enteredPerson());
+        store::operations::addPerson(db, currentActor(), enteredPerson(), mode_ == Mode::MoveIn);
     });
 }
 
@@ -342,7 +342,7 @@ void frmpeople::createHousehold() {
     // The household and its head are written together or not at all.
     if (!runDatabaseWork(this, [&] {
             store::Connection db = store::OpenDatabase();
-            store::operations::createHousehold(db, household->enteredHousehold(), enteredPerson());
+            store::operations::createHousehold(db, currentActor(), household->enteredHousehold(), enteredPerson());
         })) {
         return;
     }

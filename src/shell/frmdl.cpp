@@ -8,6 +8,7 @@
 #include "shell/pictures.h"
 #include "shell/screens.h"
 #include "shell/seams.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 #include "store/connection.h"
 #include "store/users.h"
@@ -69,6 +70,11 @@ bool frmdl::accountAccepts(const QString& name, const QString& password) {
             answer = Answer::WrongPassword;
         }
     });
+    if (done) {
+        logAttempt(name, answer == Answer::Accepted     ? QString()
+                         : answer == Answer::NoSuchUser ? QStringLiteral("系统中无此用户")
+                                                        : QStringLiteral("密码不正确"));
+    }
     if (!done) {
         return false;
     }
@@ -85,6 +91,13 @@ bool frmdl::accountAccepts(const QString& name, const QString& password) {
         return false;
     }
     return true;
+}
+
+void frmdl::logAttempt(const QString& name, const QString& refusal) {
+    namespace kinds = store::oplog::kinds;
+    // A register that cannot take the row (a read-only copy) may still be read; the operator is told.
+    logOutsideWork(this, {refusal.isEmpty() ? kinds::kLogin : kinds::kFailedLogin, name, QString(), refusal},
+                   actorNamed(name));
 }
 
 void frmdl::cancel() {

@@ -25,6 +25,8 @@ class frmdl : public QWidget {
     void cancel();
     // The looked-up checks of the name and password; true when both hold.
     bool accountAccepts(const QString& name, const QString& password);
+    // Writes the attempt to the operator log: a login, or a refused one with its reason.
+    void logAttempt(const QString& name, const QString& refusal);
 
     std::unique_ptr<Ui::frmdl> ui_;
     bool loggedIn_ = false;

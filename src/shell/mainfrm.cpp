@@ -275,6 +275,8 @@ void mainfrm::askToExit() {
 }
 
 void mainfrm::confirmExit() {
+    // The program ends whether or not the log could take the row; a failure is shown first.
+    logOutsideWork(exitQuestion_, {store::oplog::kinds::kExit, session().CurrentUser, {}, {}});
     seams().quit();
 }
 

@@ -38,6 +38,7 @@ enum class MenuSection {
     Reports,           // 报表统计
     UserList,          // 系统管理
     Accounts,          // 系统管理
+    OperatorLog,       // 系统管理
     Backup,            // 数据库管理
     Clearing,          // 数据库管理 › 清空数据库
 };

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QtGlobal>
 
+class QWidget;
+
+#include "store/oplog.h"
+
 namespace huji {
 
 // What the person registration form's next load sets it up for. The household screen and the
@@ -28,5 +32,16 @@ struct Session {
 };
 
 Session& session();
+
+// Who the operator log names for work done now at this workstation: CurrentUser, or before a login
+// the user name as typed.
+store::oplog::Actor currentActor();
+store::oplog::Actor actorNamed(const QString& user);
+
+// Writes the operator log's row for work outside the register, once it is done (a print, a copy, an
+// exit) or refused (a login). The work cannot be undone, so a row the log cannot take is reported to
+// the operator ("警告") and the result is false.
+bool logOutsideWork(QWidget* parent, const store::oplog::Entry& entry,
+                    const store::oplog::Actor& actor = currentActor());
 
 }  // namespace huji

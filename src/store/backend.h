@@ -49,6 +49,11 @@ class Backend {
     // Begins a transaction that takes the right to write at once, so its checks see the rows its
     // writes will land beside.
     virtual QString beginWriteStatement() const = 0;
+    // Run in a write transaction before the operator log's next row is chained to its last: it makes
+    // writers on other workstations wait their turn until this transaction ends (for example an
+    // advisory lock held to the transaction's end on a server). Empty where beginning the write
+    // transaction has already made this connection the only writer.
+    virtual QString chainTurnStatement() const { return {}; }
     // Whether a statement only reads: a failure is then reported as a failed read.
     virtual bool isReadStatement(const QString& statement) const;
 

@@ -61,8 +61,8 @@ void remove(Connection& db, const QString& number) {
     db.change(QStringLiteral("DELETE FROM 户口表 WHERE 户号 = ?"), {number});
 }
 
-void removeAll(Connection& db) {
-    db.run(QStringLiteral("DELETE FROM 户口表"));
+int removeAll(Connection& db) {
+    return db.run(QStringLiteral("DELETE FROM 户口表")).numRowsAffected();
 }
 
 }  // namespace huji::store::households

@@ -18,6 +18,7 @@ void updateCategoryAndAddress(Connection& db, const QString& number, const QStri
                               const QString& address);
 void markMovedOut(Connection& db, const QString& number);
 void remove(Connection& db, const QString& number);
-void removeAll(Connection& db);
+// The number of rows removed.
+int removeAll(Connection& db);
 
 }  // namespace huji::store::households

@@ -32,8 +32,8 @@ void remove(Connection& db, const QString& householdNumber) {
     db.run(QStringLiteral("DELETE FROM 户迁出表 WHERE 户号 = ?"), {householdNumber});
 }
 
-void removeAll(Connection& db) {
-    db.run(QStringLiteral("DELETE FROM 户迁出表"));
+int removeAll(Connection& db) {
+    return db.run(QStringLiteral("DELETE FROM 户迁出表")).numRowsAffected();
 }
 
 }  // namespace huji::store::movedOutHouseholds
@@ -45,16 +45,35 @@ bool exists(Connection& db, const QString& idNumber) {
     return RecordExists(lookup);
 }
 
+namespace {
+MovedOutPerson readRow(const QSqlQuery& lookup) {
+    return MovedOutPerson{lookup.value(0).toString(), lookup.value(1).toString(), lookup.value(2).toString(),
+                          lookup.value(3).toString(), lookup.value(4).toString()};
+}
+
+QSqlQuery rowsWhere(Connection& db, const QString& column, const QString& value, const char* order) {
+    return db.run(QStringLiteral("SELECT 迁出日期, 迁往何地, 姓名, 身份证号, 户号 FROM 人迁出表 "
+                                 "WHERE %1 = ? ORDER BY %2 %3")
+                      .arg(column, db.backend().rowKey(), QLatin1String(order)),
+                  {value});
+}
+}  // namespace
+
 std::optional<MovedOutPerson> find(Connection& db, const QString& idNumber) {
-    QSqlQuery lookup = db.run(QStringLiteral("SELECT 迁出日期, 迁往何地, 姓名, 身份证号, 户号 FROM 人迁出表 "
-                                             "WHERE 身份证号 = ? ORDER BY %1 DESC")
-                                  .arg(db.backend().rowKey()),
-                              {idNumber});
+    QSqlQuery lookup = rowsWhere(db, QStringLiteral("身份证号"), idNumber, "DESC");
     if (!RecordExists(lookup)) {
         return std::nullopt;
     }
-    return MovedOutPerson{lookup.value(0).toString(), lookup.value(1).toString(), lookup.value(2).toString(),
-                          lookup.value(3).toString(), lookup.value(4).toString()};
+    return readRow(lookup);
+}
+
+QList<MovedOutPerson> ofHousehold(Connection& db, const QString& householdNumber) {
+    QSqlQuery lookup = rowsWhere(db, QStringLiteral("户号"), householdNumber, "ASC");
+    QList<MovedOutPerson> found;
+    while (lookup.next()) {
+        found << readRow(lookup);
+    }
+    return found;
 }
 
 void insert(Connection& db, const MovedOutPerson& r) {
@@ -70,8 +89,8 @@ void removeHousehold(Connection& db, const QString& householdNumber) {
     db.run(QStringLiteral("DELETE FROM 人迁出表 WHERE 户号 = ?"), {householdNumber});
 }
 
-void removeAll(Connection& db) {
-    db.run(QStringLiteral("DELETE FROM 人迁出表"));
+int removeAll(Connection& db) {
+    return db.run(QStringLiteral("DELETE FROM 人迁出表")).numRowsAffected();
 }
 
 }  // namespace huji::store::movedOutPersons

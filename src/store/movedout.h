@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -13,7 +14,8 @@ bool exists(Connection& db, const QString& householdNumber);
 std::optional<MovedOutHousehold> find(Connection& db, const QString& householdNumber);
 void insert(Connection& db, const MovedOutHousehold& row);
 void remove(Connection& db, const QString& householdNumber);
-void removeAll(Connection& db);
+// The number of rows removed.
+int removeAll(Connection& db);
 
 }  // namespace huji::store::movedOutHouseholds
 
@@ -23,9 +25,12 @@ namespace huji::store::movedOutPersons {
 
 bool exists(Connection& db, const QString& idNumber);
 std::optional<MovedOutPerson> find(Connection& db, const QString& idNumber);
+// The rows of persons of the household that moved out alone, in the order they were written.
+QList<MovedOutPerson> ofHousehold(Connection& db, const QString& householdNumber);
 void insert(Connection& db, const MovedOutPerson& row);
 void remove(Connection& db, const QString& idNumber);
 void removeHousehold(Connection& db, const QString& householdNumber);
-void removeAll(Connection& db);
+// The number of rows removed.
+int removeAll(Connection& db);
 
 }  // namespace huji::store::movedOutPersons

@@ -3,80 +3,242 @@
 #include "store/households.h"
 #include "store/movedout.h"
 #include "store/persons.h"
+#include "store/schema.h"
 #include "store/transaction.h"
 #include "store/users.h"
 
 namespace huji::store::operations {
 
 namespace {
-void recreateAdmin(Connection& db, const QString& adminPasswordHash) {
-    users::removeAll(db);
-    users::insertWithHash(db, QStringLiteral("admin"), adminPasswordHash);
+
+namespace kinds = oplog::kinds;
+
+const QString kAdmin = QStringLiteral("admin");
+const QString kSeparator = QStringLiteral("；");
+
+// The columns a record's values are given for: the table's, without the moved-out flag, which no
+// operator types.
+QStringList typedColumns(RegisterTable table) {
+    QStringList columns = tableColumns(table);
+    columns.removeAll(QStringLiteral("是否已迁出"));
+    return columns;
 }
 
-void removeRegisterRows(Connection& db) {
-    households::removeAll(db);
-    persons::removeAll(db);
-    movedOutHouseholds::removeAll(db);
-    movedOutPersons::removeAll(db);
+QStringList householdValues(const HouseholdRecord& h) {
+    return {h.category, h.headName, h.number, h.address, h.registrationDate, h.moveInDate, h.moveInFrom};
 }
+
+QStringList personValues(const PersonRecord& p) {
+    return {p.name,        p.idNumber,    p.relation,        p.sex,        p.birthPlace,
+            p.ethnicGroup, p.nativePlace, p.birthDate,       p.education,  p.maritalStatus,
+            p.employer,    p.occupation,  p.householdNumber, p.moveInDate, p.moveInFrom};
+}
+
+QString household(const HouseholdRecord& h) {
+    return oplog::values(typedColumns(RegisterTable::Households), householdValues(h));
+}
+
+QString person(const PersonRecord& p) {
+    return oplog::values(typedColumns(RegisterTable::Persons), personValues(p));
+}
+
+QString movedOutHousehold(const MovedOutHousehold& r) {
+    return oplog::values(tableColumns(RegisterTable::MovedOutHouseholds),
+                         {r.moveOutDate, r.destination, r.householdNumber, r.headName});
+}
+
+QString movedOutPerson(const MovedOutPerson& r) {
+    return oplog::values(tableColumns(RegisterTable::MovedOutPersons),
+                         {r.moveOutDate, r.destination, r.name, r.idNumber, r.householdNumber});
+}
+
+// "删除人口：张三（1101）、李四（1102）", or nothing when the list is empty.
+template <typename Rows>
+QString removedPersons(const QString& what, const Rows& rows) {
+    QStringList names;
+    for (const auto& row : rows) {
+        names << QStringLiteral("%1（%2）").arg(row.name, row.idNumber);
+    }
+    return names.isEmpty() ? QString() : QStringLiteral("%1：%2").arg(what, names.join(QStringLiteral("、")));
+}
+
+QString joined(const QStringList& parts) {
+    QStringList given = parts;
+    given.removeAll(QString());
+    return given.join(kSeparator);
+}
+
+QString noChange(const QString& changes) {
+    return changes.isEmpty() ? QStringLiteral("没有改动") : changes;
+}
+
+int recreateAdmin(Connection& db, const QString& adminPasswordHash) {
+    const int removed = users::removeAll(db);
+    users::insertWithHash(db, kAdmin, adminPasswordHash);
+    return removed;
+}
+
+QString removeRegisterRows(Connection& db) {
+    const int households = households::removeAll(db);
+    const int persons = persons::removeAll(db);
+    const int movedOutHouseholds = movedOutHouseholds::removeAll(db);
+    const int movedOutPersons = movedOutPersons::removeAll(db);
+    return QStringLiteral("删除户口 %1 条、人口 %2 条、户迁出记录 %3 条、人迁出记录 %4 条")
+        .arg(households)
+        .arg(persons)
+        .arg(movedOutHouseholds)
+        .arg(movedOutPersons);
+}
+
+QString recreatedAdmin(int removed) {
+    return QStringLiteral("删除用户 %1 个，重建用户 admin").arg(removed);
+}
+
 }  // namespace
 
-void createHousehold(Connection& db, const HouseholdRecord& household, const PersonRecord& head) {
+void createHousehold(Connection& db, const Actor& actor, const HouseholdRecord& h, const PersonRecord& head) {
     Transaction transaction(db);
-    households::insert(db, household);
+    households::insert(db, h);
     persons::insert(db, head);
+    oplog::append(db, actor,
+                  {kinds::kCreateHousehold, h.number, head.idNumber,
+                   joined({household(h), QStringLiteral("户主：") + person(head)})});
     transaction.commit();
 }
 
-void movePersonOut(Connection& db, const MovedOutPerson& row) {
+void addPerson(Connection& db, const Actor& actor, const PersonRecord& p, bool movedIn) {
+    Transaction transaction(db);
+    persons::insert(db, p);
+    oplog::append(db, actor,
+                  {movedIn ? kinds::kMoveInPerson : kinds::kAddPerson, p.idNumber, p.householdNumber, person(p)});
+    transaction.commit();
+}
+
+void correctHousehold(Connection& db, const Actor& actor, const HouseholdRecord& shown, const QString& category,
+                      const QString& address) {
+    Transaction transaction(db);
+    const HouseholdRecord before = households::find(db, shown.number).value_or(shown);
+    households::updateCategoryAndAddress(db, shown.number, shown.headName, category, address);
+    const QString changes = oplog::changes({QStringLiteral("户别"), QStringLiteral("住址")},
+                                           {before.category, before.address}, {category, address});
+    oplog::append(db, actor, {kinds::kModifyHousehold, shown.number, QString(), noChange(changes)});
+    transaction.commit();
+}
+
+void correctPerson(Connection& db, const Actor& actor, const PersonRecord& shown, const PersonCorrection& c) {
+    Transaction transaction(db);
+    const PersonRecord before = persons::find(db, shown.idNumber).value_or(shown);
+    persons::correct(db, shown.name, shown.householdNumber, shown.idNumber, c);
+    const QString changes = oplog::changes(
+        {QStringLiteral("姓名"), QStringLiteral("身份证号"), QStringLiteral("文化程度"), QStringLiteral("婚姻状况"),
+         QStringLiteral("职业"), QStringLiteral("工作单位")},
+        {before.name, before.idNumber, before.education, before.maritalStatus, before.occupation, before.employer},
+        {c.name, c.idNumber, c.education, c.maritalStatus, c.occupation, c.employer});
+    // The number the person had before, so that the history follows a corrected number.
+    oplog::append(db, actor, {kinds::kModifyPerson, c.idNumber, shown.idNumber, noChange(changes)});
+    transaction.commit();
+}
+
+void movePersonOut(Connection& db, const Actor& actor, const MovedOutPerson& row) {
     Transaction transaction(db);
     movedOutPersons::insert(db, row);
     persons::markMovedOut(db, row.idNumber);
+    oplog::append(db, actor, {kinds::kMovePersonOut, row.idNumber, row.householdNumber, movedOutPerson(row)});
     transaction.commit();
 }
 
-void cancelPerson(Connection& db, const QString& idNumber) {
+void cancelPerson(Connection& db, const Actor& actor, const QString& idNumber) {
     Transaction transaction(db);
+    const std::optional<PersonRecord> removed = persons::find(db, idNumber);
+    const std::optional<MovedOutPerson> movedOut = movedOutPersons::find(db, idNumber);
     persons::remove(db, idNumber);
     movedOutPersons::remove(db, idNumber);
+    oplog::append(db, actor,
+                  {kinds::kCancelPerson, idNumber, removed ? removed->householdNumber : QString(),
+                   joined({removed ? person(*removed) : QString(),
+                           movedOut ? QStringLiteral("迁出记录：") + movedOutPerson(*movedOut) : QString()})});
     transaction.commit();
 }
 
-void moveHouseholdOut(Connection& db, const MovedOutHousehold& row) {
+void moveHouseholdOut(Connection& db, const Actor& actor, const MovedOutHousehold& row) {
     Transaction transaction(db);
+    const QList<PersonRecord> members = persons::ofHousehold(db, row.householdNumber);
     persons::removeHousehold(db, row.householdNumber);
     movedOutHouseholds::insert(db, row);
     households::markMovedOut(db, row.householdNumber);
+    oplog::append(db, actor,
+                  {kinds::kMoveHouseholdOut, row.householdNumber, QString(),
+                   joined({movedOutHousehold(row), removedPersons(QStringLiteral("删除人口"), members)})});
     transaction.commit();
 }
 
-void cancelHousehold(Connection& db, const QString& householdNumber) {
+void cancelHousehold(Connection& db, const Actor& actor, const QString& householdNumber) {
     Transaction transaction(db);
+    const std::optional<HouseholdRecord> removed = households::find(db, householdNumber);
+    const QList<PersonRecord> members = persons::ofHousehold(db, householdNumber);
+    const QList<MovedOutPerson> movedOutMembers = movedOutPersons::ofHousehold(db, householdNumber);
+    const std::optional<MovedOutHousehold> movedOut = movedOutHouseholds::find(db, householdNumber);
     persons::removeHousehold(db, householdNumber);
     movedOutPersons::removeHousehold(db, householdNumber);
     households::remove(db, householdNumber);
     movedOutHouseholds::remove(db, householdNumber);
+    oplog::append(db, actor,
+                  {kinds::kCancelHousehold, householdNumber, QString(),
+                   joined({removed ? household(*removed) : QString(),
+                           movedOut ? QStringLiteral("迁出记录：") + movedOutHousehold(*movedOut) : QString(),
+                           removedPersons(QStringLiteral("删除人口"), members),
+                           removedPersons(QStringLiteral("删除人迁出记录"), movedOutMembers)})});
     transaction.commit();
 }
 
-void clearUsers(Connection& db, const QString& adminPasswordHash) {
+void clearUsers(Connection& db, const Actor& actor, const QString& adminPasswordHash) {
     Transaction transaction(db);
-    recreateAdmin(db, adminPasswordHash);
+    const int removed = recreateAdmin(db, adminPasswordHash);
+    oplog::append(db, actor, {kinds::kClearUsers, QString(), QString(), recreatedAdmin(removed)});
     transaction.commit();
 }
 
-void clearRegister(Connection& db) {
+void clearRegister(Connection& db, const Actor& actor) {
     Transaction transaction(db);
-    removeRegisterRows(db);
+    const QString removed = removeRegisterRows(db);
+    oplog::append(db, actor, {kinds::kClearRegister, QString(), QString(), removed});
     transaction.commit();
 }
 
-void clearAll(Connection& db, const QString& adminPasswordHash) {
+void clearAll(Connection& db, const Actor& actor, const QString& adminPasswordHash) {
     Transaction transaction(db);
-    recreateAdmin(db, adminPasswordHash);
-    removeRegisterRows(db);
+    const int users = recreateAdmin(db, adminPasswordHash);
+    const QString removed = removeRegisterRows(db);
+    oplog::append(db, actor, {kinds::kClearAll, QString(), QString(), joined({recreatedAdmin(users), removed})});
     transaction.commit();
+}
+
+bool addUser(Connection& db, const Actor& actor, const QString& name, const QString& password) {
+    Transaction transaction(db);
+    if (users::nameExists(db, name)) {
+        return false;
+    }
+    users::insert(db, name, password);
+    oplog::append(db, actor, {kinds::kAddUser, name, QString(), QString()});
+    transaction.commit();
+    return true;
+}
+
+void changePassword(Connection& db, const Actor& actor, const QString& name, const QString& newPassword) {
+    Transaction transaction(db);
+    users::updatePassword(db, name, newPassword);
+    oplog::append(db, actor, {kinds::kChangePassword, name, QString(), QString()});
+    transaction.commit();
+}
+
+bool removeUser(Connection& db, const Actor& actor, const QString& name, const QString& password) {
+    Transaction transaction(db);
+    if (!users::removeVerified(db, name, password)) {
+        return false;
+    }
+    oplog::append(db, actor, {kinds::kDeleteUser, name, QString(), QString()});
+    transaction.commit();
+    return true;
 }
 
 }  // namespace huji::store::operations

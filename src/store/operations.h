@@ -3,18 +3,36 @@
 #include <QString>
 
 #include "store/connection.h"
+#include "store/oplog.h"
 #include "store/records.h"
 
-// Operations of several statements. Each runs in one transaction: all of it, or nothing.
+// Changes of the register. Each runs in one transaction together with the operator log's row that
+// records it: all of it, row included, or nothing. The details are read from the rows themselves
+// inside that transaction, so the log says what the register held.
 namespace huji::store::operations {
 
-void createHousehold(Connection& db, const HouseholdRecord& household, const PersonRecord& head);
-void movePersonOut(Connection& db, const MovedOutPerson& row);
-void cancelPerson(Connection& db, const QString& idNumber);
-void moveHouseholdOut(Connection& db, const MovedOutHousehold& row);
-void cancelHousehold(Connection& db, const QString& householdNumber);
-void clearUsers(Connection& db, const QString& adminPasswordHash);
-void clearRegister(Connection& db);
-void clearAll(Connection& db, const QString& adminPasswordHash);
+using oplog::Actor;
+
+void createHousehold(Connection& db, const Actor& actor, const HouseholdRecord& household, const PersonRecord& head);
+// A person added to a household, or moved in from elsewhere.
+void addPerson(Connection& db, const Actor& actor, const PersonRecord& person, bool movedIn);
+// The household's category and address, for the row of its number and head's name.
+void correctHousehold(Connection& db, const Actor& actor, const HouseholdRecord& shown, const QString& category,
+                      const QString& address);
+// The six correctable columns of the person's row as shown.
+void correctPerson(Connection& db, const Actor& actor, const PersonRecord& shown, const PersonCorrection& correction);
+void movePersonOut(Connection& db, const Actor& actor, const MovedOutPerson& row);
+void cancelPerson(Connection& db, const Actor& actor, const QString& idNumber);
+void moveHouseholdOut(Connection& db, const Actor& actor, const MovedOutHousehold& row);
+void cancelHousehold(Connection& db, const Actor& actor, const QString& householdNumber);
+// The clearings empty their tables and keep the log.
+void clearUsers(Connection& db, const Actor& actor, const QString& adminPasswordHash);
+void clearRegister(Connection& db, const Actor& actor);
+void clearAll(Connection& db, const Actor& actor, const QString& adminPasswordHash);
+// False, with nothing written, when an account of that name exists.
+bool addUser(Connection& db, const Actor& actor, const QString& name, const QString& password);
+void changePassword(Connection& db, const Actor& actor, const QString& name, const QString& newPassword);
+// Deletes the account of that name whose password verifies; false, with nothing written, when there is none.
+bool removeUser(Connection& db, const Actor& actor, const QString& name, const QString& password);
 
 }  // namespace huji::store::operations

@@ -2,6 +2,8 @@
 
 #include <QSqlQuery>
 
+#include "store/backend.h"
+
 namespace huji::store::persons {
 
 namespace {
@@ -51,14 +53,12 @@ bool isHead(Connection& db, const QString& idNumber) {
     return RecordExists(lookup);
 }
 
-std::optional<PersonRecord> find(Connection& db, const QString& idNumber) {
-    QSqlQuery lookup = db.run(QStringLiteral("SELECT 姓名, 身份证号, 与户主关系, 性别, 出生地, 民族, 籍贯, 出生日期, "
-                                             "文化程度, 婚姻状况, 工作单位, 职业, 户号, 迁入日期, 何地迁入, 是否已迁出 "
-                                             "FROM 人口表 WHERE 身份证号 = ?"),
-                              {idNumber});
-    if (!RecordExists(lookup)) {
-        return std::nullopt;
-    }
+namespace {
+const QString kAllColumns = QStringLiteral(
+    "SELECT 姓名, 身份证号, 与户主关系, 性别, 出生地, 民族, 籍贯, 出生日期, 文化程度, 婚姻状况, 工作单位, 职业, 户号, "
+    "迁入日期, 何地迁入, 是否已迁出 FROM 人口表");
+
+PersonRecord readPerson(const QSqlQuery& lookup) {
     PersonRecord p;
     p.name = lookup.value(0).toString();
     p.idNumber = lookup.value(1).toString();
@@ -77,6 +77,25 @@ std::optional<PersonRecord> find(Connection& db, const QString& idNumber) {
     p.moveInFrom = lookup.value(14).toString();
     p.movedOut = lookup.value(15).toString() == kMovedOut;
     return p;
+}
+}  // namespace
+
+std::optional<PersonRecord> find(Connection& db, const QString& idNumber) {
+    QSqlQuery lookup = db.run(kAllColumns + QStringLiteral(" WHERE 身份证号 = ?"), {idNumber});
+    if (!RecordExists(lookup)) {
+        return std::nullopt;
+    }
+    return readPerson(lookup);
+}
+
+QList<PersonRecord> ofHousehold(Connection& db, const QString& householdNumber) {
+    QSqlQuery lookup = db.run(kAllColumns + QStringLiteral(" WHERE 户号 = ? ORDER BY %1").arg(db.backend().rowKey()),
+                              {householdNumber});
+    QList<PersonRecord> found;
+    while (lookup.next()) {
+        found << readPerson(lookup);
+    }
+    return found;
 }
 
 void correct(Connection& db, const QString& oldName, const QString& householdNumber, const QString& oldIdNumber,
@@ -100,8 +119,8 @@ void removeHousehold(Connection& db, const QString& householdNumber) {
     db.run(QStringLiteral("DELETE FROM 人口表 WHERE 户号 = ?"), {householdNumber});
 }
 
-void removeAll(Connection& db) {
-    db.run(QStringLiteral("DELETE FROM 人口表"));
+int removeAll(Connection& db) {
+    return db.run(QStringLiteral("DELETE FROM 人口表")).numRowsAffected();
 }
 
 }  // namespace huji::store::persons

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -18,12 +19,15 @@ std::optional<QString> householdOfHead(Connection& db, const QString& idNumber);
 std::optional<QString> householdOf(Connection& db, const QString& idNumber);
 bool isHead(Connection& db, const QString& idNumber);
 std::optional<PersonRecord> find(Connection& db, const QString& idNumber);
+// The household's persons in the order they were registered.
+QList<PersonRecord> ofHousehold(Connection& db, const QString& householdNumber);
 // Changes the six correctable columns of the row found by its old name, household and old number.
 void correct(Connection& db, const QString& oldName, const QString& householdNumber, const QString& oldIdNumber,
              const PersonCorrection& correction);
 void markMovedOut(Connection& db, const QString& idNumber);
 void remove(Connection& db, const QString& idNumber);
 void removeHousehold(Connection& db, const QString& householdNumber);
-void removeAll(Connection& db);
+// The number of rows removed.
+int removeAll(Connection& db);
 
 }  // namespace huji::store::persons

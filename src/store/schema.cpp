@@ -14,13 +14,25 @@ namespace huji::store {
 
 namespace {
 
-constexpr RegisterTable kAllTables[] = {RegisterTable::Households, RegisterTable::Persons, RegisterTable::Users,
-                                        RegisterTable::MovedOutHouseholds, RegisterTable::MovedOutPersons};
+// The five tables every register of this program has had from the start.
+constexpr RegisterTable kRegisterTables[] = {RegisterTable::Households, RegisterTable::Persons, RegisterTable::Users,
+                                             RegisterTable::MovedOutHouseholds, RegisterTable::MovedOutPersons};
+// A new register gets the log beside them; an older one gets it on its first start.
+constexpr RegisterTable kAllTables[] = {RegisterTable::Households,      RegisterTable::Persons,
+                                        RegisterTable::Users,           RegisterTable::MovedOutHouseholds,
+                                        RegisterTable::MovedOutPersons, RegisterTable::OperatorLog};
+
+// Columns that hold whole numbers; every other column holds text.
+bool holdsWholeNumbers(RegisterTable table, const QString& column) {
+    return table == RegisterTable::OperatorLog && column == QStringLiteral("序号");
+}
 
 QString createTableStatement(const Backend& backend, RegisterTable table) {
     QStringList columns;
     for (const QString& column : tableColumns(table)) {
-        columns << column + QLatin1Char(' ') + backend.textColumnType();
+        // BIGINT reads the same to every engine the register is kept in.
+        const QString type = holdsWholeNumbers(table, column) ? QStringLiteral("BIGINT") : backend.textColumnType();
+        columns << column + QLatin1Char(' ') + type;
     }
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(tableName(table), columns.join(QStringLiteral(", ")));
 }
@@ -41,9 +53,21 @@ const QStringList& indexStatements() {
     return statements;
 }
 
-// Every index the program makes: its own, the statistics' and the duplicate look-up's.
+// A record's history and the viewer's record filter; each index holds the row key, which orders them
+// newest first. Every index is one more page each change writes, so the other filters, whose rows are
+// many (an office has few users and kinds), read newest first instead; and most rows relate to no
+// other record, so only those that do are in the second index.
+const QStringList& logIndexStatements() {
+    static const QStringList statements = {
+        QStringLiteral("CREATE INDEX 操作日志_对象 ON 操作日志 (对象)"),
+        QStringLiteral("CREATE INDEX 操作日志_相关对象 ON 操作日志 (相关对象) WHERE 相关对象 <> ''"),
+    };
+    return statements;
+}
+
+// Every index the program makes: its own, the operator log's, the statistics' and the duplicate look-up's.
 QStringList allIndexStatements() {
-    return indexStatements() + statistics::indexStatements() + duplicates::indexStatements();
+    return indexStatements() + logIndexStatements() + statistics::indexStatements() + duplicates::indexStatements();
 }
 
 // The name an index statement gives its index.
@@ -96,20 +120,35 @@ void refuseForeignObjects(Connection& db) {
     }
 }
 
-// True when each of the five tables is there with its columns. Throws StoreError when the register
-// holds objects this program did not make.
+QStringList columnsFound(Connection& db, RegisterTable table) {
+    QSqlQuery columns = db.run(db.backend().columnNamesStatement(), {tableName(table)});
+    QStringList found;
+    while (columns.next()) {
+        found << columns.value(0).toString();
+    }
+    return found;
+}
+
+bool hasColumns(Connection& db, RegisterTable table) {
+    const QStringList found = columnsFound(db, table);
+    for (const QString& column : tableColumns(table)) {
+        if (!found.contains(column)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when each of the five tables is there with its columns, and the log, where there is one yet.
+// Throws StoreError when the register holds objects this program did not make.
 bool holdsTables(Connection& db) {
-    for (RegisterTable table : kAllTables) {
-        QSqlQuery columns = db.run(db.backend().columnNamesStatement(), {tableName(table)});
-        QStringList found;
-        while (columns.next()) {
-            found << columns.value(0).toString();
+    for (RegisterTable table : kRegisterTables) {
+        if (!hasColumns(db, table)) {
+            return false;
         }
-        for (const QString& column : tableColumns(table)) {
-            if (!found.contains(column)) {
-                return false;
-            }
-        }
+    }
+    if (!columnsFound(db, RegisterTable::OperatorLog).isEmpty() && !hasColumns(db, RegisterTable::OperatorLog)) {
+        return false;
     }
     refuseForeignObjects(db);
     return true;
@@ -129,6 +168,8 @@ QString tableName(RegisterTable table) {
             return QStringLiteral("户迁出表");
         case RegisterTable::MovedOutPersons:
             return QStringLiteral("人迁出表");
+        case RegisterTable::OperatorLog:
+            return QStringLiteral("操作日志");
     }
     return {};
 }
@@ -154,6 +195,11 @@ QStringList tableColumns(RegisterTable table) {
         case RegisterTable::MovedOutPersons:
             return {QStringLiteral("迁出日期"), QStringLiteral("迁往何地"), QStringLiteral("姓名"),
                     QStringLiteral("身份证号"), QStringLiteral("户号")};
+        case RegisterTable::OperatorLog:
+            return {QStringLiteral("序号"), QStringLiteral("时间"),     QStringLiteral("排序时间"),
+                    QStringLiteral("用户"), QStringLiteral("工作站"),   QStringLiteral("操作"),
+                    QStringLiteral("对象"), QStringLiteral("相关对象"), QStringLiteral("详情"),
+                    QStringLiteral("哈希")};
     }
     return {};
 }
@@ -175,6 +221,20 @@ void createRegister(const QString& path, const QString& adminPasswordHash) {
 
 void verifyRegister(const QString& path) {
     registerBackend().inspectRegister(path, holdsTables);
+}
+
+bool addOperatorLog(const QString& path) {
+    Connection db(path);
+    if (!columnsFound(db, RegisterTable::OperatorLog).isEmpty()) {
+        return false;
+    }
+    Transaction transaction(db);
+    db.run(createTableStatement(db.backend(), RegisterTable::OperatorLog));
+    for (const QString& statement : logIndexStatements()) {
+        db.run(statement);
+    }
+    transaction.commit();
+    return true;
 }
 
 }  // namespace huji::store

@@ -51,8 +51,8 @@ bool removeVerified(Connection& db, const QString& name, const QString& password
     return true;
 }
 
-void removeAll(Connection& db) {
-    db.run(QStringLiteral("DELETE FROM 用户表"));
+int removeAll(Connection& db) {
+    return db.run(QStringLiteral("DELETE FROM 用户表")).numRowsAffected();
 }
 
 }  // namespace huji::store::users

@@ -16,6 +16,7 @@ void insertWithHash(Connection& db, const QString& name, const QString& password
 void updatePassword(Connection& db, const QString& name, const QString& newPassword);
 // Deletes the account of that name whose password verifies; false when there is none.
 bool removeVerified(Connection& db, const QString& name, const QString& password);
-void removeAll(Connection& db);
+// The number of rows removed.
+int removeAll(Connection& db);
 
 }  // namespace huji::store::users

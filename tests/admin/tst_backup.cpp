@@ -168,17 +168,20 @@ class BackupTest : public QObject {
         const QString destination = inProgram(QStringLiteral("备份 目录/副本.mdb"));
         QVERIFY(QDir().mkpath(QFileInfo(destination).path()));
         choose(store::registerPath(), destination);
+        // The copy is the register as it was; the log's row of the backup follows it.
+        QByteArray copied = fixture->registerBytes();
         QVERIFY(click(frmbackup, QStringLiteral("Command3")));
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
-        QCOMPARE(bytesOf(destination), fixture->registerBytes());
+        QCOMPARE(bytesOf(destination), copied);
         store::verifyRegister(destination);
 
         fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
+        copied = fixture->registerBytes();
         QVERIFY(click(frmbackup, QStringLiteral("Command3")));
         QCOMPARE(fixture->messages().size(), 2);
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
-        QCOMPARE(bytesOf(destination), fixture->registerBytes());
+        QCOMPARE(bytesOf(destination), copied);
         QCOMPARE(text(frmbackup, QStringLiteral("Text1")), store::registerPath());
         QCOMPARE(text(frmbackup, QStringLiteral("Text2")), destination);
         QCOMPARE(QDir(QFileInfo(destination).path()).entryList(QDir::Files), QStringList{"副本.mdb"});
@@ -190,17 +193,30 @@ class BackupTest : public QObject {
         fixture->answerOpenFile(store::registerPath());
         QVERIFY(click(frmbackup, QStringLiteral("Command1")));
         QVERIFY(click(frmbackup, QStringLiteral("Command2")));
+        const QByteArray copied = fixture->registerBytes();
         QVERIFY(click(frmbackup, QStringLiteral("Command3")));
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
-        QCOMPARE(bytesOf(store::dataDirectory() + QStringLiteral("/dbbackup.mdb")), fixture->registerBytes());
+        QCOMPARE(bytesOf(store::dataDirectory() + QStringLiteral("/dbbackup.mdb")), copied);
     }
 
     void copyOntoItselfLosesNothing() {
-        const QByteArray before = fixture->registerBytes();
+        fixture->seedHousehold(household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                               {person(QStringLiteral("110"), QStringLiteral("张三"), QStringLiteral("1-1"))});
+        const auto tables = {store::RegisterTable::Households, store::RegisterTable::Persons,
+                             store::RegisterTable::Users};
+        QList<QList<QStringList>> before;
+        for (store::RegisterTable table : tables) {
+            before << fixture->rows(table);
+        }
         choose(store::registerPath(), store::registerPath());
         QVERIFY(click(frmbackup, QStringLiteral("Command3")));
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
-        QCOMPARE(fixture->registerBytes(), before);
+        QList<QList<QStringList>> after;
+        for (store::RegisterTable table : tables) {
+            after << fixture->rows(table);
+        }
+        QCOMPARE(after, before);
+        QCOMPARE(fixture->rows(store::RegisterTable::OperatorLog).size(), 1);
         store::verifyRegister(store::registerPath());
     }
 

@@ -207,8 +207,9 @@ class ListsTest : public QObject {
                                {person(QStringLiteral("ID3"), QStringLiteral("李四"), QStringLiteral("B-2"))});
         {
             store::Connection db = store::OpenDatabase();
-            store::operations::moveHouseholdOut(db, {QStringLiteral("2026-12-21"), QStringLiteral("广州"),
-                                                     QStringLiteral("B-2"), QStringLiteral("李四")});
+            store::operations::moveHouseholdOut(
+                db, test::actor(),
+                {QStringLiteral("2026-12-21"), QStringLiteral("广州"), QStringLiteral("B-2"), QStringLiteral("李四")});
         }
         const QList<QStringList> households = rowsOf(QStringLiteral("frmhlist"));
         QCOMPARE(households.size(), 2);
@@ -242,8 +243,8 @@ class ListsTest : public QObject {
                                {person(QStringLiteral("ID3"), QStringLiteral("李四"), QStringLiteral("B-2"))});
         {
             store::Connection db = store::OpenDatabase();
-            store::operations::cancelPerson(db, QStringLiteral("ID2"));
-            store::operations::cancelHousehold(db, QStringLiteral("B-2"));
+            store::operations::cancelPerson(db, test::actor(), QStringLiteral("ID2"));
+            store::operations::cancelHousehold(db, test::actor(), QStringLiteral("B-2"));
         }
         const QList<QStringList> households = rowsOf(QStringLiteral("frmhlist"));
         QCOMPARE(households.size(), 1);

@@ -57,8 +57,9 @@ class PrintingTest : public QObject {
         store::movedOutPersons::insert(db, {QStringLiteral("2025-3-1"), QStringLiteral("南京"), QStringLiteral("赵六"),
                                             QStringLiteral("ID5"), QStringLiteral("A-1")});
         store::operations::moveHouseholdOut(
-            db, {QStringLiteral("2026-12-21"), QStringLiteral("广州"), QStringLiteral("B-2"), QStringLiteral("李四")});
-        store::operations::cancelHousehold(db, QStringLiteral("C-3"));
+            db, test::actor(),
+            {QStringLiteral("2026-12-21"), QStringLiteral("广州"), QStringLiteral("B-2"), QStringLiteral("李四")});
+        store::operations::cancelHousehold(db, test::actor(), QStringLiteral("C-3"));
     }
 
     bool askForHousehold(const QString& prefix, const QString& serial) {

@@ -200,8 +200,9 @@ class ReportsTest : public QObject {
                                      QStringLiteral("ID2"), QStringLiteral("A-1")});
         {
             store::Connection db = store::OpenDatabase();
-            store::operations::moveHouseholdOut(db, {QStringLiteral("2026-12-21"), QStringLiteral("广州"),
-                                                     QStringLiteral("B-2"), QStringLiteral("李四")});
+            store::operations::moveHouseholdOut(
+                db, test::actor(),
+                {QStringLiteral("2026-12-21"), QStringLiteral("广州"), QStringLiteral("B-2"), QStringLiteral("李四")});
         }
         ReportWindow* report = openReport(QStringLiteral("pbaobiao"), QStringLiteral("DataReport2"));
         QVERIFY(report != nullptr);
@@ -498,7 +499,7 @@ class ReportsTest : public QObject {
             // Persons beyond the rows read so far leave; one more moves out alone.
             store::Connection db = store::OpenDatabase();
             for (int n = 260; n < 265; ++n) {
-                store::operations::cancelPerson(db, QStringLiteral("ID%1").arg(n));
+                store::operations::cancelPerson(db, test::actor(), QStringLiteral("ID%1").arg(n));
             }
         }
         fixture->seedMovedOutPerson({QStringLiteral("2026-12-20"), QStringLiteral("上海"), QStringLiteral("人270"),

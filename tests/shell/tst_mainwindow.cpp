@@ -56,8 +56,8 @@ MenuEntries completeEntries(const QString& leftOut = QString()) {
         {MenuSection::HouseholdNumbers, "chuhao"}, {MenuSection::Records, "hxinxi"},
         {MenuSection::Addresses, "czhuzhi"},       {MenuSection::Lists, "allh"},
         {MenuSection::Reports, "hbaobiao"},        {MenuSection::UserList, "userlist"},
-        {MenuSection::Accounts, "adduser"},        {MenuSection::Backup, "backupdb"},
-        {MenuSection::Clearing, "qinguser"}};
+        {MenuSection::Accounts, "adduser"},        {MenuSection::OperatorLog, "rizhi"},
+        {MenuSection::Backup, "backupdb"},         {MenuSection::Clearing, "qinguser"}};
     MenuEntries entries;
     for (const auto& [section, name] : onePerSection) {
         if (name != leftOut) {
@@ -116,7 +116,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(menuItems(QStringLiteral("chalist")), QStringList{});
         QCOMPARE(menuItems(QStringLiteral("tongji")),
                  (QStringList{"hbaobiao hbaobiao [&Z]", "tongjiadmin tongjiadmin [&Z]"}));
-        QCOMPARE(menuItems(QStringLiteral("xitong")), QStringList{"t11 -"});
+        QCOMPARE(menuItems(QStringLiteral("xitong")), (QStringList{"t11 -", "t12 -"}));
         QCOMPARE(menuItems(QStringLiteral("bdb")), QStringList{"qingdb 清空数据库 [&F]"});
         QCOMPARE(menuItems(QStringLiteral("qingdb")), QStringList{"qinguser qinguser [&Z]"});
         for (QAction* action : window->findChildren<QAction*>()) {

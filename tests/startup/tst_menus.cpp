@@ -42,7 +42,7 @@ class MenusTest : public QObject {
                  (QStringList{"hbaobiao 户口报表 [&H]", "pbaobiao 人口报表 [&P]", "tongjitu 人口统计 [&T]"}));
         QCOMPARE(menuItems(QStringLiteral("xitong")),
                  (QStringList{"userlist 用户列表 [&L]", "t11 -", "adduser 添加用户 [&A]", "mfy 修改密码 [&M]",
-                              "del 删除用户 [&D]"}));
+                              "del 删除用户 [&D]", "t12 -", "rizhi 操作日志 [&R]"}));
         QCOMPARE(menuItems(QStringLiteral("bdb")),
                  (QStringList{"backupdb 备份数据库 [&B]", "huanyuan 恢复数据库 [&R]", "qingdb 清空数据库 [&F]"}));
         QCOMPARE(menuItems(QStringLiteral("qingdb")),

@@ -192,7 +192,8 @@ class TabOrderTest : public QObject {
                                             {"backupdb", "frmbackup"},
                                             {"qinguser", "ts6"},
                                             {"qinghu", "ts7"},
-                                            {"qingall", "ts8"}};
+                                            {"qingall", "ts8"},
+                                            {"rizhi", "frmrizhi", "Text1"}};
         for (const QStringList& e : entries) {
             QTest::newRow(qPrintable(e[1])) << e[0] << e[1] << Route(nullptr) << e.value(2);
         }

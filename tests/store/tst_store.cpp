@@ -170,11 +170,12 @@ class StoreTest : public QObject {
              }},
             {QStringLiteral("household move-out"),
              [](Connection& db) {
-                 operations::moveHouseholdOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
-                                                   QStringLiteral("9-9"), QStringLiteral("张三")});
+                 operations::moveHouseholdOut(db, test::actor(),
+                                              {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
+                                               QStringLiteral("9-9"), QStringLiteral("张三")});
              }},
             {QStringLiteral("household cancellation"),
-             [](Connection& db) { operations::cancelHousehold(db, QStringLiteral("9-9")); }},
+             [](Connection& db) { operations::cancelHousehold(db, test::actor(), QStringLiteral("9-9")); }},
             {QStringLiteral("person correction"),
              [](Connection& db) {
                  persons::correct(db, QStringLiteral("张三"), QStringLiteral("1-1"), QStringLiteral("none"),
@@ -187,11 +188,12 @@ class StoreTest : public QObject {
              }},
             {QStringLiteral("person move-out"),
              [](Connection& db) {
-                 operations::movePersonOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
-                                                QStringLiteral("李四"), QStringLiteral("none"), QStringLiteral("1-1")});
+                 operations::movePersonOut(db, test::actor(),
+                                           {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
+                                            QStringLiteral("李四"), QStringLiteral("none"), QStringLiteral("1-1")});
              }},
             {QStringLiteral("person cancellation"),
-             [](Connection& db) { operations::cancelPerson(db, QStringLiteral("none")); }},
+             [](Connection& db) { operations::cancelPerson(db, test::actor(), QStringLiteral("none")); }},
             {QStringLiteral("password"),
              [](Connection& db) { users::updatePassword(db, QStringLiteral("nobody"), QStringLiteral("pw")); }},
             {QStringLiteral("account removal"),
@@ -222,7 +224,7 @@ class StoreTest : public QObject {
         Connection db = OpenDatabase();
         QVERIFY_THROWS_EXCEPTION(StoreError,
                                  operations::createHousehold(
-                                     db, test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                                     db, test::actor(), test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
                                      test::person(QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("1-1"))));
         QVERIFY(!households::exists(db, QStringLiteral("1-1")));
         QCOMPARE(fixture->registerBytes(), before);
@@ -265,25 +267,28 @@ class StoreTest : public QObject {
             {QStringLiteral("createHousehold"),
              [](Connection& db) {
                  operations::createHousehold(
-                     db, test::household(QStringLiteral("2-2"), QStringLiteral("王五")),
+                     db, test::actor(), test::household(QStringLiteral("2-2"), QStringLiteral("王五")),
                      test::person(QStringLiteral("C"), QStringLiteral("王五"), QStringLiteral("2-2")));
              }},
             {QStringLiteral("movePersonOut"),
              [](Connection& db) {
-                 operations::movePersonOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
-                                                QStringLiteral("李四"), QStringLiteral("B"), QStringLiteral("1-1")});
+                 operations::movePersonOut(db, test::actor(),
+                                           {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
+                                            QStringLiteral("李四"), QStringLiteral("B"), QStringLiteral("1-1")});
              }},
-            {QStringLiteral("cancelPerson"), [](Connection& db) { operations::cancelPerson(db, QStringLiteral("B")); }},
+            {QStringLiteral("cancelPerson"),
+             [](Connection& db) { operations::cancelPerson(db, test::actor(), QStringLiteral("B")); }},
             {QStringLiteral("moveHouseholdOut"),
              [](Connection& db) {
-                 operations::moveHouseholdOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
-                                                   QStringLiteral("1-1"), QStringLiteral("张三")});
+                 operations::moveHouseholdOut(db, test::actor(),
+                                              {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
+                                               QStringLiteral("1-1"), QStringLiteral("张三")});
              }},
             {QStringLiteral("cancelHousehold"),
-             [](Connection& db) { operations::cancelHousehold(db, QStringLiteral("1-1")); }},
-            {QStringLiteral("clearUsers"), [&](Connection& db) { operations::clearUsers(db, hash); }},
-            {QStringLiteral("clearRegister"), [](Connection& db) { operations::clearRegister(db); }},
-            {QStringLiteral("clearAll"), [&](Connection& db) { operations::clearAll(db, hash); }},
+             [](Connection& db) { operations::cancelHousehold(db, test::actor(), QStringLiteral("1-1")); }},
+            {QStringLiteral("clearUsers"), [&](Connection& db) { operations::clearUsers(db, test::actor(), hash); }},
+            {QStringLiteral("clearRegister"), [](Connection& db) { operations::clearRegister(db, test::actor()); }},
+            {QStringLiteral("clearAll"), [&](Connection& db) { operations::clearAll(db, test::actor(), hash); }},
         };
         faults::failOn(table, static_cast<faults::Statement>(statement));
         const QByteArray before = fixture->registerBytes();
@@ -391,16 +396,18 @@ class StoreTest : public QObject {
             {test::person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")),
              test::person(QStringLiteral("B"), QStringLiteral("李四"), QStringLiteral("1-1"), QStringLiteral("妻"))});
         Connection db = OpenDatabase();
-        operations::movePersonOut(db, {QStringLiteral("2026-12-22"), QStringLiteral("上海"), QStringLiteral("李四"),
-                                       QStringLiteral("B"), QStringLiteral("1-1")});
+        operations::movePersonOut(db, test::actor(),
+                                  {QStringLiteral("2026-12-22"), QStringLiteral("上海"), QStringLiteral("李四"),
+                                   QStringLiteral("B"), QStringLiteral("1-1")});
         QVERIFY(persons::find(db, QStringLiteral("B"))->movedOut);
         operations::moveHouseholdOut(
-            db, {QStringLiteral("2026-12-22"), QStringLiteral("天津"), QStringLiteral("1-1"), QStringLiteral("张三")});
+            db, test::actor(),
+            {QStringLiteral("2026-12-22"), QStringLiteral("天津"), QStringLiteral("1-1"), QStringLiteral("张三")});
         QVERIFY(!persons::idExists(db, QStringLiteral("A")));
         QVERIFY(!persons::idExists(db, QStringLiteral("B")));
         QVERIFY(movedOutPersons::exists(db, QStringLiteral("B")));
         QVERIFY(households::find(db, QStringLiteral("1-1"))->movedOut);
-        operations::cancelHousehold(db, QStringLiteral("1-1"));
+        operations::cancelHousehold(db, test::actor(), QStringLiteral("1-1"));
         for (RegisterTable t : {RegisterTable::Households, RegisterTable::Persons, RegisterTable::MovedOutHouseholds,
                                 RegisterTable::MovedOutPersons}) {
             QVERIFY(fixture->rows(t).isEmpty());
@@ -420,7 +427,7 @@ class StoreTest : public QObject {
         fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
         fixture->seedHousehold(test::household(QStringLiteral("1-1"), QStringLiteral("张三")));
         Connection db = OpenDatabase();
-        operations::clearAll(db, hashPassword(QStringLiteral("新口令")));
+        operations::clearAll(db, test::actor(), hashPassword(QStringLiteral("新口令")));
         const auto users = fixture->rows(RegisterTable::Users);
         QCOMPARE(users.size(), 1);
         QCOMPARE(users[0][0], QStringLiteral("admin"));
@@ -535,7 +542,7 @@ class StoreTest : public QObject {
         QTest::newRow("write transaction")
             << QStringLiteral("begin") << std::function<void(Connection&)>([](Connection& db) {
                    operations::createHousehold(
-                       db, test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                       db, test::actor(), test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
                        test::person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")));
                })
             << std::function<bool(Connection&)>(
@@ -574,7 +581,8 @@ class StoreTest : public QObject {
     }
 
     // The file's format is the one earlier releases wrote and read: the same tables, column
-    // collations and indexes, so registers and backups move freely between them.
+    // collations and indexes, so registers and backups move freely between them; the operator log
+    // stands beside them as a sixth table, its sequence number the one column that is no text.
     void registerFileKeepsItsFormat() {
         Connection db = OpenDatabase();
         QSqlQuery tables = db.run(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
@@ -582,10 +590,13 @@ class StoreTest : public QObject {
         while (tables.next()) {
             statements << tables.value(0).toString();
         }
-        QCOMPARE(statements.size(), 5);
+        QCOMPARE(statements.size(), 6);
+        const QString log = statements.takeLast();
         for (const QString& statement : statements) {
             QCOMPARE(statement.count(QStringLiteral(" TEXT COLLATE NOCASE")), statement.count(u',') + 1);
         }
+        QVERIFY(log.startsWith(QStringLiteral("CREATE TABLE 操作日志 (序号 BIGINT, 时间 TEXT COLLATE NOCASE")));
+        QCOMPARE(log.count(QStringLiteral(" TEXT COLLATE NOCASE")), log.count(u','));
         QCOMPARE(statements.value(2),
                  QStringLiteral("CREATE TABLE 用户表 (用户名 TEXT COLLATE NOCASE, 密码 TEXT COLLATE NOCASE)"));
         QSqlQuery indexes = db.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
@@ -605,6 +616,8 @@ class StoreTest : public QObject {
                                 "户口表_登记日期", "人迁出表_迁出日期", "户迁出表_迁出日期"};
         // The possible-duplicate look-up's.
         expected << QStringList{"人口表_姓名_出生日期", "人迁出表_姓名"};
+        // The operator log's.
+        expected << QStringList{"操作日志_对象", "操作日志_相关对象"};
         std::sort(expected.begin(), expected.end());
         QCOMPARE(names, expected);
     }

@@ -169,6 +169,10 @@ QByteArray RegisterFixture::registerBytes() const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+store::oplog::Actor actor(const QString& user) {
+    return {user, QStringLiteral("工作站1"), QDateTime(QDate(2026, 12, 22), QTime(9, 5, 7))};
+}
+
 store::HouseholdRecord household(const QString& number, const QString& headName) {
     store::HouseholdRecord h;
     h.category = QStringLiteral("非农业户口");

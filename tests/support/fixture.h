@@ -11,6 +11,7 @@
 
 #include "shell/seams.h"
 #include "store/connection.h"
+#include "store/oplog.h"
 #include "store/records.h"
 #include "store/schema.h"
 
@@ -119,6 +120,9 @@ class RegisterFixture {
     int beeps_ = 0;
     int quits_ = 0;
 };
+
+// Who the operator log names for work a test does through the store directly.
+store::oplog::Actor actor(const QString& user = QStringLiteral("admin"));
 
 // A household (not moved in) with plain values; change what the case needs.
 store::HouseholdRecord household(const QString& number, const QString& headName);

@@ -1,0 +1,212 @@
+#include "admin/frmrizhi.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "shell/guard.h"
+#include "shell/screens.h"
+
+namespace huji::admin {
+
+namespace {
+
+const QString kAnyKind = QStringLiteral("（全部）");
+const QString kDateForm = QStringLiteral("yyyy-M-d");
+
+QLineEdit* box(QWidget* parent, const char* name, const QString& hint) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setPlaceholderText(hint);
+    return edit;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A field as a spreadsheet reads it: quoted when it holds a comma, a quote or a line break.
+QString csvField(const QString& value) {
+    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r')) {
+        return value;
+    }
+    QString quoted = value;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QByteArray csvLine(const QStringList& fields) {
+    QStringList line;
+    for (const QString& field : fields) {
+        line << csvField(field);
+    }
+    return (line.join(u',') + QStringLiteral("\r\n")).toUtf8();
+}
+
+}  // namespace
+
+frmrizhi::frmrizhi(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmrizhi"));
+    setWindowTitle(QStringLiteral("操作日志"));
+    from_ = box(this, "Text1", QStringLiteral("如 2026-1-5"));
+    to_ = box(this, "Text2", QStringLiteral("如 2026-12-31"));
+    user_ = box(this, "Text3", QString());
+    kind_ = new QComboBox(this);
+    kind_->setObjectName(QStringLiteral("Combo1"));
+    kind_->addItem(kAnyKind);
+    kind_->addItems(store::oplog::kinds::all());
+    record_ = box(this, "Text4", QStringLiteral("户号、身份证号或用户名"));
+    auto* search = button(this, "Command1", QStringLiteral("查询"));
+    auto* exportCsv = button(this, "Command2", QStringLiteral("导出CSV"));
+    auto* close = button(this, "Command3", QStringLiteral("关闭"));
+
+    auto* filters = new QGridLayout;
+    filters->addWidget(new QLabel(QStringLiteral("起始日期："), this), 0, 0);
+    filters->addWidget(from_, 0, 1);
+    filters->addWidget(new QLabel(QStringLiteral("截止日期："), this), 0, 2);
+    filters->addWidget(to_, 0, 3);
+    filters->addWidget(new QLabel(QStringLiteral("用户："), this), 0, 4);
+    filters->addWidget(user_, 0, 5);
+    filters->addWidget(new QLabel(QStringLiteral("操作："), this), 1, 0);
+    filters->addWidget(kind_, 1, 1);
+    filters->addWidget(new QLabel(QStringLiteral("对象："), this), 1, 2);
+    filters->addWidget(record_, 1, 3, 1, 3);
+    filters->addWidget(search, 1, 6);
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DataGrid1"));
+    grid_->setModel(&model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setWordWrap(false);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    // Fixed row heights: the grid never has to measure every row it has read.
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+    grid_->verticalHeader()->hide();
+    // Read in the order the screen reads: the filters, the rows, then the buttons below them.
+    setTabOrder(search, grid_);
+
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("Label1"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(count_);
+    buttons->addStretch();
+    buttons->addWidget(exportCsv);
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(grid_);
+    layout->addLayout(buttons);
+    resize(900, 560);
+
+    connect(search, &QPushButton::clicked, this, &frmrizhi::searchClicked);
+    connect(exportCsv, &QPushButton::clicked, this, &frmrizhi::exportClicked);
+    connect(close, &QPushButton::clicked, this, &frmrizhi::closeClicked);
+    for (QLineEdit* edit : {from_, to_, user_, record_}) {
+        connect(edit, &QLineEdit::returnPressed, this, &frmrizhi::searchClicked);
+    }
+    connect(&model_, &store::OperatorLogModel::readFailed, this,
+            [this](const QString& message) { ShowMessage(this, message, kWarningTitle); }, Qt::QueuedConnection);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, &frmrizhi::showCount);
+    runDatabaseWork(this, [&] { model_.setFilter({}); });
+    showCount();
+    from_->setFocus();
+}
+
+frmrizhi::~frmrizhi() {
+    grid_->setModel(nullptr);
+}
+
+std::optional<std::optional<QDate>> frmrizhi::typedDate(QLineEdit* box) {
+    const QString typed = box->text().trimmed();
+    if (typed.isEmpty()) {
+        return std::optional<QDate>();
+    }
+    const QDate date = QDate::fromString(typed, kDateForm);
+    if (!date.isValid()) {
+        ShowMessage(this, QStringLiteral("日期应写成“年-月-日”，例如 2026-1-5"), kWarningTitle);
+        box->setFocus();
+        box->selectAll();
+        return std::nullopt;
+    }
+    return std::optional<QDate>(date);
+}
+
+std::optional<store::oplog::Filter> frmrizhi::typedFilter() {
+    const auto from = typedDate(from_);
+    if (!from) {
+        return std::nullopt;
+    }
+    const auto to = typedDate(to_);
+    if (!to) {
+        return std::nullopt;
+    }
+    store::oplog::Filter filter;
+    filter.from = *from;
+    filter.to = *to;
+    filter.user = user_->text().trimmed();
+    filter.kind = kind_->currentIndex() > 0 ? kind_->currentText() : QString();
+    filter.record = record_->text().trimmed();
+    return filter;
+}
+
+void frmrizhi::searchClicked() {
+    const std::optional<store::oplog::Filter> filter = typedFilter();
+    if (!filter) {
+        return;
+    }
+    runDatabaseWork(this, [&] { model_.setFilter(*filter); });
+    showCount();
+}
+
+void frmrizhi::showCount() {
+    count_->setText(QStringLiteral("已显示 %1 条%2")
+                        .arg(model_.rowCount())
+                        .arg(model_.canFetchMore({}) ? QStringLiteral("（向下滚动可显示更多）") : QString()));
+}
+
+void frmrizhi::exportClicked() {
+    const QString path = seams().saveFileName(this, QStringLiteral("导出为 CSV 文件"), QStringLiteral("操作日志.csv"),
+                                              QStringLiteral("CSV 文件 (*.csv)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ShowMessage(this, QStringLiteral("无法写入文件：%1").arg(path), kWarningTitle);
+        return;
+    }
+    // The byte-order mark makes spreadsheet programs read the Chinese text as UTF-8.
+    file.write("\xEF\xBB\xBF");
+    file.write(csvLine(store::OperatorLogModel::columnNames()));
+    const bool read = runDatabaseWork(this, [&] {
+        store::forEachLogRow(model_.filter(),
+                             [&](const store::oplog::Row& row) { file.write(csvLine(store::OperatorLogModel::cells(row))); });
+    });
+    if (!read) {
+        file.cancelWriting();
+        return;
+    }
+    if (!file.commit()) {
+        ShowMessage(this, QStringLiteral("无法写入文件：%1").arg(path), kWarningTitle);
+        return;
+    }
+    ShowMessage(this, QStringLiteral("操作日志已导出到：%1").arg(path), kNoticeTitle);
+}
+
+void frmrizhi::closeClicked() {
+    leaveToIdle(this);
+}
+
+}  // namespace huji::admin

@@ -1,0 +1,396 @@
+#include <QMutex>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QThread>
+#include <functional>
+
+#include "store/connection.h"
+#include "store/errors.h"
+#include "store/faults.h"
+#include "store/households.h"
+#include "store/movedout.h"
+#include "store/operations.h"
+#include "store/oplog.h"
+#include "store/passwords.h"
+#include "store/paths.h"
+#include "store/persons.h"
+#include "store/schema.h"
+#include "store/users.h"
+#include "support/fixture.h"
+#include "support/testmain.h"
+
+using namespace huji;
+using namespace huji::store;
+namespace kinds = huji::store::oplog::kinds;
+
+namespace {
+
+using Operation = std::function<void(Connection&)>;
+
+QList<oplog::Row> wholeLog() {
+    Connection db = OpenDatabase();
+    QList<oplog::Row> rows = oplog::newestFirst(db, {}, std::nullopt, 1000);
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+// A household "1-1" headed by 张三 (A) with 李四 (B), who moved out alone to 上海; the account "li".
+void seedScene(test::RegisterFixture& fixture) {
+    fixture.seedUser(QStringLiteral("li"), QStringLiteral("pw"));
+    store::HouseholdRecord h = test::household(QStringLiteral("1-1"), QStringLiteral("张三"));
+    h.address = QStringLiteral("和平里1号");
+    store::PersonRecord b =
+        test::person(QStringLiteral("B"), QStringLiteral("李四"), QStringLiteral("1-1"), QStringLiteral("妻"));
+    b.movedOut = true;
+    fixture.seedHousehold(h, {test::person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")), b});
+    fixture.seedMovedOutPerson({QStringLiteral("2026-1-1"), QStringLiteral("上海"), QStringLiteral("李四"),
+                                QStringLiteral("B"), QStringLiteral("1-1")});
+}
+
+// The sqlite3 command line on the register, as someone with the file but not the program would use it.
+void tamper(const QString& statement) {
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {registerPath(), statement});
+    QVERIFY2(sqlite.waitForFinished(), "sqlite3 did not run; is the package sqlite3 installed?");
+    QCOMPARE(sqlite.exitCode(), 0);
+}
+
+struct VerifyRun {
+    int exitCode;
+    QString output;
+};
+
+VerifyRun runVerifyLog() {
+    QProcess program;
+    program.start(QStringLiteral(HUJI_PROGRAM), {QStringLiteral("--verify-log"), registerPath()});
+    program.waitForFinished();
+    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()).trimmed()};
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class OperatorLogTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<test::RegisterFixture> fixture;
+
+  private Q_SLOTS:
+    void init() { fixture = std::make_unique<test::RegisterFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    // Each change of the register leaves one row naming its kind, its record and what it changed.
+    void eachOperationLeavesOneRow_data() {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("related");
+        QTest::addColumn<QStringList>("detailsContain");
+        const QString hash = hashPassword(QStringLiteral("新口令"));
+        const auto row = [](const char* name, Operation operation, const QString& kind, const char* record,
+                            const char* related, const QStringList& details) {
+            QTest::newRow(name) << operation << kind << QString::fromUtf8(record) << QString::fromUtf8(related)
+                                << details;
+        };
+        row("create household",
+            [](Connection& db) {
+                operations::createHousehold(db, test::actor(), test::household("2-2", "王五"),
+                                            test::person("C", "王五", "2-2"));
+            },
+            kinds::kCreateHousehold, "2-2", "C", {"户号：2-2", "户主姓名：王五", "户主：姓名：王五", "身份证号：C"});
+        row("add person",
+            [](Connection& db) {
+                operations::addPerson(db, test::actor(), test::person("D", "赵六", "1-1", "子"), false);
+            },
+            kinds::kAddPerson, "D", "1-1", {"姓名：赵六", "与户主关系：子", "户号：1-1"});
+        row("move a person in",
+            [](Connection& db) {
+                store::PersonRecord p = test::person("D", "赵六", "1-1", "子");
+                p.moveInFrom = QStringLiteral("天津");
+                operations::addPerson(db, test::actor(), p, true);
+            },
+            kinds::kMoveInPerson, "D", "1-1", {"何地迁入：天津"});
+        row("modify household",
+            [](Connection& db) {
+                operations::correctHousehold(db, test::actor(), *households::find(db, "1-1"), "农业户口", "新址");
+            },
+            kinds::kModifyHousehold, "1-1", "", {"户别：非农业户口 → 农业户口", "住址：和平里1号 → 新址"});
+        row("modify household without change",
+            [](Connection& db) {
+                operations::correctHousehold(db, test::actor(), *households::find(db, "1-1"), "非农业户口",
+                                             "和平里1号");
+            },
+            kinds::kModifyHousehold, "1-1", "", {"没有改动"});
+        row("modify person",
+            [](Connection& db) {
+                const PersonRecord a = *persons::find(db, "A");
+                operations::correctPerson(db, test::actor(), a,
+                                          {a.name, "A2", a.education, a.maritalStatus, "工人", "新单位"});
+            },
+            kinds::kModifyPerson, "A2", "A", {"身份证号：A → A2", "工作单位：（空） → 新单位", "职业：（空） → 工人"});
+        row("move a person out",
+            [](Connection& db) {
+                operations::movePersonOut(db, test::actor(), {"2026-12-22", "北京", "张三", "A", "1-1"});
+            },
+            kinds::kMovePersonOut, "A", "1-1", {"迁出日期：2026-12-22", "迁往何地：北京"});
+        row("cancel a person", [](Connection& db) { operations::cancelPerson(db, test::actor(), "B"); },
+            kinds::kCancelPerson, "B", "1-1", {"姓名：李四", "与户主关系：妻", "迁出记录：", "迁往何地：上海"});
+        row("move a household out",
+            [](Connection& db) {
+                operations::moveHouseholdOut(db, test::actor(), {"2026-12-22", "广州", "1-1", "张三"});
+            },
+            kinds::kMoveHouseholdOut, "1-1", "", {"迁往何地：广州", "删除人口：张三（A）、李四（B）"});
+        row("cancel a household", [](Connection& db) { operations::cancelHousehold(db, test::actor(), "1-1"); },
+            kinds::kCancelHousehold, "1-1", "",
+            {"住址：和平里1号", "删除人口：张三（A）、李四（B）", "删除人迁出记录：李四（B）"});
+        row("clear users", [hash](Connection& db) { operations::clearUsers(db, test::actor(), hash); },
+            kinds::kClearUsers, "", "", {"删除用户 2 个，重建用户 admin"});
+        row("clear register", [](Connection& db) { operations::clearRegister(db, test::actor()); },
+            kinds::kClearRegister, "", "", {"删除户口 1 条、人口 2 条、户迁出记录 0 条、人迁出记录 1 条"});
+        row("clear all", [hash](Connection& db) { operations::clearAll(db, test::actor(), hash); }, kinds::kClearAll,
+            "", "", {"删除用户 2 个", "删除户口 1 条、人口 2 条"});
+        row("add user", [](Connection& db) { QVERIFY(operations::addUser(db, test::actor(), "wang", "口令")); },
+            kinds::kAddUser, "wang", "", {});
+        row("change password", [](Connection& db) { operations::changePassword(db, test::actor(), "li", "新口令"); },
+            kinds::kChangePassword, "li", "", {});
+        row("delete user", [](Connection& db) { QVERIFY(operations::removeUser(db, test::actor(), "li", "pw")); },
+            kinds::kDeleteUser, "li", "", {});
+    }
+
+    void eachOperationLeavesOneRow() {
+        QFETCH(Operation, operation);
+        QFETCH(QString, kind);
+        QFETCH(QString, record);
+        QFETCH(QString, related);
+        QFETCH(QStringList, detailsContain);
+        seedScene(*fixture);
+        {
+            Connection db = OpenDatabase();
+            operation(db);
+        }
+        const QList<oplog::Row> log = wholeLog();
+        QCOMPARE(log.size(), 1);
+        const oplog::Row& row = log[0];
+        QCOMPARE(row.kind, kind);
+        QCOMPARE(row.record, record);
+        QCOMPARE(row.related, related);
+        QCOMPARE(row.user, QStringLiteral("admin"));
+        QCOMPARE(row.workstation, QStringLiteral("工作站1"));
+        QCOMPARE(row.time, QStringLiteral("2026-12-22 9:05:07"));
+        QCOMPARE(row.sortableTime, QStringLiteral("2026-12-22 09:05:07"));
+        for (const QString& part : detailsContain) {
+            QVERIFY2(row.details.contains(part), qPrintable(row.details));
+        }
+        // Neither passwords nor their hashes reach the log.
+        for (const QString& secret : {QStringLiteral("口令"), QStringLiteral("pw"), QStringLiteral("$argon2")}) {
+            QVERIFY2(!row.details.contains(secret), qPrintable(row.details));
+        }
+    }
+
+    // The change and its row stand or fall together: a failure of either leaves neither.
+    void changeAndItsRowFailTogether_data() {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("statement");
+        const auto create = [](Connection& db) {
+            operations::createHousehold(db, test::actor(), test::household("2-2", "王五"),
+                                        test::person("C", "王五", "2-2"));
+        };
+        const auto modify = [](Connection& db) {
+            operations::correctHousehold(db, test::actor(), *households::find(db, "1-1"), "农业户口", "新址");
+        };
+        const auto cancel = [](Connection& db) { operations::cancelHousehold(db, test::actor(), "1-1"); };
+        const auto addUser = [](Connection& db) { operations::addUser(db, test::actor(), "wang", "口令"); };
+        const auto row = [](const char* name, Operation operation, const char* table, faults::Statement statement) {
+            QTest::newRow(name) << operation << QString::fromUtf8(table) << static_cast<int>(statement);
+        };
+        row("create household, its head fails", create, "人口表", faults::Statement::Insert);
+        row("create household, its row fails", create, "操作日志", faults::Statement::Insert);
+        row("modify household, the update fails", modify, "户口表", faults::Statement::Update);
+        row("modify household, its row fails", modify, "操作日志", faults::Statement::Insert);
+        row("cancel household, the last delete fails", cancel, "户迁出表", faults::Statement::Delete);
+        row("cancel household, its row fails", cancel, "操作日志", faults::Statement::Insert);
+        row("add user, its row fails", addUser, "操作日志", faults::Statement::Insert);
+    }
+
+    void changeAndItsRowFailTogether() {
+        QFETCH(Operation, operation);
+        QFETCH(QString, table);
+        QFETCH(int, statement);
+        seedScene(*fixture);
+        fixture->seedMovedOutHousehold({"2026-1-1", "天津", "1-1", "张三"});
+        faults::failOn(table, static_cast<faults::Statement>(statement));
+        const QByteArray before = fixture->registerBytes();
+        {
+            Connection db = OpenDatabase();
+            QVERIFY_THROWS_EXCEPTION(StoreError, operation(db));
+        }
+        QCOMPARE(fixture->registerBytes(), before);
+        faults::clearAll();
+        QVERIFY(wholeLog().isEmpty());
+    }
+
+    void clearingKeepsTheLog() {
+        seedScene(*fixture);
+        Connection db = OpenDatabase();
+        operations::addUser(db, test::actor(), QStringLiteral("wang"), QStringLiteral("口令"));
+        operations::clearAll(db, test::actor(), hashPassword(QStringLiteral("新口令")));
+        operations::clearRegister(db, test::actor());
+        const QList<oplog::Row> log = wholeLog();
+        QCOMPARE(log.size(), 3);
+        QCOMPARE(log[0].kind, kinds::kAddUser);
+        QCOMPARE(log[2].kind, kinds::kClearRegister);
+        QCOMPARE(oplog::verify(db).outcome, oplog::Verdict::Outcome::Intact);
+    }
+
+    // Tampering with the file through the sqlite3 command line: --verify-log names what was done.
+    void verifyLogFindsTampering_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("untouched") << QString() << 0 << QStringLiteral("操作日志完好：共 4 条记录，哈希链没有断开。");
+        QTest::newRow("altered") << QStringLiteral("UPDATE 操作日志 SET 详情 = '住址：无' WHERE 序号 = 2") << 1
+                                 << QStringLiteral(
+                                        "操作日志被改动过：第 2 条记录（2026-12-22 9:05:07，admin，修改户口）"
+                                        "与哈希链不符。");
+        QTest::newRow("user changed") << QStringLiteral("UPDATE 操作日志 SET 用户 = 'li' WHERE 序号 = 3") << 1
+                                      << QStringLiteral(
+                                             "操作日志被改动过：第 3 条记录（2026-12-22 9:05:07，li，"
+                                             "添加用户）与哈希链不符。");
+        QTest::newRow("removed") << QStringLiteral("DELETE FROM 操作日志 WHERE 序号 = 2") << 1
+                                 << QStringLiteral("操作日志有记录被删除：第 2 条记录不见了。");
+        QTest::newRow("two removed") << QStringLiteral("DELETE FROM 操作日志 WHERE 序号 IN (2, 3)") << 1
+                                     << QStringLiteral("操作日志有记录被删除：第 2 至 3 条记录不见了。");
+        QTest::newRow("inserted in the middle")
+            << QStringLiteral("INSERT INTO 操作日志 SELECT * FROM 操作日志 WHERE 序号 = 2") << 1
+            << QStringLiteral("操作日志中有插入的记录：序号 2（2026-12-22 9:05:07，admin，修改户口）不属于哈希链。");
+        QTest::newRow("inserted at the end")
+            << QStringLiteral(
+                   "INSERT INTO 操作日志 VALUES (5, '2026-12-23 8:00:00', '2026-12-23 08:00:00', 'li', "
+                   "'pc', '注销户口', '1-1', '', '', 'ab12')")
+            << 1 << QStringLiteral("操作日志被改动过：第 5 条记录（2026-12-23 8:00:00，li，注销户口）与哈希链不符。");
+    }
+
+    void verifyLogFindsTampering() {
+        QFETCH(QString, statement);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        seedScene(*fixture);
+        {
+            Connection db = OpenDatabase();
+            oplog::record(db, test::actor(), {kinds::kLogin, QStringLiteral("admin"), {}, {}});
+            operations::correctHousehold(db, test::actor(), *households::find(db, QStringLiteral("1-1")),
+                                         QStringLiteral("农业户口"), QStringLiteral("新址"));
+            operations::addUser(db, test::actor(), QStringLiteral("wang"), QStringLiteral("口令"));
+            oplog::record(db, test::actor(), {kinds::kExit, QStringLiteral("admin"), {}, {}});
+        }
+        if (!statement.isEmpty()) {
+            tamper(statement);
+        }
+        const VerifyRun run = runVerifyLog();
+        QCOMPARE(run.output, message);
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
+    // Workstations writing at once take turns at the chain's end: one chain, no number twice.
+    void concurrentWritersKeepOneChain() {
+        constexpr int kWriters = 4;
+        constexpr int kRowsEach = 25;
+        QList<QThread*> writers;
+        QStringList failures;
+        QMutex failuresLock;
+        for (int w = 0; w < kWriters; ++w) {
+            writers << QThread::create([w, &failures, &failuresLock] {
+                try {
+                    Connection db = OpenDatabase();
+                    for (int n = 0; n < kRowsEach; ++n) {
+                        oplog::record(db, test::actor(QStringLiteral("user%1").arg(w)),
+                                      {kinds::kLogin, QString::number(n), {}, {}});
+                    }
+                } catch (const StoreError& error) {
+                    const QMutexLocker locked(&failuresLock);
+                    failures << error.message();
+                }
+            });
+        }
+        for (QThread* writer : writers) {
+            writer->start();
+        }
+        for (QThread* writer : writers) {
+            writer->wait();
+            delete writer;
+        }
+        QCOMPARE(failures, QStringList());
+        Connection db = OpenDatabase();
+        const oplog::Verdict verdict = oplog::verify(db);
+        QCOMPARE(verdict.outcome, oplog::Verdict::Outcome::Intact);
+        QCOMPARE(verdict.rows, qint64(kWriters * kRowsEach));
+    }
+
+    // A register made before the log was kept: accepted, and given the log with nothing else changed.
+    void olderRegisterGetsTheLogAndNothingElse() {
+        seedScene(*fixture);
+        tamper(QStringLiteral("DROP TABLE 操作日志"));
+        const auto schema = [] {
+            Connection db = OpenDatabase();
+            QSqlQuery rows = db.run(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+            QStringList found;
+            while (rows.next()) {
+                found << rows.value(0).toString() + u' ' + rows.value(1).toString() + u' ' + rows.value(2).toString();
+            }
+            return found;
+        };
+        const QStringList older = schema();
+        QList<QList<QStringList>> rowsBefore;
+        for (RegisterTable table : {RegisterTable::Households, RegisterTable::Persons, RegisterTable::Users,
+                                    RegisterTable::MovedOutHouseholds, RegisterTable::MovedOutPersons}) {
+            rowsBefore << fixture->rows(table);
+        }
+        verifyRegister(registerPath());
+        QVERIFY(addOperatorLog(registerPath()));
+        QVERIFY(!addOperatorLog(registerPath()));
+        QStringList added = schema();
+        for (const QString& entry : older) {
+            QVERIFY(added.removeOne(entry));
+        }
+        for (const QString& entry : added) {
+            QVERIFY2(entry.contains(QStringLiteral("操作日志")), qPrintable(entry));
+        }
+        QCOMPARE(added.size(), 3);
+        QList<QList<QStringList>> rowsAfter;
+        for (RegisterTable table : {RegisterTable::Households, RegisterTable::Persons, RegisterTable::Users,
+                                    RegisterTable::MovedOutHouseholds, RegisterTable::MovedOutPersons}) {
+            rowsAfter << fixture->rows(table);
+        }
+        QCOMPARE(rowsAfter, rowsBefore);
+        verifyRegister(registerPath());
+    }
+
+    // A person's history follows a corrected identity card number back and includes the household it heads.
+    void personHistoryFollowsTheRecord() {
+        Connection db = OpenDatabase();
+        operations::createHousehold(db, test::actor(), test::household("1-1", "张三"),
+                                    test::person("A", "张三", "1-1"));
+        operations::addPerson(db, test::actor(), test::person("B", "李四", "1-1", "妻"), false);
+        operations::correctPerson(db, test::actor(), *persons::find(db, "A"),
+                                  {"张三", "A2", "本科", "已婚", "工人", "某单位"});
+        operations::correctHousehold(db, test::actor(), *households::find(db, "1-1"), "农业户口", "新址");
+        operations::correctPerson(db, test::actor(), *persons::find(db, "A2"),
+                                  {"张三丰", "A2", "本科", "已婚", "工人", "某单位"});
+        QStringList seen;
+        for (const oplog::Row& row : oplog::history(db, oplog::RecordKind::Person, QStringLiteral("a2"))) {
+            seen << row.kind + u' ' + row.record;
+        }
+        QCOMPARE(seen, (QStringList{"创建新户 1-1", "修改人口 A2", "修改人口 A2"}));
+        seen.clear();
+        for (const oplog::Row& row : oplog::history(db, oplog::RecordKind::Household, QStringLiteral("1-1"))) {
+            seen << row.kind;
+        }
+        QCOMPARE(seen, (QStringList{"创建新户", "修改户口"}));
+    }
+};
+
+HUJI_TEST_MAIN(OperatorLogTest)
+#include "tst_oplog.moc"
