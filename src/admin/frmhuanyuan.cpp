@@ -1,10 +1,14 @@
 #include "admin/frmhuanyuan.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 
 #include "shell/guard.h"
 #include "shell/screens.h"
+#include "shell/session.h"
+#include "store/paths.h"
+#include "store/schema.h"
 #include "ui_frmhuanyuan.h"
 
 namespace huji::admin {
@@ -87,6 +91,11 @@ void frmhuanyuan::restoreChosenCopy() {
         showCopies();
         return;
     }
+    // A copy made before the log was kept gets it, so the restore is the first thing it records.
+    runDatabaseWork(this, [] { store::addOperatorLog(store::registerPath()); });
+    logOutsideWork(this, {store::oplog::kinds::kRestore, QString(), QString(),
+                          QStringLiteral("副本：%1；恢复前的数据库已保存为：%2")
+                              .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(saved))});
     ShowMessage(this, QStringLiteral("数据库已恢复。\n恢复前的数据库已保存为 %1").arg(QFileInfo(saved).fileName()),
                 kNoticeTitle);
     leaveAfterChange(this);

@@ -112,10 +112,10 @@ Verdict verdict(Verdict::Outcome outcome, qint64 rows, qint64 sequence, const QS
 namespace kinds {
 const QStringList& all() {
     static const QStringList kinds = {
-        kLogin,           kFailedLogin,  kExit,           kCreateHousehold, kAddPerson,        kMoveInPerson,
-        kModifyHousehold, kModifyPerson, kMovePersonOut,  kCancelPerson,    kMoveHouseholdOut, kCancelHousehold,
-        kPrintSheet,      kPrintReport,  kExportPdf,      kBackup,          kClearRegister,    kClearUsers,
-        kClearAll,        kAddUser,      kChangePassword, kDeleteUser};
+        kLogin,           kFailedLogin,  kExit,          kCreateHousehold, kAddPerson,        kMoveInPerson,
+        kModifyHousehold, kModifyPerson, kMovePersonOut, kCancelPerson,    kMoveHouseholdOut, kCancelHousehold,
+        kPrintSheet,      kPrintReport,  kExportPdf,     kBackup,          kRestore,          kClearRegister,
+        kClearUsers,      kClearAll,     kAddUser,       kChangePassword,  kDeleteUser};
     return kinds;
 }
 }  // namespace kinds

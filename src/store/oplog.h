@@ -63,6 +63,7 @@ inline const QString kPrintSheet = QStringLiteral("打印");
 inline const QString kPrintReport = QStringLiteral("打印报表");
 inline const QString kExportPdf = QStringLiteral("导出PDF");
 inline const QString kBackup = QStringLiteral("备份数据库");
+inline const QString kRestore = QStringLiteral("恢复数据库");
 inline const QString kClearRegister = QStringLiteral("清空户籍数据");
 inline const QString kClearUsers = QStringLiteral("清空用户数据");
 inline const QString kClearAll = QStringLiteral("清空全部数据");

@@ -54,8 +54,8 @@ class CommandLineTest : public QObject {
         QCOMPARE(help.exitCode, std::optional<int>(0));
         QVERIFY(help.err.isEmpty());
         const QStringList lines = help.out.split(QLatin1Char('\n'));
-        QVERIFY(lines.contains(QStringLiteral("  -h, --help  显示本说明 (show this help)")));
-        QVERIFY(lines.contains(QStringLiteral("  --version   显示版本号 (show the version)")));
+        QVERIFY(lines.contains(QStringLiteral("  -h, --help    显示本说明 (show this help)")));
+        QVERIFY(lines.contains(QStringLiteral("  --version     显示版本号 (show the version)")));
         // Whatever row the table gains is listed the same way.
         for (const CommandLineOption& option : commandLineOptions()) {
             const QString tail = QStringLiteral("%1 (%2)").arg(option.chinese, option.english);

@@ -6,7 +6,6 @@
 
 #include "store/connection.h"
 #include "store/errors.h"
-#include "store/faults.h"
 #include "store/households.h"
 #include "store/movedout.h"
 #include "store/operations.h"
@@ -16,6 +15,7 @@
 #include "store/persons.h"
 #include "store/schema.h"
 #include "store/users.h"
+#include "support/faults.h"
 #include "support/fixture.h"
 #include "support/testmain.h"
 
@@ -203,16 +203,17 @@ class OperatorLogTest : public QObject {
         };
         const auto cancel = [](Connection& db) { operations::cancelHousehold(db, test::actor(), "1-1"); };
         const auto addUser = [](Connection& db) { operations::addUser(db, test::actor(), "wang", "口令"); };
-        const auto row = [](const char* name, Operation operation, const char* table, faults::Statement statement) {
+        const auto row = [](const char* name, Operation operation, const char* table,
+                            test::faults::Statement statement) {
             QTest::newRow(name) << operation << QString::fromUtf8(table) << static_cast<int>(statement);
         };
-        row("create household, its head fails", create, "人口表", faults::Statement::Insert);
-        row("create household, its row fails", create, "操作日志", faults::Statement::Insert);
-        row("modify household, the update fails", modify, "户口表", faults::Statement::Update);
-        row("modify household, its row fails", modify, "操作日志", faults::Statement::Insert);
-        row("cancel household, the last delete fails", cancel, "户迁出表", faults::Statement::Delete);
-        row("cancel household, its row fails", cancel, "操作日志", faults::Statement::Insert);
-        row("add user, its row fails", addUser, "操作日志", faults::Statement::Insert);
+        row("create household, its head fails", create, "人口表", test::faults::Statement::Insert);
+        row("create household, its row fails", create, "操作日志", test::faults::Statement::Insert);
+        row("modify household, the update fails", modify, "户口表", test::faults::Statement::Update);
+        row("modify household, its row fails", modify, "操作日志", test::faults::Statement::Insert);
+        row("cancel household, the last delete fails", cancel, "户迁出表", test::faults::Statement::Delete);
+        row("cancel household, its row fails", cancel, "操作日志", test::faults::Statement::Insert);
+        row("add user, its row fails", addUser, "操作日志", test::faults::Statement::Insert);
     }
 
     void changeAndItsRowFailTogether() {
@@ -221,14 +222,14 @@ class OperatorLogTest : public QObject {
         QFETCH(int, statement);
         seedScene(*fixture);
         fixture->seedMovedOutHousehold({"2026-1-1", "天津", "1-1", "张三"});
-        faults::failOn(table, static_cast<faults::Statement>(statement));
+        test::faults::failOn(table, static_cast<test::faults::Statement>(statement));
         const QByteArray before = fixture->registerBytes();
         {
             Connection db = OpenDatabase();
             QVERIFY_THROWS_EXCEPTION(StoreError, operation(db));
         }
         QCOMPARE(fixture->registerBytes(), before);
-        faults::clearAll();
+        test::faults::clearAll();
         QVERIFY(wholeLog().isEmpty());
     }
 
