@@ -116,8 +116,9 @@ frmrizhi::frmrizhi(QWidget* parent) : QWidget(parent) {
     for (QLineEdit* edit : {from_, to_, user_, record_}) {
         connect(edit, &QLineEdit::returnPressed, this, &frmrizhi::searchClicked);
     }
-    connect(&model_, &store::OperatorLogModel::readFailed, this,
-            [this](const QString& message) { ShowMessage(this, message, kWarningTitle); }, Qt::QueuedConnection);
+    connect(
+        &model_, &store::OperatorLogModel::readFailed, this,
+        [this](const QString& message) { ShowMessage(this, message, kWarningTitle); }, Qt::QueuedConnection);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &frmrizhi::showCount);
     runDatabaseWork(this, [&] { model_.setFilter({}); });
     showCount();
@@ -191,8 +192,9 @@ void frmrizhi::exportClicked() {
     file.write("\xEF\xBB\xBF");
     file.write(csvLine(store::OperatorLogModel::columnNames()));
     const bool read = runDatabaseWork(this, [&] {
-        store::forEachLogRow(model_.filter(),
-                             [&](const store::oplog::Row& row) { file.write(csvLine(store::OperatorLogModel::cells(row))); });
+        store::forEachLogRow(model_.filter(), [&](const store::oplog::Row& row) {
+            file.write(csvLine(store::OperatorLogModel::cells(row)));
+        });
     });
     if (!read) {
         file.cancelWriting();

@@ -3,9 +3,9 @@
 #include "moveout/confirmation.h"
 #include "shell/characterlimit.h"
 #include "shell/personlabels.h"
+#include "shell/recordhistory.h"
 #include "shell/session.h"
 #include "store/operations.h"
-#include "shell/recordhistory.h"
 #include "ui_frmqcren.h"
 
 namespace huji::moveout {
@@ -27,8 +27,9 @@ frmqcren::frmqcren() : ui_(std::make_unique<Ui::frmqcren>()) {
           {[] { return new ts3(); },
            [this](store::Connection& db) { store::operations::cancelPerson(db, currentActor(), idNumber()); },
            QStringLiteral("已经成功将此人注销")});
-    offerRecordHistory(this, ui_->Command3, kLeftMargin,
-                       [this] { return HistoryRecord{store::oplog::RecordKind::Person, idNumber()}; });
+    offerRecordHistory(this, ui_->Command3, kLeftMargin, [this] {
+        return HistoryRecord{store::oplog::RecordKind::Person, idNumber()};
+    });
 }
 
 frmqcren::~frmqcren() = default;

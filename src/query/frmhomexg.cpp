@@ -3,12 +3,12 @@
 #include "query/recordlayout.h"
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
+#include "shell/recordhistory.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
 #include "shell/session.h"
 #include "store/connection.h"
 #include "store/operations.h"
-#include "shell/recordhistory.h"
 #include "ui_frmhomexg.h"
 
 namespace huji::query {
@@ -25,8 +25,9 @@ frmhomexg::frmhomexg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
     connect(ui_->Command2, &QPushButton::clicked, this, &frmhomexg::saveCorrection);
     connect(ui_->Command3, &QPushButton::clicked, this, &frmhomexg::resetEntries);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmhomexg::leave);
-    offerRecordHistory(this, ui_->Command1, kLeftMargin,
-                       [this] { return HistoryRecord{store::oplog::RecordKind::Household, shownHousehold_.number}; });
+    offerRecordHistory(this, ui_->Command1, kLeftMargin, [this] {
+        return HistoryRecord{store::oplog::RecordKind::Household, shownHousehold_.number};
+    });
 }
 
 frmhomexg::~frmhomexg() = default;
@@ -77,7 +78,8 @@ void frmhomexg::saveCorrection() {
     }
     const bool written = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        store::operations::correctHousehold(db, currentActor(), shownHousehold_, category, ui_->Text2->text().trimmed());
+        store::operations::correctHousehold(db, currentActor(), shownHousehold_, category,
+                                            ui_->Text2->text().trimmed());
     });
     if (!written) {
         return;

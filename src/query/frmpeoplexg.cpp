@@ -5,13 +5,13 @@
 #include "shell/characterlimit.h"
 #include "shell/entryaids.h"
 #include "shell/guard.h"
+#include "shell/recordhistory.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
 #include "shell/session.h"
 #include "store/connection.h"
 #include "store/operations.h"
 #include "store/persons.h"
-#include "shell/recordhistory.h"
 #include "ui_frmpeoplexg.h"
 
 namespace huji::query {
@@ -42,8 +42,9 @@ frmpeoplexg::frmpeoplexg(QWidget* parent) : QWidget(parent), ui_(std::make_uniqu
     connect(ui_->Command2, &QPushButton::clicked, this, &frmpeoplexg::saveCorrection);
     connect(ui_->Command3, &QPushButton::clicked, this, &frmpeoplexg::resetEntries);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmpeoplexg::leave);
-    offerRecordHistory(this, ui_->Command1, kLeftMargin,
-                       [this] { return HistoryRecord{store::oplog::RecordKind::Person, shownPerson_.idNumber}; });
+    offerRecordHistory(this, ui_->Command1, kLeftMargin, [this] {
+        return HistoryRecord{store::oplog::RecordKind::Person, shownPerson_.idNumber};
+    });
 }
 
 frmpeoplexg::~frmpeoplexg() = default;

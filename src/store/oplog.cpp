@@ -192,7 +192,8 @@ QList<Row> newestFirst(Connection& db, const Filter& filter, std::optional<qint6
         bound << filter.kind;
     }
     if (!filter.record.isEmpty()) {
-        conditions << QStringLiteral("(对象 = ? OR 相关对象 = ?)");
+        // The second term names the related-record index's own condition, so the engine may use it.
+        conditions << QStringLiteral("(对象 = ? OR (相关对象 = ? AND 相关对象 <> ''))");
         bound << filter.record << filter.record;
     }
     if (before) {
@@ -218,14 +219,12 @@ QList<Row> history(Connection& db, RecordKind kind, const QString& key) {
             continue;
         }
         asked.insert(name.toCaseFolded());
-        QList<Row> rows = readRows(
-            db.run(QStringLiteral("SELECT %1 FROM 操作日志 WHERE 对象 = ? AND 序号 < ? ORDER BY 序号").arg(kColumns),
-                   {name, before}));
+        QList<Row> rows =
+            readRows(db.run(QStringLiteral("%1 WHERE 对象 = ? AND 序号 < ?").arg(selectRows(db)), {name, before}));
         if (kind == RecordKind::Person) {
-            rows << readRows(db.run(
-                QStringLiteral("SELECT %1 FROM 操作日志 WHERE 相关对象 = ? AND 操作 = ? AND 序号 < ? ORDER BY 序号")
-                    .arg(kColumns),
-                {name, kinds::kCreateHousehold, before}));
+            rows << readRows(db.run(QStringLiteral("%1 WHERE 相关对象 = ? AND 相关对象 <> '' AND 操作 = ? AND 序号 < ?")
+                                        .arg(selectRows(db)),
+                                    {name, kinds::kCreateHousehold, before}));
         }
         for (const Row& row : rows) {
             found.emplace(row.sequence, row);
