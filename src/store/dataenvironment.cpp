@@ -1,5 +1,6 @@
 #include "store/dataenvironment.h"
 
+#include <QMutex>
 #include <QSqlQuery>
 
 #include "store/backend.h"
@@ -11,6 +12,12 @@ namespace huji::store {
 namespace {
 QString quotedColumns(const QStringList& columns) {
     return columns.join(QStringLiteral(", "));
+}
+
+// The one number a statement yields. Throws StoreError.
+qint64 singleNumber(Connection& db, const QString& statement, const QVariantList& values = {}) {
+    QSqlQuery query = db.run(statement, values);
+    return RecordExists(query) ? query.value(0).toLongLong() : 0;
 }
 
 // Columns a typed text matches at their beginning (their indexes find the rows), and the column it
@@ -36,27 +43,75 @@ QString containsPattern(QString text) {
 
 RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& columns, QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(columns) {
-    countRows();
+    Connection db = OpenDatabase();
+    countRows(db);
+    // The first page is wanted at once by every view: read it while the connection is open.
+    if (rows_ > 0) {
+        remember(0, readPage(db, 0));
+    }
 }
 
-void RegisterTableModel::countRows() {
-    Connection db = OpenDatabase();
+void RegisterTableModel::countRows(Connection& db) {
     if (!view_.isWholeTable()) {
         QVariantList values;
         const QString condition = viewCondition(values);
-        QSqlQuery count = db.run(QStringLiteral("SELECT count(*) FROM %1%2").arg(tableName(table_), condition), values);
-        rows_ = RecordExists(count) ? count.value(0).toInt() : 0;
+        rows_ = static_cast<int>(
+            singleNumber(db, QStringLiteral("SELECT count(*) FROM %1%2").arg(tableName(table_), condition), values));
         return;
     }
-    QSqlQuery extent = db.run(
-        QStringLiteral("SELECT count(*), min(%1), max(%1) FROM %2").arg(db.backend().rowKey(), tableName(table_)));
-    if (RecordExists(extent)) {
-        rows_ = extent.value(0).toInt();
-        firstKey_ = extent.value(1).toLongLong();
-        contiguous_ = rows_ == 0 || extent.value(2).toLongLong() - firstKey_ + 1 == rows_;
-    }
+    const Extent extent = extentOf(db);
+    rows_ = extent.rows;
+    firstKey_ = extent.firstKey;
+    contiguous_ = extent.contiguous;
     knownPageStarts_.clear();
     knownPageStarts_[0] = firstKey_;
+}
+
+RegisterTableModel::Extent RegisterTableModel::extentOf(Connection& db) const {
+    // Counting a large table takes longer than reading a page of it, so a count is kept for as long
+    // as the register has not changed. The stamp is taken first: a change written while counting
+    // shows as a change at the next opening.
+    struct Counted {
+        QString location;
+        RegisterStamp stamp;
+        Extent extent;
+    };
+    static QMutex guard;
+    static std::map<RegisterTable, Counted> counted;
+    const std::optional<RegisterStamp> stamp = db.backend().changeStamp(db.location());
+    {
+        const QMutexLocker locked(&guard);
+        auto known = counted.find(table_);
+        if (stamp && known != counted.end() && known->second.location == db.location() &&
+            known->second.stamp == *stamp) {
+            return known->second.extent;
+        }
+    }
+    Extent extent;
+    // Three statements, not one: beside min and max, count(*) can no longer take the engine's
+    // shortcut and decodes every row of an index instead.
+    const QString table = tableName(table_);
+    const QString key = db.backend().rowKey();
+    extent.rows = static_cast<int>(singleNumber(db, QStringLiteral("SELECT count(*) FROM %1").arg(table)));
+    if (extent.rows > 0) {
+        extent.firstKey = singleNumber(db, QStringLiteral("SELECT min(%1) FROM %2").arg(key, table));
+        const qint64 lastKey = singleNumber(db, QStringLiteral("SELECT max(%1) FROM %2").arg(key, table));
+        extent.contiguous = lastKey - extent.firstKey + 1 == extent.rows;
+    }
+    if (stamp) {
+        const QMutexLocker locked(&guard);
+        counted[table_] = {db.location(), *stamp, extent};
+    }
+    return extent;
+}
+
+template <typename Work>
+auto RegisterTableModel::onConnection(const Work& work) const {
+    if (held_ != nullptr) {
+        return work(*held_);
+    }
+    Connection db = OpenDatabase();
+    return work(db);
 }
 
 int RegisterTableModel::rowCount(const QModelIndex& parent) const {
@@ -111,9 +166,8 @@ int RegisterTableModel::countWithValue(const QString& column) const {
     if (!tableColumns(table_).contains(column)) {
         return 0;
     }
-    Connection db = OpenDatabase();
-    QSqlQuery count = db.run(QStringLiteral("SELECT count(%1) FROM %2").arg(column, tableName(table_)));
-    return RecordExists(count) ? count.value(0).toInt() : 0;
+    const QString statement = QStringLiteral("SELECT count(%1) FROM %2").arg(column, tableName(table_));
+    return onConnection([&](Connection& db) { return static_cast<int>(singleNumber(db, statement)); });
 }
 
 void RegisterTableModel::setView(const ListView& view) {
@@ -123,7 +177,10 @@ void RegisterTableModel::setView(const ListView& view) {
     pages_.clear();
     recentPages_.clear();
     try {
-        countRows();
+        onConnection([this](Connection& db) {
+            countRows(db);
+            return true;
+        });
     } catch (const StoreError&) {
         view_ = previous;
         endResetModel();
@@ -192,8 +249,7 @@ bool RegisterTableModel::forEachRow(const std::function<bool(const QStringList& 
     return true;
 }
 
-RegisterTableModel::Page RegisterTableModel::readViewPage(int number) const {
-    Connection db = OpenDatabase();
+RegisterTableModel::Page RegisterTableModel::readViewPage(Connection& db, int number) const {
     QVariantList values;
     const QString condition = viewCondition(values);
     values << static_cast<qint64>(number) * kPageRows;
@@ -221,7 +277,10 @@ const RegisterTableModel::Page& RegisterTableModel::page(int number) const {
         recentPages_.push_front(number);
         return cached->second;
     }
-    Page rows = readPage(number);
+    return remember(number, onConnection([&](Connection& db) { return readPage(db, number); }));
+}
+
+const RegisterTableModel::Page& RegisterTableModel::remember(int number, Page rows) const {
     if (static_cast<int>(pages_.size()) >= kCachedPages) {
         pages_.erase(recentPages_.back());
         recentPages_.pop_back();
@@ -230,7 +289,7 @@ const RegisterTableModel::Page& RegisterTableModel::page(int number) const {
     return pages_.emplace(number, std::move(rows)).first->second;
 }
 
-qint64 RegisterTableModel::pageStart(int number) const {
+qint64 RegisterTableModel::pageStart(Connection& db, int number) const {
     if (contiguous_) {
         return firstKey_ + static_cast<qint64>(number) * kPageRows;
     }
@@ -240,7 +299,6 @@ qint64 RegisterTableModel::pageStart(int number) const {
         return known->second;
     }
     // Rows were deleted somewhere: skip along the row key from the nearest page start we know.
-    Connection db = OpenDatabase();
     QSqlQuery start = db.run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1 OFFSET ?")
                                  .arg(db.backend().rowKey(), tableName(table_)),
                              {known->second, static_cast<qint64>(number - known->first) * kPageRows});
@@ -249,14 +307,13 @@ qint64 RegisterTableModel::pageStart(int number) const {
     return key;
 }
 
-RegisterTableModel::Page RegisterTableModel::readPage(int number) const {
+RegisterTableModel::Page RegisterTableModel::readPage(Connection& db, int number) const {
     // A narrowed or reordered view is paged by its order; the whole table by its row key, which a page
     // starts at without counting the rows before it.
     if (!view_.isWholeTable()) {
-        return readViewPage(number);
+        return readViewPage(db, number);
     }
-    const qint64 start = pageStart(number);
-    Connection db = OpenDatabase();
+    const qint64 start = pageStart(db, number);
     QSqlQuery rows = db.run(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 >= ? ORDER BY %1 LIMIT %4")
                                 .arg(db.backend().rowKey(), quotedColumns(columns_), tableName(table_))
                                 .arg(kPageRows),
@@ -279,12 +336,35 @@ RegisterTableModel::Page RegisterTableModel::readPage(int number) const {
     return page;
 }
 
+RegisterTableModel::ReadingSpan::ReadingSpan(const RegisterTableModel& model)
+    : model_(model), previous_(model.held_), db_(std::make_unique<Connection>(OpenDatabase())) {
+    model_.held_ = db_.get();
+}
+
+RegisterTableModel::ReadingSpan::~ReadingSpan() {
+    model_.held_ = previous_;
+}
+
+namespace {
+// 用户表 shows its names only: hashes never leave the store.
+QStringList shownColumns(RegisterTable table) {
+    return table == RegisterTable::Users ? QStringList{QStringLiteral("用户名")} : tableColumns(table);
+}
+}  // namespace
+
 std::unique_ptr<RegisterTableModel> DataEnvironment1::open(RegisterTable table) {
-    QStringList columns = tableColumns(table);
-    if (table == RegisterTable::Users) {
-        columns = {QStringLiteral("用户名")};
+    return std::make_unique<RegisterTableModel>(table, shownColumns(table));
+}
+
+std::unique_ptr<RegisterTableModel> DataEnvironment1::openColumns(RegisterTable table, const QStringList& columns) {
+    const QStringList shown = shownColumns(table);
+    QStringList chosen;
+    for (const QString& column : columns) {
+        if (shown.contains(column) && !chosen.contains(column)) {
+            chosen << column;
+        }
     }
-    return std::make_unique<RegisterTableModel>(table, columns);
+    return std::make_unique<RegisterTableModel>(table, chosen);
 }
 
 }  // namespace huji::store

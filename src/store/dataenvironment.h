@@ -14,6 +14,8 @@
 
 namespace huji::store {
 
+class Connection;
+
 // What the operator asked a list to show: the rows that match the typed text, in the order of one
 // column. Without either, every row in the order it was written.
 struct ListView {
@@ -65,18 +67,45 @@ class RegisterTableModel : public QAbstractTableModel {
     // Header clicks order the rows by that column; a failure is told through readFailed.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+    // While one lives, the pages the model reads come over one connection instead of one each: for
+    // work that reads many pages in a row, such as writing a whole report. Throws StoreError.
+    class ReadingSpan {
+      public:
+        explicit ReadingSpan(const RegisterTableModel& model);
+        ReadingSpan(const ReadingSpan&) = delete;
+        ReadingSpan& operator=(const ReadingSpan&) = delete;
+        ~ReadingSpan();
+
+      private:
+        const RegisterTableModel& model_;
+        Connection* previous_;
+        std::unique_ptr<Connection> db_;
+    };
+
   Q_SIGNALS:
     // A page could not be read while the view scrolled; the message is for the operator.
     void readFailed(const QString& message) const;
 
   private:
     using Page = std::vector<QStringList>;
+    // How many rows the whole table holds and how their keys run.
+    struct Extent {
+        int rows = 0;
+        qint64 firstKey = 0;
+        bool contiguous = true;
+    };
     // The rows of the view, and for the whole table where its row keys begin. Throws StoreError.
-    void countRows();
+    void countRows(Connection& db);
+    // Throws StoreError.
+    Extent extentOf(Connection& db) const;
+    // Runs `work` on the connection a reading span holds, or else on one of its own.
+    template <typename Work>
+    auto onConnection(const Work& work) const;
     const Page& page(int number) const;
-    qint64 pageStart(int number) const;
-    Page readPage(int number) const;
-    Page readViewPage(int number) const;
+    const Page& remember(int number, Page rows) const;
+    qint64 pageStart(Connection& db, int number) const;
+    Page readPage(Connection& db, int number) const;
+    Page readViewPage(Connection& db, int number) const;
     // The view's condition and order, its values bound in the order they appear.
     QString viewCondition(QVariantList& values) const;
     QString viewOrder() const;
@@ -90,6 +119,7 @@ class RegisterTableModel : public QAbstractTableModel {
     mutable std::unordered_map<int, Page> pages_;
     mutable std::list<int> recentPages_;
     mutable std::map<int, qint64> knownPageStarts_;
+    mutable Connection* held_ = nullptr;
 };
 
 // The shared data environment of the lists and reports: hands a fresh view of one table of the
@@ -98,6 +128,9 @@ class RegisterTableModel : public QAbstractTableModel {
 class DataEnvironment1 {
   public:
     static std::unique_ptr<RegisterTableModel> open(RegisterTable table);
+    // The same view of those of `columns` it shows, in that order: for a reader that needs only a
+    // few columns of a large table, as a report does. Throws StoreError.
+    static std::unique_ptr<RegisterTableModel> openColumns(RegisterTable table, const QStringList& columns);
 };
 
 }  // namespace huji::store

@@ -500,6 +500,8 @@ class StoreTest : public QObject {
                                                  QStringLiteral("1-1"), QStringLiteral("子")));
             }
             db.run(QStringLiteral("COMMIT"));
+            // Counted once without gaps: the removals below must still be seen by the next opening.
+            QCOMPARE(DataEnvironment1::open(RegisterTable::Persons)->rowCount(), 2000);
             // Gaps in the table's order, as cancellations leave them.
             for (int i = 100; i < 700; ++i) {
                 persons::remove(db, QString::number(i));
