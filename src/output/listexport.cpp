@@ -69,7 +69,7 @@ bool writeTable(QWidget* parent, const store::RegisterTableModel& rows, const QS
 
 bool writePdf(QWidget* parent, const store::RegisterTableModel& rows, const QString& caption, const QString& path,
               const QList<double>& widths) {
-    const ReportRenderer renderer(listReportLayout(caption, rows.columns(), widths), rows, {});
+    const ReportRenderer renderer(listReportLayout(caption, rows.columns(), widths), rows);
     Progress progress(parent, renderer.pageCount());
     bool calledOff = false;
     const bool written = writePdfFile(path, [&](QPdfWriter& writer) {

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
+#include <utility>
 
 #include "shell/fonts.h"
 
@@ -24,7 +25,16 @@ QFontMetricsF paperMetrics(const QFont& font) {
         image.setDotsPerMeterY(dotsPerMetre);
         return image;
     }();
-    return QFontMetricsF(font, &device);
+    // A report measures every field of every row in a handful of fonts: metrics made anew for each
+    // would look their font's glyphs up anew each time.
+    static QList<std::pair<QFont, QFontMetricsF>> known;
+    for (const auto& [measured, metrics] : known) {
+        if (measured == font) {
+            return metrics;
+        }
+    }
+    known.append({font, QFontMetricsF(font, &device)});
+    return known.last().second;
 }
 
 // The widest of `candidates`, `count` times over: the widest text of that many such characters.

@@ -1,6 +1,7 @@
 #include "output/reportrenderer.h"
 
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -12,13 +13,21 @@ namespace {
 // Bands that fill a page exactly still fit, whatever the rounding of centimetres.
 constexpr double kSlack = 1e-6;
 
+// The line width QPainter::drawText gives a line that does not wrap.
+constexpr double kUnboundedWidth = 0x01000000;
+
+// What drawText with Qt::TextSingleLine shows of a text: its line breaks as spaces.
+QString singleLine(QString text) {
+    return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 int bandsThatFit(double space, double band) {
     return band <= 0 ? 0 : std::max(0, static_cast<int>(std::floor((space + kSlack) / band)));
 }
 }  // namespace
 
-ReportRenderer::ReportRenderer(ReportLayout layout, const store::RegisterTableModel& rows, QHash<QString, int> totals)
-    : layout_(std::move(layout)), rows_(rows), totals_(std::move(totals)), rowCount_(rows.rowCount()) {
+ReportRenderer::ReportRenderer(ReportLayout layout, const store::RegisterTableModel& rows)
+    : layout_(std::move(layout)), rows_(rows), rowCount_(rows.rowCount()) {
     for (const ReportControl& control : layout_.detail.controls) {
         fieldColumns_ << static_cast<int>(rows_.columns().indexOf(control.column));
     }
@@ -80,12 +89,22 @@ void ReportRenderer::place(QList<PlacedText>& texts, const ReportSection& sectio
                                    control.width);
                 break;
             case ReportControl::Kind::Total:
-                text = QString::number(totals_.value(control.column));
+                text = QString::number(total(control.column));
                 break;
         }
         const QRectF rect(layout_.margin + control.left, top + control.top, control.width, control.height);
         texts.append({section.name, control.name, text, rect, control.font});
     }
+}
+
+int ReportRenderer::total(const QString& column) const {
+    // Counting a column of a large table means reading all of it, so it waits until the one page
+    // that shows the totals is laid out.
+    auto known = totals_.constFind(column);
+    if (known == totals_.cend()) {
+        known = totals_.insert(column, rows_.countWithValue(column));
+    }
+    return known.value();
 }
 
 QList<PlacedText> ReportRenderer::pageContents(int page) const {
@@ -114,6 +133,18 @@ QList<PlacedText> ReportRenderer::pageContents(int page) const {
     return texts;
 }
 
+QFont ReportRenderer::deviceFont(const QFont& font, const QPaintDevice& device) const {
+    // A font made for a device anew has to find its glyphs again; one kept finds them at once.
+    const int dpi = device.logicalDpiY();
+    for (const DeviceFont& known : deviceFonts_) {
+        if (known.dpi == dpi && known.font == font) {
+            return known.onDevice;
+        }
+    }
+    deviceFonts_.append({font, dpi, QFont(font, &device)});
+    return deviceFonts_.last().onDevice;
+}
+
 void ReportRenderer::paintPage(QPainter& painter, int page, double dotsPerCm) const {
     const QList<PlacedText> texts = pageContents(page);
     painter.save();
@@ -124,8 +155,15 @@ void ReportRenderer::paintPage(QPainter& painter, int page, double dotsPerCm) co
         }
         const QRectF box(text.rect.left() * dotsPerCm, text.rect.top() * dotsPerCm, text.rect.width() * dotsPerCm,
                          text.rect.height() * dotsPerCm);
-        painter.setFont(text.font);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text.text);
+        // One line laid out as QPainter::drawText would, in a font that finds its glyphs at once.
+        QTextLayout line(singleLine(text.text), deviceFont(text.font, *painter.device()));
+        line.setCacheEnabled(true);
+        line.beginLayout();
+        QTextLine only = line.createLine();
+        only.setLineWidth(kUnboundedWidth);
+        only.setPosition(QPointF(0, 0));
+        line.endLayout();
+        only.draw(&painter, box.topLeft());
     }
     painter.restore();
 }

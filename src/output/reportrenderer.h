@@ -9,6 +9,7 @@
 #include "output/reportlayout.h"
 
 class QPainter;
+class QPaintDevice;
 
 namespace huji::store {
 class RegisterTableModel;
@@ -30,11 +31,13 @@ struct PlacedText {
 // reads only its own rows.
 class ReportRenderer {
   public:
-    // `totals` holds, per column a total counts, the number of rows with a value in it.
-    ReportRenderer(ReportLayout layout, const store::RegisterTableModel& rows, QHash<QString, int> totals);
+    // The totals count the rows with a value in their column; they are counted when the page that
+    // shows them is first laid out.
+    ReportRenderer(ReportLayout layout, const store::RegisterTableModel& rows);
 
     const ReportLayout& layout() const { return layout_; }
     int rowCount() const { return rowCount_; }
+    const store::RegisterTableModel& rows() const { return rows_; }
     int pageCount() const;
     // What page `page` (from 0) shows. Throws StoreError when its rows cannot be read.
     QList<PlacedText> pageContents(int page) const;
@@ -52,10 +55,19 @@ class ReportRenderer {
     int pagesOfRows() const;
     bool footerOnExtraPage() const;
     void place(QList<PlacedText>& texts, const ReportSection& section, double top, const QStringList* row) const;
+    // Throws StoreError.
+    int total(const QString& column) const;
+    QFont deviceFont(const QFont& font, const QPaintDevice& device) const;
 
     ReportLayout layout_;
     const store::RegisterTableModel& rows_;
-    QHash<QString, int> totals_;
+    mutable QHash<QString, int> totals_;
+    struct DeviceFont {
+        QFont font;
+        int dpi;
+        QFont onDevice;
+    };
+    mutable QList<DeviceFont> deviceFonts_;
     int rowCount_ = 0;
     QList<int> fieldColumns_;
 };

@@ -1,12 +1,14 @@
 #include "output/reportwindow.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSignalBlocker>
 
+#include "output/pageprogress.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/pdffile.h"
@@ -31,31 +33,47 @@ double dotsPerCmOf(const QPaintDevice& device) {
     return device.logicalDpiX() / kCmPerInch;
 }
 
-// Paints pages first..last (from 0) of the report on a printer or a PDF writer; false when the
-// device could not be opened. Throws StoreError.
-bool paintPages(const ReportRenderer& renderer, QPagedPaintDevice& device, int first, int last) {
+// Paints pages first..last (from 0) of the report on a printer or a PDF writer. Throws StoreError.
+PaintOutcome paintPages(const ReportRenderer& renderer, QPagedPaintDevice& device, int first, int last,
+                        const PagesReached& reached) {
     QPainter painter;
     if (!painter.begin(&device)) {
-        return false;
+        return PaintOutcome::Failed;
     }
+    // Pages follow each other in the table's order: one connection reads them all.
+    const store::RegisterTableModel::ReadingSpan reading(renderer.rows());
     for (int page = first; page <= last; ++page) {
+        if (reached && !reached(page - first + 1, last - first + 1)) {
+            painter.end();
+            return PaintOutcome::Stopped;
+        }
         if (page > first) {
             device.newPage();
         }
         renderer.paintPage(painter, page, dotsPerCmOf(device));
     }
-    return painter.end();
+    return painter.end() ? PaintOutcome::Painted : PaintOutcome::Failed;
+}
+
+// A print to a file that was stopped leaves no file behind: printing to a file cannot be aborted.
+void removePrintedFile(const QPrinter& printer) {
+    if (!printer.outputFileName().isEmpty()) {
+        QFile::remove(printer.outputFileName());
+    }
 }
 
 }  // namespace
 
-bool writeReportPdf(const ReportRenderer& renderer, const QString& path) {
-    return writePdfFile(path, [&](QPdfWriter& writer) {
+PaintOutcome writeReportPdf(const ReportRenderer& renderer, const QString& path, const PagesReached& reached) {
+    PaintOutcome outcome = PaintOutcome::Failed;
+    const bool written = writePdfFile(path, [&](QPdfWriter& writer) {
         writer.setPageLayout(wholePaper());
         writer.setTitle(renderer.layout().caption);
         writer.setCreator(kApplicationTitle);
-        return paintPages(renderer, writer, 0, renderer.pageCount() - 1);
+        outcome = paintPages(renderer, writer, 0, renderer.pageCount() - 1, reached);
+        return outcome == PaintOutcome::Painted;
     });
+    return written ? PaintOutcome::Painted : outcome == PaintOutcome::Stopped ? outcome : PaintOutcome::Failed;
 }
 
 ReportPage::ReportPage(const ReportRenderer& renderer, QWidget* parent) : QWidget(parent), renderer_(&renderer) {
@@ -92,8 +110,8 @@ void ReportPage::paintEvent(QPaintEvent*) {
     }
 }
 
-ReportWindow::ReportWindow(ReportLayout layout, Command command)
-    : ui_(std::make_unique<Ui::reportwindow>()), layout_(std::move(layout)), command_(std::move(command)) {
+ReportWindow::ReportWindow(ReportLayout layout, store::RegisterTable table)
+    : ui_(std::make_unique<Ui::reportwindow>()), layout_(std::move(layout)), table_(table) {
     read();
 
     ui_->setupUi(this);
@@ -123,14 +141,13 @@ ReportWindow::ReportWindow(ReportLayout layout, Command command)
 void ReportWindow::read() {
     // Taken before the rows: a change written while they are read shows as a change afterwards.
     const std::optional<store::RegisterStamp> stamp = store::registerStamp();
-    std::unique_ptr<store::RegisterTableModel> rows = command_();
-    QHash<QString, int> totals;
-    for (const ReportControl& control : layout_.reportFooter.controls) {
-        if (control.kind == ReportControl::Kind::Total) {
-            totals.insert(control.column, rows->countWithValue(control.column));
-        }
+    // Only the columns its fields show: a report of a large table reads a fraction of each row.
+    QStringList columns;
+    for (const ReportControl& control : layout_.detail.controls) {
+        columns << control.column;
     }
-    auto renderer = std::make_unique<ReportRenderer>(layout_, *rows, totals);
+    std::unique_ptr<store::RegisterTableModel> rows = store::DataEnvironment1::openColumns(table_, columns);
+    auto renderer = std::make_unique<ReportRenderer>(layout_, *rows);
     if (page_ != nullptr) {
         page_->setRenderer(*renderer);
     }
@@ -214,8 +231,22 @@ void ReportWindow::printReport() {
     const int count = renderer_->pageCount();
     const int first = printer.fromPage() > 0 ? std::min(printer.fromPage(), count) - 1 : 0;
     const int last = printer.toPage() > 0 ? std::min(printer.toPage(), count) - 1 : count - 1;
-    bool printed = false;
-    if (runDatabaseWork(this, [&] { printed = paintPages(*renderer_, printer, first, last); }) && printed) {
+    PageProgress progress(this, windowTitle());
+    PaintOutcome outcome = PaintOutcome::Failed;
+    runDatabaseWork(this, [&] {
+        outcome = paintPages(*renderer_, printer, first, last, [&](int page, int pages) {
+            if (progress.reach(page, pages)) {
+                return true;
+            }
+            // Before the painter ends: ending it would send the pages painted so far.
+            printer.abort();
+            return false;
+        });
+    });
+    if (outcome == PaintOutcome::Stopped) {
+        removePrintedFile(printer);
+    }
+    if (outcome == PaintOutcome::Painted) {
         logOutsideWork(this, {store::oplog::kinds::kPrintReport, QString(), QString(),
                               QStringLiteral("%1，第 %2 至 %3 页，共 %4 页")
                                   .arg(windowTitle())
@@ -235,11 +266,15 @@ void ReportWindow::exportPdf() {
     if (path.isEmpty()) {
         return;
     }
-    bool written = false;
-    if (!runDatabaseWork(this, [&] { written = writeReportPdf(*renderer_, path); })) {
+    PageProgress progress(this, windowTitle());
+    PaintOutcome outcome = PaintOutcome::Failed;
+    const bool read = runDatabaseWork(this, [&] {
+        outcome = writeReportPdf(*renderer_, path, [&](int page, int pages) { return progress.reach(page, pages); });
+    });
+    if (!read || outcome == PaintOutcome::Stopped) {
         return;
     }
-    if (!written) {
+    if (outcome == PaintOutcome::Failed) {
         reportUnwritable(this, path);
         return;
     }
@@ -278,16 +313,12 @@ QPointer<DataReport1> householdReport;
 QPointer<DataReport2> personReport;
 }  // namespace
 
-DataReport1::DataReport1()
-    : ReportWindow(householdReportLayout(),
-                   std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Households)) {}
+DataReport1::DataReport1() : ReportWindow(householdReportLayout(), store::RegisterTable::Households) {}
 void DataReport1::open() {
     showReport(householdReport);
 }
 
-DataReport2::DataReport2()
-    : ReportWindow(personReportLayout(),
-                   std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Persons)) {}
+DataReport2::DataReport2() : ReportWindow(personReportLayout(), store::RegisterTable::Persons) {}
 void DataReport2::open() {
     showReport(personReport);
 }

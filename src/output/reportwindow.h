@@ -53,9 +53,8 @@ class ReportWindow : public QWidget {
     void refreshIfChanged();
 
   protected:
-    using Command = std::function<std::unique_ptr<store::RegisterTableModel>()>;
-    // Reads the rows and the totals; throws StoreError.
-    ReportWindow(ReportLayout layout, Command command);
+    // A report over the rows of `table`. Reads the first rows; throws StoreError.
+    ReportWindow(ReportLayout layout, store::RegisterTable table);
     void changeEvent(QEvent* event) override;
 
     // Shows the report's one window, created (and its rows read) when none is open.
@@ -69,7 +68,8 @@ class ReportWindow : public QWidget {
     void turnToChosenPage(int number);
 
   private:
-    // Reads the rows and their totals. Throws StoreError.
+    // Counts the rows and reads the first; the rest and the totals follow as their pages are laid
+    // out. Throws StoreError.
     void read();
     // Asks for a PDF file and writes every page to it; a failure is reported to the operator.
     void exportPdf();
@@ -79,7 +79,7 @@ class ReportWindow : public QWidget {
 
     std::unique_ptr<Ui::reportwindow> ui_;
     ReportLayout layout_;
-    Command command_;
+    store::RegisterTable table_;
     std::unique_ptr<store::RegisterTableModel> rows_;
     std::unique_ptr<ReportRenderer> renderer_;
     std::optional<store::RegisterStamp> readStamp_;
@@ -100,7 +100,13 @@ class DataReport2 : public ReportWindow {
     static void open();
 };
 
-// Writes every page of a report to a PDF file; false when the file cannot be written. Throws StoreError.
-bool writeReportPdf(const ReportRenderer& renderer, const QString& path);
+enum class PaintOutcome { Painted, Failed, Stopped };
+// Asked before each page is painted, with its number among the pages painted (from 1) and their
+// count; false stops the painting.
+using PagesReached = std::function<bool(int page, int pages)>;
+
+// Writes every page of a report to a PDF file: Failed when the file cannot be written, Stopped (and
+// no file left behind) when `reached` said so. Throws StoreError.
+PaintOutcome writeReportPdf(const ReportRenderer& renderer, const QString& path, const PagesReached& reached = {});
 
 }  // namespace huji::output

@@ -1,14 +1,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "output/install.h"
 #include "output/reportwindow.h"
 #include "paperregister.h"
 #include "pdfpages.h"
+#include "shell/seams.h"
 #include "store/connection.h"
 #include "store/operations.h"
 #include "store/paths.h"
@@ -469,6 +472,51 @@ class ReportsTest : public QObject {
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
         QCOMPARE(fixture->lastMessage().text, message);
         QCOMPARE(pdfPages(path), 1);
+    }
+
+    void cancellingThePageProgressLeavesNoFileAndTheReportUsable_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("export") << "exportButton";
+        QTest::newRow("print") << "printButton";
+    }
+
+    void cancellingThePageProgressLeavesNoFileAndTheReportUsable() {
+        QFETCH(QString, way);
+        seedPersons(100);
+        ReportWindow* report = openReport(QStringLiteral("pbaobiao"), QStringLiteral("DataReport2"));
+        QVERIFY(report != nullptr);
+        const QString path = files->filePath(QStringLiteral("persons.pdf"));
+        fixture->answerSaveFile(path);
+        fixture->printToPdf(path);
+        fixture->answerPrintDialog(true);
+        // Every look at the clock finds another second gone: the dialog is due at the first page.
+        const QDateTime start = QDateTime::currentDateTime();
+        int seconds = 0;
+        seams().now = [&] { return start.addSecs(seconds++); };
+        QStringList shown;
+        QTimer operatorHand;
+        connect(&operatorHand, &QTimer::timeout, this, [&] {
+            for (QProgressDialog* dialog : report->findChildren<QProgressDialog*>()) {
+                if (dialog->isVisible() && shown.isEmpty()) {
+                    shown << dialog->windowTitle() << dialog->labelText();
+                    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                        if (button->text() == QStringLiteral("取消")) {
+                            button->click();
+                        }
+                    }
+                }
+            }
+        });
+        operatorHand.start(0);
+        QVERIFY(click(report, way));
+        operatorHand.stop();
+        QCOMPARE(shown, (QStringList{QStringLiteral("人口表中的数据"), QStringLiteral("第 1 页，共 4 页")}));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QDir(files->path()).isEmpty());
+        QVERIFY(fixture->messages().isEmpty());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(click(report, QStringLiteral("nextPage")));
+        QCOMPARE(report->currentPage(), 1);
     }
 
     void reportOpenedAgainAfterClosingShowsFreshRows() {
