@@ -1,18 +1,36 @@
-// The lists and the person report at register sizes of 10^3 to 10^6 persons: time to the first rows
-// of the person list, memory while it is scrolled through, time to the first preview page and to
-// the whole PDF of the person report.
+// The lists, the reports and start-up at register sizes of 10^3 to 10^6 persons: time to the first
+// rows of a list, memory while it is scrolled through, time to the first preview page and to the
+// whole PDF of a report, time from a process's start to the painted login dialog. The Paired
+// benchmarks run each beside a bare program doing the same work with Qt and SQLite alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
 
+#include "app/launch.h"
 #include "output/listscreen.h"
+#include "output/reportlayout.h"
 #include "output/reportwindow.h"
+#include "paired.h"
 #include "registers.h"
 #include "shell/fonts.h"
+#include "store/paths.h"
 
 using namespace huji;
 
@@ -103,7 +121,7 @@ void BM_PersonReportWholePdf(benchmark::State& state) {
     const QString path = directory.filePath(QStringLiteral("persons.pdf"));
     for (auto _ : state) {
         output::DataReport2 report;
-        const bool written = output::writeReportPdf(report.renderer(), path);
+        const output::PaintOutcome written = output::writeReportPdf(report.renderer(), path);
         benchmark::DoNotOptimize(written);
     }
     state.counters["pdf_MiB"] = QFile(path).size() / (1024.0 * 1024.0);
@@ -111,12 +129,358 @@ void BM_PersonReportWholePdf(benchmark::State& state) {
 }
 BENCHMARK(BM_PersonReportWholePdf)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// ---- The bare programs -------------------------------------------------------------------------
+
+// A connection of the bare programs' own, open for the work of one call.
+class BareConnection {
+  public:
+    BareConnection() {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+        db.setDatabaseName(store::registerPath());
+        db.open();
+    }
+    BareConnection(const BareConnection&) = delete;
+    BareConnection& operator=(const BareConnection&) = delete;
+    ~BareConnection() {
+        QSqlDatabase::database(QStringLiteral("bare"), false).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(QStringLiteral("bare"), false); }
+};
+
+const char* tableOf(int which) {
+    return which == 0 ? "人口表" : "户口表";
+}
+
+// QTableView on QSqlQueryModel over the whole table, painted once.
+void bareListFirstRows(int which) {
+    BareConnection connection;
+    QSqlQueryModel model;
+    model.setQuery(
+        QSqlQuery(QStringLiteral("SELECT * FROM %1").arg(QString::fromUtf8(tableOf(which))), connection.db()));
+    QTableView view;
+    view.setFont(songFont(9));
+    view.setModel(&model);
+    view.resize(1000, 700);
+    view.show();
+    QPixmap shown = view.grab();
+    benchmark::DoNotOptimize(shown);
+}
+
+// What the bare report writer knows of a report: the texts of its bands, where they go, their rows.
+struct BareReport {
+    output::ReportLayout layout;
+    QString table;
+
+    QStringList fieldColumns() const {
+        QStringList columns;
+        for (const output::ReportControl& control : layout.detail.controls) {
+            columns << control.column;
+        }
+        return columns;
+    }
+    double bodyHeight(bool first) const {
+        return layout.paper.height() - 2 * layout.margin - layout.pageFooter.height - layout.pageHeader.height -
+               (first ? layout.reportHeader.height : 0.0);
+    }
+    int rowsOnPage(bool first) const {
+        return static_cast<int>(std::floor((bodyHeight(first) + 1e-6) / layout.detail.height));
+    }
+};
+
+BareReport bareReport(int which) {
+    return which == 0 ? BareReport{output::personReportLayout(), QStringLiteral("人口表")}
+                      : BareReport{output::householdReportLayout(), QStringLiteral("户口表")};
+}
+
+// Draws the texts of one band at `top` (centimetres), setting a font only when it changes.
+void paintBand(QPainter& painter, const output::ReportSection& band, double left, double top, double dotsPerCm,
+               const QStringList& values = {}) {
+    for (int i = 0; i < band.controls.size(); ++i) {
+        const output::ReportControl& control = band.controls[i];
+        const QString text = values.isEmpty() ? control.text : values.value(i);
+        if (text.isEmpty()) {
+            continue;
+        }
+        if (painter.font() != control.font) {
+            painter.setFont(control.font);
+        }
+        painter.drawText(QRectF((left + control.left) * dotsPerCm, (top + control.top) * dotsPerCm,
+                                control.width * dotsPerCm, control.height * dotsPerCm),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+    }
+}
+
+QStringList valuesOf(const QSqlQuery& rows, int columns) {
+    QStringList values;
+    for (int column = 0; column < columns; ++column) {
+        values << rows.value(column).toString();
+    }
+    return values;
+}
+
+QString selectRows(const BareReport& report) {
+    return QStringLiteral("SELECT %1 FROM %2").arg(report.fieldColumns().join(QStringLiteral(", ")), report.table);
+}
+
+// Reads the rows of the first page and paints them with their headers on a page-sized picture.
+void bareReportFirstPage(int which) {
+    const BareReport report = bareReport(which);
+    BareConnection connection;
+    QSqlQuery rows(connection.db());
+    rows.setForwardOnly(true);
+    rows.exec(selectRows(report) + QStringLiteral(" LIMIT %1").arg(report.rowsOnPage(true)));
+    QWidget screen;
+    const double dotsPerCm = screen.logicalDpiX() / 2.54;
+    QPixmap page((report.layout.paper * dotsPerCm).toSize());
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    const output::ReportLayout& layout = report.layout;
+    double top = layout.margin;
+    paintBand(painter, layout.reportHeader, layout.margin, top, dotsPerCm);
+    top += layout.reportHeader.height;
+    paintBand(painter, layout.pageHeader, layout.margin, top, dotsPerCm);
+    top += layout.pageHeader.height;
+    while (rows.next()) {
+        paintBand(painter, layout.detail, layout.margin, top, dotsPerCm, valuesOf(rows, layout.detail.controls.size()));
+        top += layout.detail.height;
+    }
+    painter.end();
+    benchmark::DoNotOptimize(page);
+}
+
+// Writes every page with QPdfWriter, the rows read in one pass, the totals counted by two statements.
+void bareReportPdf(int which, const QString& path) {
+    const BareReport report = bareReport(which);
+    const output::ReportLayout& layout = report.layout;
+    BareConnection connection;
+    QSqlQuery rows(connection.db());
+    rows.setForwardOnly(true);
+    rows.exec(selectRows(report));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&file);
+    writer.setResolution(300);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter(&writer);
+    const double dotsPerCm = writer.logicalDpiX() / 2.54;
+    bool first = true;
+    bool more = rows.next();
+    double top = 0;
+    while (true) {
+        top = layout.margin;
+        if (first) {
+            paintBand(painter, layout.reportHeader, layout.margin, top, dotsPerCm);
+            top += layout.reportHeader.height;
+        }
+        paintBand(painter, layout.pageHeader, layout.margin, top, dotsPerCm);
+        top += layout.pageHeader.height;
+        for (int n = report.rowsOnPage(first); n > 0 && more; --n, more = rows.next()) {
+            paintBand(painter, layout.detail, layout.margin, top, dotsPerCm,
+                      valuesOf(rows, layout.detail.controls.size()));
+            top += layout.detail.height;
+        }
+        first = false;
+        if (!more) {
+            break;
+        }
+        writer.newPage();
+    }
+    const double bottom = layout.paper.height() - layout.margin - layout.pageFooter.height;
+    if (top + layout.reportFooter.height > bottom + 1e-6) {
+        writer.newPage();
+        top = layout.margin + layout.pageHeader.height;
+        paintBand(painter, layout.pageHeader, layout.margin, layout.margin, dotsPerCm);
+    }
+    QStringList totals;
+    for (const output::ReportControl& control : layout.reportFooter.controls) {
+        QSqlQuery count(connection.db());
+        if (control.kind == output::ReportControl::Kind::Total) {
+            count.exec(QStringLiteral("SELECT count(%1) FROM %2").arg(control.column, report.table));
+            count.next();
+        }
+        totals << (count.isActive() ? count.value(0).toString() : control.text);
+    }
+    paintBand(painter, layout.reportFooter, layout.margin, top, dotsPerCm, totals);
+    painter.end();
+}
+
+// ---- Paired: the program beside the bare program ----------------------------------------------
+
+// Arg 1: which list or report; arg 2: 1 when the register changes before each opening, so that
+// nothing counted at an earlier opening still holds.
+void sizesAndReports(benchmark::internal::Benchmark* b) {
+    for (int changed : {0, 1}) {
+        for (int which : {0, 1}) {
+            for (int persons : {1000, 10000, 100000, 1000000}) {
+                b->Args({persons, which, changed});
+            }
+        }
+    }
+}
+
+// Writes a change that leaves every value as it was.
+std::function<void()> changeBeforeEach(const benchmark::State& state) {
+    if (state.range(2) == 0) {
+        return {};
+    }
+    return [] {
+        BareConnection connection;
+        QSqlQuery(QStringLiteral("UPDATE 用户表 SET 用户名 = 用户名"), connection.db());
+    };
+}
+
+// Arg 1: 0 the person list, 1 the household list.
+void BM_ListFirstRowsPaired(benchmark::State& state) {
+    bench::registerWithPersons(static_cast<int>(state.range(0)));
+    const int which = static_cast<int>(state.range(1));
+    bench::comparePaired(
+        state,
+        [&] {
+            std::unique_ptr<QWidget> list;
+            if (which == 0) {
+                list = std::make_unique<output::frmplist>();
+            } else {
+                list = std::make_unique<output::frmhlist>();
+            }
+            list->resize(1000, 700);
+            list->show();
+            QPixmap shown = list->grab();
+            benchmark::DoNotOptimize(shown);
+        },
+        [&] { bareListFirstRows(which); }, changeBeforeEach(state));
+}
+BENCHMARK(BM_ListFirstRowsPaired)->Apply(sizesAndReports)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// Arg 1: 0 the person report, 1 the household report.
+void BM_ReportFirstPagePaired(benchmark::State& state) {
+    bench::registerWithPersons(static_cast<int>(state.range(0)));
+    const int which = static_cast<int>(state.range(1));
+    bench::comparePaired(
+        state,
+        [&] {
+            std::unique_ptr<output::ReportWindow> report;
+            if (which == 0) {
+                report = std::make_unique<output::DataReport2>();
+            } else {
+                report = std::make_unique<output::DataReport1>();
+            }
+            report->show();
+            QPixmap page = report->findChild<QWidget*>(QStringLiteral("reportPage"))->grab();
+            benchmark::DoNotOptimize(page);
+        },
+        [&] { bareReportFirstPage(which); }, changeBeforeEach(state));
+}
+BENCHMARK(BM_ReportFirstPagePaired)->Apply(sizesAndReports)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+void BM_ReportWholePdfPaired(benchmark::State& state) {
+    bench::registerWithPersons(static_cast<int>(state.range(0)));
+    const int which = static_cast<int>(state.range(1));
+    QTemporaryDir directory;
+    const QString ours = directory.filePath(QStringLiteral("huji.pdf"));
+    const QString bare = directory.filePath(QStringLiteral("bare.pdf"));
+    bench::comparePaired(
+        state,
+        [&] {
+            std::unique_ptr<output::ReportWindow> report;
+            if (which == 0) {
+                report = std::make_unique<output::DataReport2>();
+            } else {
+                report = std::make_unique<output::DataReport1>();
+            }
+            benchmark::DoNotOptimize(output::writeReportPdf(report->renderer(), ours));
+        },
+        [&] { bareReportPdf(which, bare); });
+    state.counters["huji_MiB"] = QFile(ours).size() / (1024.0 * 1024.0);
+    state.counters["bare_MiB"] = QFile(bare).size() / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ReportWholePdfPaired)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
+BENCHMARK(BM_ReportWholePdfPaired)->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---- Start-up, each in a process of its own -----------------------------------------------------
+
+constexpr auto kStartupChild = "--startup-child";
+
+// The program's start until its login dialog is painted, in this very process, then out.
+int startProgram(const QString& directory) {
+    store::setProgramDirectory(directory);
+    if (!launch()) {
+        return 1;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("frmdl")) {
+            QPixmap shown = window->grab();
+            benchmark::DoNotOptimize(shown);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// A bare dialog of the login dialog's make and fonts, painted, then out.
+int startBare(const QString& family) {
+    QDialog dialog;
+    dialog.resize(380, 230);
+    auto* welcome = new QLabel(QStringLiteral("欢迎使用户籍管理系统"), &dialog);
+    welcome->setFont(QFont(family, 14));
+    welcome->setGeometry(30, 18, 320, 40);
+    int top = 80;
+    for (const QString& caption : {QStringLiteral("用户名："), QStringLiteral("密码：")}) {
+        auto* label = new QLabel(caption, &dialog);
+        label->setFont(QFont(family, 12));
+        label->setGeometry(80, top, 80, 24);
+        (new QLineEdit(&dialog))->setGeometry(165, top, 160, 28);
+        top += 42;
+    }
+    (new QPushButton(QStringLiteral("确定"), &dialog))->setGeometry(80, 180, 90, 30);
+    (new QPushButton(QStringLiteral("取消"), &dialog))->setGeometry(210, 180, 90, 30);
+    dialog.show();
+    QPixmap shown = dialog.grab();
+    benchmark::DoNotOptimize(shown);
+    return 0;
+}
+
+void runChild(const QStringList& arguments) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    if (child.exitCode() != 0) {
+        qFatal("start-up child failed");
+    }
+}
+
+void BM_StartupPaired(benchmark::State& state) {
+    const QString directory = bench::registerWithPersons(1000);
+    const QString family = QFontInfo(songFont(12)).family();
+    bench::comparePaired(
+        state,
+        [&] {
+            runChild({QString::fromLatin1(kStartupChild), QStringLiteral("huji"), directory});
+        },
+        [&] {
+            runChild({QString::fromLatin1(kStartupChild), QStringLiteral("bare"), family});
+        });
+    state.SetLabel(family.toStdString());
+}
+BENCHMARK(BM_StartupPaired)->Unit(benchmark::kMillisecond)->Iterations(31);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform warns about every window it cannot size; that says nothing here.
     qputenv("QT_LOGGING_RULES", "default.warning=false");
+    if (argc == 4 && qstrcmp(argv[1], kStartupChild) == 0) {
+        QApplication app(argc, argv);
+        const QString what = QString::fromLocal8Bit(argv[2]);
+        const QString argument = QString::fromLocal8Bit(argv[3]);
+        return what == QLatin1String("huji") ? startProgram(argument) : startBare(argument);
+    }
     QApplication app(argc, argv);
     installFonts();
     benchmark::Initialize(&argc, argv);

@@ -1,11 +1,15 @@
-// The database work of one handler at register sizes of 10^3 to 10^6 persons.
+// The database work of one handler at register sizes of 10^3 to 10^6 persons, the look-up paired
+// with the bare SQLite C interface doing the same open, find and close.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 
+#include "paired.h"
 #include "registers.h"
 #include "store/connection.h"
 #include "store/operations.h"
+#include "store/paths.h"
 #include "store/persons.h"
 
 using namespace huji;
@@ -30,6 +34,44 @@ void BM_IdentityLookupHandler(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IdentityLookupHandler)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// The same look-up on the bare C interface: open the file, find the row, read its columns, close.
+bool bareIdentityLookup(const QByteArray& path, const QByteArray& id) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* lookup = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT 姓名, 身份证号, 与户主关系, 性别, 出生地, 民族, 籍贯, 出生日期, 文化程度, 婚姻状况, "
+                       "工作单位, 职业, 户号, 迁入日期, 何地迁入, 是否已迁出 FROM 人口表 WHERE 身份证号 = ?",
+                       -1, &lookup, nullptr);
+    sqlite3_bind_text(lookup, 1, id.constData(), static_cast<int>(id.size()), SQLITE_STATIC);
+    const bool found = sqlite3_step(lookup) == SQLITE_ROW;
+    for (int column = 0; found && column < sqlite3_column_count(lookup); ++column) {
+        benchmark::DoNotOptimize(sqlite3_column_text(lookup, column));
+    }
+    sqlite3_finalize(lookup);
+    sqlite3_close(db);
+    return found;
+}
+
+void BM_IdentityLookupPaired(benchmark::State& state) {
+    const int persons = static_cast<int>(state.range(0));
+    bench::registerWithPersons(persons);
+    const QString id = bench::middlePerson(persons);
+    const QByteArray path = store::registerPath().toUtf8();
+    const QByteArray bareId = id.toUtf8();
+    bench::comparePaired(
+        state,
+        [&] {
+            store::Connection db = store::OpenDatabase();
+            benchmark::DoNotOptimize(store::persons::find(db, id));
+        },
+        [&] { benchmark::DoNotOptimize(bareIdentityLookup(path, bareId)); });
+}
+BENCHMARK(BM_IdentityLookupPaired)->Apply(sizes)->Unit(benchmark::kMicrosecond)->Iterations(2001);
 
 void BM_IdentityLookupOpenConnection(benchmark::State& state) {
     const int persons = static_cast<int>(state.range(0));

@@ -1,6 +1,8 @@
 #include "registers.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 #include <memory>
@@ -81,15 +83,38 @@ void fillLog(int rows) {
     transaction.commit();
 }
 
+namespace {
+
+// Registers built once are kept beside the build, as building one of a million persons takes minutes.
+// A change to how they are filled or to the register's tables must also change the file name.
+QString cachedRegister(int persons, int logRows) {
+    const QString path = QStringLiteral(HUJI_BENCH_CACHE_DIR "/register-v2-%1-%2.mdb").arg(persons).arg(logRows);
+    if (QFileInfo::exists(path)) {
+        return path;
+    }
+    QDir().mkpath(QStringLiteral(HUJI_BENCH_CACHE_DIR));
+    QTemporaryDir building(QDir::tempPath() + QStringLiteral("/huji-bench-XXXXXX"));
+    store::setProgramDirectory(building.path());
+    store::createRegister(store::registerPath(), store::hashPassword(QStringLiteral("bench")));
+    fill(persons);
+    fillLog(logRows);
+    QFile::copy(store::registerPath(), path + QStringLiteral(".part"));
+    QFile::rename(path + QStringLiteral(".part"), path);
+    return path;
+}
+
+}  // namespace
+
 QString registerBuilt(int persons, int logRows) {
     static QHash<std::pair<int, int>, std::shared_ptr<QTemporaryDir>> built;
     auto found = built.find({persons, logRows});
     if (found == built.end()) {
+        const QString cached = cachedRegister(persons, logRows);
+        // Each run works on a copy: some benchmarks write to their register.
         auto directory = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/huji-bench-XXXXXX"));
         store::setProgramDirectory(directory->path());
-        store::createRegister(store::registerPath(), store::hashPassword(QStringLiteral("bench")));
-        fill(persons);
-        fillLog(logRows);
+        QDir().mkpath(QFileInfo(store::registerPath()).path());
+        QFile::copy(cached, store::registerPath());
         found = built.insert({persons, logRows}, directory);
     }
     store::setProgramDirectory(found.value()->path());
