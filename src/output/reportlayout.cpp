@@ -1,8 +1,10 @@
 #include "output/reportlayout.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "shell/fonts.h"
@@ -236,8 +238,44 @@ double paperWidth(const QFont& font, const QString& text) {
     return paperMetrics(font).horizontalAdvance(text) / kMeasuringDpi * kCmPerInch;
 }
 
+namespace {
+
+// Summing the remembered advances of single characters costs far less than shaping the text, and
+// shaping these fonts never widens a run by anything near the room left here; so only a text close to
+// its field's edge is measured exactly.
+constexpr double kPlainFitShare = 0.9;
+
+bool plainlyFits(const QFont& font, const QString& text, double width) {
+    static QList<std::pair<QFont, QHash<char16_t, qreal>>> known;
+    auto entry = std::find_if(known.begin(), known.end(), [&](const auto& pair) { return pair.first == font; });
+    if (entry == known.end()) {
+        known.append({font, {}});
+        entry = std::prev(known.end());
+    }
+    QHash<char16_t, qreal>& advances = entry->second;
+    const double limit = width * kPlainFitShare / kCmPerInch * kMeasuringDpi;
+    qreal sum = 0;
+    for (const QChar c : text) {
+        // Text outside the basic plane may be drawn by another font: measured exactly.
+        if (c.isSurrogate()) {
+            return false;
+        }
+        auto advance = advances.constFind(c.unicode());
+        if (advance == advances.cend()) {
+            advance = advances.insert(c.unicode(), paperMetrics(font).horizontalAdvance(c));
+        }
+        sum += advance.value();
+        if (sum > limit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 QString elidedToFit(const QFont& font, const QString& text, double width) {
-    if (paperWidth(font, text) <= width) {
+    if (plainlyFits(font, text, width) || paperWidth(font, text) <= width) {
         return text;
     }
     return paperMetrics(font).elidedText(text, Qt::ElideRight, width / kCmPerInch * kMeasuringDpi);
