@@ -86,6 +86,19 @@ bool PrintQueue::start(QString& error) {
 }
 
 bool PrintQueue::addDefaultQueue(QString& error) {
+    // A scheduler that has just answered may still drop its first administrative connection on a
+    // loaded machine; adding the queue again is harmless.
+    constexpr int kAttempts = 5;
+    for (int attempt = 1; attempt < kAttempts; ++attempt) {
+        if (addDefaultQueueOnce(error)) {
+            return true;
+        }
+        QThread::msleep(500);
+    }
+    return addDefaultQueueOnce(error);
+}
+
+bool PrintQueue::addDefaultQueueOnce(QString& error) {
     return run(QStringLiteral("lpadmin"),
                {QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
                 QStringLiteral("-P"), kDriver},

@@ -36,6 +36,7 @@ class PrintQueue {
     void removePrintedOutput(int job) const;
 
   private:
+    bool addDefaultQueueOnce(QString& error);
     bool run(const QString& program, const QStringList& arguments, QString& error) const;
     QString path(const QString& name) const { return folder_.filePath(name); }
 
