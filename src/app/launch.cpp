@@ -1,6 +1,5 @@
 #include "app/launch.h"
 
-#include <QFileInfo>
 #include <utility>
 
 #include "admin/install.h"
@@ -16,6 +15,7 @@
 #include "shell/menuentries.h"
 #include "shell/startup.h"
 #include "statistics/install.h"
+#include "store/backend.h"
 #include "store/connection.h"
 #include "store/duplicates.h"
 #include "store/passwords.h"
@@ -34,16 +34,22 @@ bool createFirstRegister() {
     }
     return runDatabaseWork(nullptr, [&] {
         const QString hash = store::hashPassword(*password);
-        store::createRegister(store::registerPath(), hash);
+        store::createRegister(store::registerLocation(), hash);
         store::setInitialAdminPasswordHash(hash);
     });
 }
 
-// A register that another program holds for the moment is checked again as often as the operator asks.
-bool checkRegister(const QString& path) {
+// A register that another program holds for the moment is checked again as often as the operator
+// asks. A server that cannot be reached now is no reason to stop: the operator is told, and each
+// login fails with the server's reason until it is back.
+bool checkRegister(bool& reachable) {
     for (;;) {
         try {
-            store::verifyRegister(path);
+            store::verifyRegister(store::registerLocation());
+            return true;
+        } catch (const store::UnreachableError& error) {
+            ShowMessage(nullptr, error.message(), kWarningTitle);
+            reachable = false;
             return true;
         } catch (const store::StoreError& error) {
             if (!error.busy()) {
@@ -56,6 +62,22 @@ bool checkRegister(const QString& path) {
             }
         }
     }
+}
+
+// Checks the register, or makes the first one; `reachable` is false when its server is away.
+bool registerReady(bool& reachable) {
+    bool missing = false;
+    try {
+        missing = store::registerMissing();
+    } catch (const store::UnreachableError& error) {
+        ShowMessage(nullptr, error.message(), kWarningTitle);
+        reachable = false;
+        return true;
+    } catch (const store::StoreError& error) {
+        ShowMessage(nullptr, error.message(), kWarningTitle);
+        return false;
+    }
+    return missing ? createFirstRegister() : checkRegister(reachable);
 }
 
 // A register made before the duplicate look-up lacks its indexes. Without them the look-up still
@@ -88,15 +110,16 @@ bool launch() {
     installFonts();
     installChineseTranslations();
     app::settleOnTheWorkstation();
-    const QString path = store::registerPath();
-    const bool ready = QFileInfo::exists(path) ? checkRegister(path) : createFirstRegister();
-    if (!ready) {
+    bool reachable = true;
+    if (!registerReady(reachable)) {
         return false;
     }
-    addMissingIndexes();
-    // A register made before the log was kept gets it now. Should that fail (a read-only copy), the
-    // register can still be read, and every change is refused for want of its log row.
-    runDatabaseWork(nullptr, [&] { store::addOperatorLog(path); });
+    if (reachable) {
+        addMissingIndexes();
+        // A register made before the log was kept gets it now. Should that fail (a read-only copy), the
+        // register can still be read, and every change is refused for want of its log row.
+        runDatabaseWork(nullptr, [&] { store::addOperatorLog(store::registerLocation()); });
+    }
     installScreens();
     if (!menuEntriesComplete()) {
         return false;

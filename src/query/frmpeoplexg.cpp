@@ -23,6 +23,9 @@ constexpr int kLeftMargin = 12;
 
 namespace {
 
+const QString kNameTaken = QStringLiteral("此户中已有此人，不能修改为重名人员");
+const QString kIdTaken = QStringLiteral("此身份证号已存在，不能修改为重复的身份证号");
+
 bool sameCorrection(const store::PersonCorrection& a, const store::PersonCorrection& b) {
     return a.name == b.name && a.idNumber == b.idNumber && a.education == b.education &&
            a.maritalStatus == b.maritalStatus && a.occupation == b.occupation && a.employer == b.employer;
@@ -128,7 +131,7 @@ bool frmpeoplexg::uniqueValueAccepted(const UniqueValueRule& rule) {
 
 bool frmpeoplexg::nameAccepted() {
     return uniqueValueAccepted({ui_->Text9, shownPerson_.name, QStringLiteral("姓名不能为空"),
-                                QStringLiteral("此户中已有此人，不能修改为重名人员"), false,
+                                kNameTaken, false,
                                 [this](store::Connection& db, const QString& name) {
                                     return store::persons::nameExistsInHousehold(db, shownPerson_.householdNumber,
                                                                                  name);
@@ -138,8 +141,23 @@ bool frmpeoplexg::nameAccepted() {
 bool frmpeoplexg::idNumberAccepted() {
     return uniqueValueAccepted(
         {ui_->Text1, shownPerson_.idNumber, QStringLiteral("请输入身份证号"),
-         QStringLiteral("此身份证号已存在，不能修改为重复的身份证号"), true,
+         kIdTaken, true,
          [](store::Connection& db, const QString& idNumber) { return store::persons::idExists(db, idNumber); }});
+}
+
+// A name or number another workstation took after the checks is refused as the check refuses it.
+bool frmpeoplexg::refusesTakenKey(store::operations::KeyTaken taken) {
+    switch (taken) {
+        case store::operations::KeyTaken::NameInHousehold:
+            Refuse(this, kNameTaken, kWarningTitle, {}, ui_->Text9);
+            return true;
+        case store::operations::KeyTaken::IdNumber:
+            Refuse(this, kIdTaken, kWarningTitle, {ui_->Text1},
+                   ui_->Text1);
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool frmpeoplexg::listChoicesAccepted() {
@@ -169,11 +187,12 @@ void frmpeoplexg::saveCorrection() {
     if (!PersonHintsAccepted(this, corrected, ui_->Text1, false)) {
         return;
     }
+    store::operations::KeyTaken taken = store::operations::KeyTaken::None;
     const bool written = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        store::operations::correctPerson(db, currentActor(), shownPerson_, stored);
+        taken = store::operations::correctPerson(db, currentActor(), shownPerson_, stored);
     });
-    if (!written) {
+    if (!written || refusesTakenKey(taken)) {
         return;
     }
     ShowMessage(this, QStringLiteral("人口信息修改成功"), kNoticeTitle);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "store/connection.h"
+#include "store/operations.h"
 #include "store/records.h"
 
 class QLineEdit;
@@ -48,6 +49,7 @@ class frmpeoplexg : public QWidget {
     bool nameAccepted();
     bool idNumberAccepted();
     bool listChoicesAccepted();
+    bool refusesTakenKey(store::operations::KeyTaken taken);
     store::PersonCorrection typedCorrection() const;
 
     std::unique_ptr<Ui::frmpeoplexg> ui_;

@@ -116,7 +116,7 @@ bool frmhome::numberIsFree() {
         return false;
     }
     if (taken) {
-        ShowMessage(this, QStringLiteral("此户号已存在，点击确定后系统会自动生成新的户号尾数"), kWarningTitle);
+        ShowMessage(this, kHouseholdNumberTaken, kWarningTitle);
         loadAfresh();
         return false;
     }

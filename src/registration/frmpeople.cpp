@@ -4,6 +4,7 @@
 #include "register/birthdate.h"
 #include "register/householdnumber.h"
 #include "registration/frmhome.h"
+#include "registration/householdnumber.h"
 #include "registration/loadedscreen.h"
 #include "shell/characterlimit.h"
 #include "shell/entryaids.h"
@@ -19,6 +20,7 @@
 namespace huji::registration {
 
 namespace {
+const QString kIdTaken = QStringLiteral("此身份证号已存在，不能重复添加");
 const QString kHeadRelation = QStringLiteral("户主");
 const QString kNoDay = QStringLiteral("-");
 const QString kAddCaption = QStringLiteral("人口登记表（添加人口）");
@@ -267,7 +269,7 @@ bool frmpeople::ValidatePersonFields() {
         return false;
     }
     if (idTaken) {
-        return refuseAndEmpty(QStringLiteral("此身份证号已存在，不能重复添加"), ui_->Text1);
+        return refuseAndEmpty(kIdTaken, ui_->Text1);
     }
     if (!ui_->Option1->isChecked() && !ui_->Option2->isChecked()) {
         return refuse(QStringLiteral("请选择性别"));
@@ -321,10 +323,28 @@ store::PersonRecord frmpeople::enteredPerson() const {
 }
 
 bool frmpeople::InsertPerson() {
-    return runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
-        store::operations::addPerson(db, currentActor(), enteredPerson(), mode_ == Mode::MoveIn);
-    });
+    store::operations::KeyTaken taken = store::operations::KeyTaken::None;
+    if (!runDatabaseWork(this, [&] {
+            store::Connection db = store::OpenDatabase();
+            taken = store::operations::addPerson(db, currentActor(), enteredPerson(), mode_ == Mode::MoveIn);
+        })) {
+        return false;
+    }
+    return !refusesTakenKey(taken);
+}
+
+// A key another workstation took after the checks is refused as the check refuses it.
+bool frmpeople::refusesTakenKey(store::operations::KeyTaken taken) {
+    switch (taken) {
+        case store::operations::KeyTaken::IdNumber:
+            refuseAndEmpty(kIdTaken, ui_->Text1);
+            return true;
+        case store::operations::KeyTaken::HouseholdNumber:
+            ShowMessage(this, kHouseholdNumberTaken, kWarningTitle);
+            return true;
+        default:
+            return false;
+    }
 }
 
 void frmpeople::markMoveInDate() {
@@ -340,10 +360,13 @@ void frmpeople::createHousehold() {
     }
     markMoveInDate();
     // The household and its head are written together or not at all.
+    store::operations::KeyTaken taken = store::operations::KeyTaken::None;
     if (!runDatabaseWork(this, [&] {
             store::Connection db = store::OpenDatabase();
-            store::operations::createHousehold(db, currentActor(), household->enteredHousehold(), enteredPerson());
-        })) {
+            taken = store::operations::createHousehold(db, currentActor(), household->enteredHousehold(),
+                                                       enteredPerson());
+        }) ||
+        refusesTakenKey(taken)) {
         return;
     }
     offerNextMember(QStringLiteral("您已经成功创建了一个新户籍"));

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "store/operations.h"
 #include "store/records.h"
 
 class QLineEdit;
@@ -70,6 +71,7 @@ class frmpeople : public QWidget {
     QString BirthDateText() const;
     store::PersonRecord enteredPerson() const;
     bool InsertPerson();
+    bool refusesTakenKey(store::operations::KeyTaken taken);
     // The move-in date label counts as given only with an origin.
     void markMoveInDate();
     void offerNextMember(const QString& notice);

@@ -1,5 +1,8 @@
 #include "store/backend.h"
 
+#include "store/paths.h"
+#include "store/pgbackend.h"
+#include "store/settings.h"
 #include "store/sqlitebackend.h"
 
 namespace huji::store {
@@ -9,10 +12,33 @@ bool Backend::isReadStatement(const QString& statement) const {
 }
 
 void Backend::restrictSchemaCode(QSqlDatabase& /*db*/) const {}
+QStringList Backend::tableSupport(const QString&) const {
+    return {};
+}
+
+Conflict Backend::conflictOf(const QSqlError&) const {
+    return Conflict::None;
+}
 
 const Backend& registerBackend() {
     static const SqliteBackend sqlite;
+    static const PgBackend postgresql;
+    if (registerSettings().engine == RegisterSettings::Engine::Postgresql) {
+        return postgresql;
+    }
     return sqlite;
+}
+
+QString registerLocation() {
+    const RegisterSettings settings = registerSettings();
+    if (settings.engine == RegisterSettings::Engine::Postgresql) {
+        return PgBackend::locationOf(settings);
+    }
+    return registerPath();
+}
+
+bool registerMissing() {
+    return registerBackend().registerMissing(registerLocation());
 }
 
 }  // namespace huji::store

@@ -23,6 +23,8 @@ struct SchemaObject {
     bool operator==(const SchemaObject&) const = default;
 };
 
+enum class Conflict { None, DuplicateKey, Serialization };
+
 // Everything the register's database engine does its own way. The statements of the store are
 // written once; where an engine needs its own words (transactions, the order rows were written in,
 // case-blind text, the catalogue, error codes) they ask the backend of their connection. A location
@@ -36,6 +38,8 @@ class Backend {
 
     // The Qt SQL driver of this engine.
     virtual QString driverName() const = 0;
+    // Whether the register is on a server that may be away: a failed open is then no reason to stop.
+    virtual bool isServer() const { return false; }
     // Points a connection not yet open at the register and sets its options. Throws StoreError when
     // the location holds nothing to open.
     virtual void configure(QSqlDatabase& db, const QString& location, bool readOnly) const = 0;
@@ -62,11 +66,23 @@ class Backend {
     virtual QString rowKey() const = 0;
     // The type of every register column: text whose Latin letters compare without regard to case.
     virtual QString textColumnType() const = 0;
+    // The definition of the row key as a column of each table, or empty where the engine keeps one
+    // of its own unasked.
+    virtual QString rowKeyColumn() const { return {}; }
+    // Whether the register's unique indexes are kept by the engine. Without them the checks before
+    // each write keep the keys unique, which holds where one writer runs at a time.
+    virtual bool keepsUniqueIndexes() const { return false; }
+    // Statements a new register runs before its tables, and after each table of that name.
+    virtual QStringList registerPrelude() const { return {}; }
+    virtual QStringList tableSupport(const QString& table) const;
     // A look-up of one bound table name that yields the names of its columns, one a row.
     virtual QString columnNamesStatement() const = 0;
     // Every object of the register's schema but the engine's own. Throws StoreError.
     virtual QList<SchemaObject> schemaObjects(Connection& db) const = 0;
 
+    // True when the location holds nothing yet, so a first start makes the register there. Throws
+    // StoreError when that cannot be told.
+    virtual bool registerMissing(const QString& location) const = 0;
     // Makes a register at the location: `fill` writes its tables and first rows on a connection to
     // it. The register appears complete or not at all. Throws StoreError.
     virtual void createRegister(const QString& location, const std::function<void(Connection&)>& fill) const = 0;
@@ -82,9 +98,18 @@ class Backend {
     virtual QString reasonOf(const QSqlError& error) const = 0;
     // Whether the call failed only because another connection holds the register for the moment.
     virtual bool isBusy(const QSqlError& error) const = 0;
+    // Whether the call failed because another connection wrote first: a key it holds, or a change
+    // that cannot be put after its own.
+    virtual Conflict conflictOf(const QSqlError& error) const;
 };
 
-// The backend of the register this program keeps: the SQLite file beside the program.
+// The backend of the register this program keeps, as data/huji.ini's [register] group names it:
+// the SQLite file beside the program unless it names a PostgreSQL server. Throws StoreError when
+// the setting names no backend this program knows.
 const Backend& registerBackend();
+// The register in its backend's terms: the file's path, or the server's connection settings.
+QString registerLocation();
+// True when the register has not been made yet. Throws StoreError.
+bool registerMissing();
 
 }  // namespace huji::store

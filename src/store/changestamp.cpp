@@ -1,12 +1,16 @@
 #include "store/changestamp.h"
 
 #include "store/backend.h"
-#include "store/paths.h"
+#include "store/errors.h"
 
 namespace huji::store {
 
 std::optional<RegisterStamp> registerStamp() {
-    return registerBackend().changeStamp(registerPath());
+    try {
+        return registerBackend().changeStamp(registerLocation());
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<quint64> registerChangeStamp() {

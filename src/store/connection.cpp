@@ -4,11 +4,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <exception>
 #include <optional>
 
 #include "store/backend.h"
 #include "store/errors.h"
-#include "store/paths.h"
 
 namespace huji::store {
 
@@ -38,22 +38,27 @@ void refuseIllFormedText(const QVariant& value) {
 
 Connection::Connection(const Backend& backend, const QString& location, bool readOnly)
     : backend_(&backend), name_(uniqueConnectionName()), location_(location) {
-    std::optional<StoreError> failure;
+    std::exception_ptr failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(backend.driverName(), name_);
         try {
             backend.configure(db, location, readOnly);
             if (!db.open()) {
-                throw failureOf(backend, QStringLiteral("无法打开户籍数据库"), db.lastError());
+                const StoreError failed = failureOf(backend, QStringLiteral("无法打开户籍数据库"), db.lastError());
+                if (backend.isServer()) {
+                    throw UnreachableError(failed.message());
+                }
+                throw failed;
             }
             backend.restrictSchemaCode(db);
-        } catch (const StoreError& error) {
-            failure = error;
+        } catch (const StoreError&) {
+            // Kept as thrown: a server away is told apart from a register that cannot be opened.
+            failure = std::current_exception();
         }
     }
     if (failure) {
         close();
-        throw *failure;
+        std::rethrow_exception(failure);
     }
     try {
         for (const QString& statement : backend.sessionStatements()) {
@@ -110,8 +115,16 @@ QSqlQuery Connection::run(const QString& statement, const QVariantList& values) 
     query.setForwardOnly(true);
     const QString what = backend_->isReadStatement(statement) ? QStringLiteral("读取户籍数据库失败")
                                                               : QStringLiteral("写入户籍数据库失败");
+    // A statement without values runs as it is: some engines cannot prepare transaction control
+    // or table definitions.
+    if (values.isEmpty()) {
+        if (!query.exec(statement)) {
+            fail(what, query.lastError());
+        }
+        return query;
+    }
     if (!query.prepare(statement)) {
-        throw failureOf(*backend_, what, query.lastError());
+        fail(what, query.lastError());
     }
     for (const QVariant& value : values) {
         refuseIllFormedText(value);
@@ -123,7 +136,7 @@ QSqlQuery Connection::run(const QString& statement, const QVariantList& values) 
         }
     }
     if (!query.exec()) {
-        throw failureOf(*backend_, what, query.lastError());
+        fail(what, query.lastError());
     }
     return query;
 }
@@ -135,8 +148,17 @@ void Connection::change(const QString& statement, const QVariantList& values) {
     }
 }
 
+void Connection::fail(const QString& what, const QSqlError& error) const {
+    const StoreError failed = failureOf(*backend_, what, error);
+    const Conflict conflict = backend_->conflictOf(error);
+    if (conflict != Conflict::None) {
+        throw ConflictError(failed.message(), conflict == Conflict::DuplicateKey);
+    }
+    throw failed;
+}
+
 Connection OpenDatabase() {
-    return Connection(registerPath());
+    return Connection(registerBackend(), registerLocation());
 }
 
 bool RecordExists(QSqlQuery& lookup) {

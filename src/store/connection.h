@@ -6,6 +6,7 @@
 #include <memory>
 
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 
 namespace huji::store {
@@ -38,13 +39,15 @@ class Connection {
   private:
     void close();
     QSqlDatabase database() const;
+    [[noreturn]] void fail(const QString& what, const QSqlError& error) const;
 
     const Backend* backend_;
     QString name_;
     QString location_;
 };
 
-// Opens the register beside the program. Throws StoreError when the file is missing or cannot be opened.
+// Opens the program's register (the file beside the program, or the server data/huji.ini names).
+// Throws StoreError when it is missing or cannot be opened.
 Connection OpenDatabase();
 
 // True exactly when the look-up returned a row; positions the query on that first row.

@@ -23,4 +23,22 @@ class StoreError : public std::runtime_error {
     Kind kind_;
 };
 
+// A write refused because another workstation wrote first: a key it now holds, or a change the
+// server could not put after its own. The operation that met it may try again or say why.
+class ConflictError : public StoreError {
+  public:
+    ConflictError(const QString& message, bool duplicateKey) : StoreError(message), duplicateKey_(duplicateKey) {}
+    bool duplicateKey() const { return duplicateKey_; }
+
+  private:
+    bool duplicateKey_;
+};
+
+// The register's server could not be reached (or refused the connection): the program goes on,
+// and each operation fails until the server is back.
+class UnreachableError : public StoreError {
+  public:
+    using StoreError::StoreError;
+};
+
 }  // namespace huji::store

@@ -1,7 +1,11 @@
 #include "store/operations.h"
 
+#include <functional>
+
+#include "store/errors.h"
 #include "store/households.h"
 #include "store/movedout.h"
+#include "store/passwords.h"
 #include "store/persons.h"
 #include "store/schema.h"
 #include "store/transaction.h"
@@ -12,6 +16,37 @@ namespace huji::store::operations {
 namespace {
 
 namespace kinds = oplog::kinds;
+
+// Another workstation may win the same key or row more than once in a row; after that many the
+// operator is told and may try again.
+constexpr int kAttempts = 5;
+
+// Runs the work in one write transaction, committed only when it took no key. When another
+// workstation wrote first (a key its own row now holds, a change that cannot follow its own), all
+// of it is rolled back and run again: its checks then see the other's rows and refuse as they would have.
+KeyTaken inOneTransaction(Connection& db, const std::function<KeyTaken()>& work) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction transaction(db);
+            const KeyTaken taken = work();
+            if (taken == KeyTaken::None) {
+                transaction.commit();
+            }
+            return taken;
+        } catch (const ConflictError&) {
+            if (attempt == kAttempts) {
+                throw;
+            }
+        }
+    }
+}
+
+void writeTogether(Connection& db, const std::function<void()>& work) {
+    inOneTransaction(db, std::function<KeyTaken()>([&] {
+        work();
+        return KeyTaken::None;
+    }));
+}
 
 const QString kAdmin = QStringLiteral("admin");
 const QString kSeparator = QStringLiteral("；");
@@ -96,149 +131,170 @@ QString recreatedAdmin(int removed) {
 
 }  // namespace
 
-void createHousehold(Connection& db, const Actor& actor, const HouseholdRecord& h, const PersonRecord& head) {
-    Transaction transaction(db);
-    households::insert(db, h);
-    persons::insert(db, head);
-    oplog::append(db, actor,
-                  {kinds::kCreateHousehold, h.number, head.idNumber,
-                   joined({household(h), QStringLiteral("户主：") + person(head)})});
-    transaction.commit();
+KeyTaken createHousehold(Connection& db, const Actor& actor, const HouseholdRecord& h, const PersonRecord& head) {
+    return inOneTransaction(db, [&] {
+        if (households::exists(db, h.number)) {
+            return KeyTaken::HouseholdNumber;
+        }
+        if (persons::idExists(db, head.idNumber)) {
+            return KeyTaken::IdNumber;
+        }
+        households::insert(db, h);
+        persons::insert(db, head);
+        oplog::append(db, actor,
+                      {kinds::kCreateHousehold, h.number, head.idNumber,
+                       joined({household(h), QStringLiteral("户主：") + person(head)})});
+        return KeyTaken::None;
+    });
 }
 
-void addPerson(Connection& db, const Actor& actor, const PersonRecord& p, bool movedIn) {
-    Transaction transaction(db);
-    persons::insert(db, p);
-    oplog::append(db, actor,
-                  {movedIn ? kinds::kMoveInPerson : kinds::kAddPerson, p.idNumber, p.householdNumber, person(p)});
-    transaction.commit();
+KeyTaken addPerson(Connection& db, const Actor& actor, const PersonRecord& p, bool movedIn) {
+    return inOneTransaction(db, [&] {
+        if (persons::idExists(db, p.idNumber)) {
+            return KeyTaken::IdNumber;
+        }
+        persons::insert(db, p);
+        oplog::append(db, actor,
+                      {movedIn ? kinds::kMoveInPerson : kinds::kAddPerson, p.idNumber, p.householdNumber, person(p)});
+        return KeyTaken::None;
+    });
 }
 
 void correctHousehold(Connection& db, const Actor& actor, const HouseholdRecord& shown, const QString& category,
                       const QString& address) {
-    Transaction transaction(db);
-    const HouseholdRecord before = households::find(db, shown.number).value_or(shown);
-    households::updateCategoryAndAddress(db, shown.number, shown.headName, category, address);
-    const QString changes = oplog::changes({QStringLiteral("户别"), QStringLiteral("住址")},
-                                           {before.category, before.address}, {category, address});
-    oplog::append(db, actor, {kinds::kModifyHousehold, shown.number, QString(), noChange(changes)});
-    transaction.commit();
+    writeTogether(db, [&] {
+        const HouseholdRecord before = households::find(db, shown.number).value_or(shown);
+        households::updateCategoryAndAddress(db, shown.number, shown.headName, category, address);
+        const QString changes = oplog::changes({QStringLiteral("户别"), QStringLiteral("住址")},
+                                               {before.category, before.address}, {category, address});
+        oplog::append(db, actor, {kinds::kModifyHousehold, shown.number, QString(), noChange(changes)});
+    });
 }
 
-void correctPerson(Connection& db, const Actor& actor, const PersonRecord& shown, const PersonCorrection& c) {
-    Transaction transaction(db);
-    const PersonRecord before = persons::find(db, shown.idNumber).value_or(shown);
-    persons::correct(db, shown.name, shown.householdNumber, shown.idNumber, c);
-    const QString changes = oplog::changes(
-        {QStringLiteral("姓名"), QStringLiteral("身份证号"), QStringLiteral("文化程度"), QStringLiteral("婚姻状况"),
-         QStringLiteral("职业"), QStringLiteral("工作单位")},
-        {before.name, before.idNumber, before.education, before.maritalStatus, before.occupation, before.employer},
-        {c.name, c.idNumber, c.education, c.maritalStatus, c.occupation, c.employer});
-    // The number the person had before, so that the history follows a corrected number.
-    oplog::append(db, actor, {kinds::kModifyPerson, c.idNumber, shown.idNumber, noChange(changes)});
-    transaction.commit();
+KeyTaken correctPerson(Connection& db, const Actor& actor, const PersonRecord& shown, const PersonCorrection& c) {
+    return inOneTransaction(db, [&] {
+        if (c.name != shown.name && persons::nameExistsInHousehold(db, shown.householdNumber, c.name)) {
+            return KeyTaken::NameInHousehold;
+        }
+        if (c.idNumber != shown.idNumber && persons::idExists(db, c.idNumber)) {
+            return KeyTaken::IdNumber;
+        }
+        const PersonRecord before = persons::find(db, shown.idNumber).value_or(shown);
+        persons::correct(db, shown.name, shown.householdNumber, shown.idNumber, c);
+        const QString changes = oplog::changes(
+            {QStringLiteral("姓名"), QStringLiteral("身份证号"), QStringLiteral("文化程度"), QStringLiteral("婚姻状况"),
+             QStringLiteral("职业"), QStringLiteral("工作单位")},
+            {before.name, before.idNumber, before.education, before.maritalStatus, before.occupation, before.employer},
+            {c.name, c.idNumber, c.education, c.maritalStatus, c.occupation, c.employer});
+        // The number the person had before, so that the history follows a corrected number.
+        oplog::append(db, actor, {kinds::kModifyPerson, c.idNumber, shown.idNumber, noChange(changes)});
+        return KeyTaken::None;
+    });
 }
 
 void movePersonOut(Connection& db, const Actor& actor, const MovedOutPerson& row) {
-    Transaction transaction(db);
-    movedOutPersons::insert(db, row);
-    persons::markMovedOut(db, row.idNumber);
-    oplog::append(db, actor, {kinds::kMovePersonOut, row.idNumber, row.householdNumber, movedOutPerson(row)});
-    transaction.commit();
+    writeTogether(db, [&] {
+        movedOutPersons::insert(db, row);
+        persons::markMovedOut(db, row.idNumber);
+        oplog::append(db, actor, {kinds::kMovePersonOut, row.idNumber, row.householdNumber, movedOutPerson(row)});
+    });
 }
 
 void cancelPerson(Connection& db, const Actor& actor, const QString& idNumber) {
-    Transaction transaction(db);
-    const std::optional<PersonRecord> removed = persons::find(db, idNumber);
-    const std::optional<MovedOutPerson> movedOut = movedOutPersons::find(db, idNumber);
-    persons::remove(db, idNumber);
-    movedOutPersons::remove(db, idNumber);
-    oplog::append(db, actor,
-                  {kinds::kCancelPerson, idNumber, removed ? removed->householdNumber : QString(),
-                   joined({removed ? person(*removed) : QString(),
-                           movedOut ? QStringLiteral("迁出记录：") + movedOutPerson(*movedOut) : QString()})});
-    transaction.commit();
+    writeTogether(db, [&] {
+        const std::optional<PersonRecord> removed = persons::find(db, idNumber);
+        const std::optional<MovedOutPerson> movedOut = movedOutPersons::find(db, idNumber);
+        persons::remove(db, idNumber);
+        movedOutPersons::remove(db, idNumber);
+        oplog::append(db, actor,
+                      {kinds::kCancelPerson, idNumber, removed ? removed->householdNumber : QString(),
+                       joined({removed ? person(*removed) : QString(),
+                               movedOut ? QStringLiteral("迁出记录：") + movedOutPerson(*movedOut) : QString()})});
+    });
 }
 
 void moveHouseholdOut(Connection& db, const Actor& actor, const MovedOutHousehold& row) {
-    Transaction transaction(db);
-    const QList<PersonRecord> members = persons::ofHousehold(db, row.householdNumber);
-    persons::removeHousehold(db, row.householdNumber);
-    movedOutHouseholds::insert(db, row);
-    households::markMovedOut(db, row.householdNumber);
-    oplog::append(db, actor,
-                  {kinds::kMoveHouseholdOut, row.householdNumber, QString(),
-                   joined({movedOutHousehold(row), removedPersons(QStringLiteral("删除人口"), members)})});
-    transaction.commit();
+    writeTogether(db, [&] {
+        const QList<PersonRecord> members = persons::ofHousehold(db, row.householdNumber);
+        persons::removeHousehold(db, row.householdNumber);
+        movedOutHouseholds::insert(db, row);
+        households::markMovedOut(db, row.householdNumber);
+        oplog::append(db, actor,
+                      {kinds::kMoveHouseholdOut, row.householdNumber, QString(),
+                       joined({movedOutHousehold(row), removedPersons(QStringLiteral("删除人口"), members)})});
+    });
 }
 
 void cancelHousehold(Connection& db, const Actor& actor, const QString& householdNumber) {
-    Transaction transaction(db);
-    const std::optional<HouseholdRecord> removed = households::find(db, householdNumber);
-    const QList<PersonRecord> members = persons::ofHousehold(db, householdNumber);
-    const QList<MovedOutPerson> movedOutMembers = movedOutPersons::ofHousehold(db, householdNumber);
-    const std::optional<MovedOutHousehold> movedOut = movedOutHouseholds::find(db, householdNumber);
-    persons::removeHousehold(db, householdNumber);
-    movedOutPersons::removeHousehold(db, householdNumber);
-    households::remove(db, householdNumber);
-    movedOutHouseholds::remove(db, householdNumber);
-    oplog::append(db, actor,
-                  {kinds::kCancelHousehold, householdNumber, QString(),
-                   joined({removed ? household(*removed) : QString(),
-                           movedOut ? QStringLiteral("迁出记录：") + movedOutHousehold(*movedOut) : QString(),
-                           removedPersons(QStringLiteral("删除人口"), members),
-                           removedPersons(QStringLiteral("删除人迁出记录"), movedOutMembers)})});
-    transaction.commit();
+    writeTogether(db, [&] {
+        const std::optional<HouseholdRecord> removed = households::find(db, householdNumber);
+        const QList<PersonRecord> members = persons::ofHousehold(db, householdNumber);
+        const QList<MovedOutPerson> movedOutMembers = movedOutPersons::ofHousehold(db, householdNumber);
+        const std::optional<MovedOutHousehold> movedOut = movedOutHouseholds::find(db, householdNumber);
+        persons::removeHousehold(db, householdNumber);
+        movedOutPersons::removeHousehold(db, householdNumber);
+        households::remove(db, householdNumber);
+        movedOutHouseholds::remove(db, householdNumber);
+        oplog::append(db, actor,
+                      {kinds::kCancelHousehold, householdNumber, QString(),
+                       joined({removed ? household(*removed) : QString(),
+                               movedOut ? QStringLiteral("迁出记录：") + movedOutHousehold(*movedOut) : QString(),
+                               removedPersons(QStringLiteral("删除人口"), members),
+                               removedPersons(QStringLiteral("删除人迁出记录"), movedOutMembers)})});
+    });
 }
 
 void clearUsers(Connection& db, const Actor& actor, const QString& adminPasswordHash) {
-    Transaction transaction(db);
-    const int removed = recreateAdmin(db, adminPasswordHash);
-    oplog::append(db, actor, {kinds::kClearUsers, QString(), QString(), recreatedAdmin(removed)});
-    transaction.commit();
+    writeTogether(db, [&] {
+        const int removed = recreateAdmin(db, adminPasswordHash);
+        oplog::append(db, actor, {kinds::kClearUsers, QString(), QString(), recreatedAdmin(removed)});
+    });
 }
 
 void clearRegister(Connection& db, const Actor& actor) {
-    Transaction transaction(db);
-    const QString removed = removeRegisterRows(db);
-    oplog::append(db, actor, {kinds::kClearRegister, QString(), QString(), removed});
-    transaction.commit();
+    writeTogether(db, [&] {
+        const QString removed = removeRegisterRows(db);
+        oplog::append(db, actor, {kinds::kClearRegister, QString(), QString(), removed});
+    });
 }
 
 void clearAll(Connection& db, const Actor& actor, const QString& adminPasswordHash) {
-    Transaction transaction(db);
-    const int users = recreateAdmin(db, adminPasswordHash);
-    const QString removed = removeRegisterRows(db);
-    oplog::append(db, actor, {kinds::kClearAll, QString(), QString(), joined({recreatedAdmin(users), removed})});
-    transaction.commit();
+    writeTogether(db, [&] {
+        const int users = recreateAdmin(db, adminPasswordHash);
+        const QString removed = removeRegisterRows(db);
+        oplog::append(db, actor, {kinds::kClearAll, QString(), QString(), joined({recreatedAdmin(users), removed})});
+    });
 }
 
 bool addUser(Connection& db, const Actor& actor, const QString& name, const QString& password) {
-    Transaction transaction(db);
-    if (users::nameExists(db, name)) {
-        return false;
-    }
-    users::insert(db, name, password);
-    oplog::append(db, actor, {kinds::kAddUser, name, QString(), QString()});
-    transaction.commit();
-    return true;
+    // Hashed before the transaction: Argon2id is slow on purpose and must not hold the write.
+    const QString hash = hashPassword(password);
+    return inOneTransaction(db, [&] {
+               if (users::nameExists(db, name)) {
+                   return KeyTaken::UserName;
+               }
+               users::insertWithHash(db, name, hash);
+               oplog::append(db, actor, {kinds::kAddUser, name, QString(), QString()});
+               return KeyTaken::None;
+           }) == KeyTaken::None;
 }
 
 void changePassword(Connection& db, const Actor& actor, const QString& name, const QString& newPassword) {
-    Transaction transaction(db);
-    users::updatePassword(db, name, newPassword);
-    oplog::append(db, actor, {kinds::kChangePassword, name, QString(), QString()});
-    transaction.commit();
+    writeTogether(db, [&] {
+        users::updatePassword(db, name, newPassword);
+        oplog::append(db, actor, {kinds::kChangePassword, name, QString(), QString()});
+    });
 }
 
 bool removeUser(Connection& db, const Actor& actor, const QString& name, const QString& password) {
-    Transaction transaction(db);
-    if (!users::removeVerified(db, name, password)) {
-        return false;
-    }
-    oplog::append(db, actor, {kinds::kDeleteUser, name, QString(), QString()});
-    transaction.commit();
-    return true;
+    bool removed = false;
+    writeTogether(db, [&] {
+        removed = users::removeVerified(db, name, password);
+        if (removed) {
+            oplog::append(db, actor, {kinds::kDeleteUser, name, QString(), QString()});
+        }
+    });
+    return removed;
 }
 
 }  // namespace huji::store::operations

@@ -13,14 +13,19 @@ namespace huji::store::operations {
 
 using oplog::Actor;
 
-void createHousehold(Connection& db, const Actor& actor, const HouseholdRecord& household, const PersonRecord& head);
+// Which guarded key was already taken, checked in the write's own transaction so that a key another
+// workstation has just taken is refused as the check refuses it; None when the operation wrote.
+enum class KeyTaken { None, HouseholdNumber, IdNumber, NameInHousehold, UserName };
+
+KeyTaken createHousehold(Connection& db, const Actor& actor, const HouseholdRecord& household,
+                         const PersonRecord& head);
 // A person added to a household, or moved in from elsewhere.
-void addPerson(Connection& db, const Actor& actor, const PersonRecord& person, bool movedIn);
+KeyTaken addPerson(Connection& db, const Actor& actor, const PersonRecord& person, bool movedIn);
 // The household's category and address, for the row of its number and head's name.
 void correctHousehold(Connection& db, const Actor& actor, const HouseholdRecord& shown, const QString& category,
                       const QString& address);
-// The six correctable columns of the person's row as shown.
-void correctPerson(Connection& db, const Actor& actor, const PersonRecord& shown, const PersonCorrection& correction);
+// The six correctable columns of the person's row as shown; a changed name or number must be free.
+KeyTaken correctPerson(Connection& db, const Actor& actor, const PersonRecord& shown, const PersonCorrection& correction);
 void movePersonOut(Connection& db, const Actor& actor, const MovedOutPerson& row);
 void cancelPerson(Connection& db, const Actor& actor, const QString& idNumber);
 void moveHouseholdOut(Connection& db, const Actor& actor, const MovedOutHousehold& row);

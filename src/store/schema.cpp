@@ -1,6 +1,8 @@
 #include "store/schema.h"
 
 #include <QSqlQuery>
+#include <iterator>
+#include <vector>
 
 #include "store/backend.h"
 #include "store/connection.h"
@@ -34,7 +36,31 @@ QString createTableStatement(const Backend& backend, RegisterTable table) {
         const QString type = holdsWholeNumbers(table, column) ? QStringLiteral("BIGINT") : backend.textColumnType();
         columns << column + QLatin1Char(' ') + type;
     }
+    if (!backend.rowKeyColumn().isEmpty()) {
+        columns << backend.rowKeyColumn();
+    }
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(tableName(table), columns.join(QStringLiteral(", ")));
+}
+
+// The keys the checks before each write keep unique, kept as such by an engine that keeps unique
+// indexes (each case-blind, as the columns compare); the log's numbers too, so that two workstations
+// never continue its chain from the same row.
+const QStringList& uniqueKeyStatements() {
+    static const QStringList statements = {
+        QStringLiteral("CREATE UNIQUE INDEX 户口表_户号_唯一 ON 户口表 (户号)"),
+        QStringLiteral("CREATE UNIQUE INDEX 人口表_身份证号_唯一 ON 人口表 (身份证号)"),
+        QStringLiteral("CREATE UNIQUE INDEX 用户表_用户名_唯一 ON 用户表 (用户名)"),
+        QStringLiteral("CREATE UNIQUE INDEX 操作日志_序号_唯一 ON 操作日志 (序号)"),
+    };
+    return statements;
+}
+
+// A table with what its backend adds to each (on a server, the change stamp's trigger).
+void createTable(Connection& db, RegisterTable table) {
+    db.run(createTableStatement(db.backend(), table));
+    for (const QString& statement : db.backend().tableSupport(tableName(table))) {
+        db.run(statement);
+    }
 }
 
 const QStringList& indexStatements() {
@@ -73,20 +99,33 @@ QStringList allIndexStatements() {
 // The name an index statement gives its index.
 QString indexNameOf(const QString& statement) {
     QStringList words = statement.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    words.removeAll(QStringLiteral("UNIQUE"));
     words.removeAll(QStringLiteral("IF"));
     words.removeAll(QStringLiteral("NOT"));
     words.removeAll(QStringLiteral("EXISTS"));
     return words.value(2);
 }
 
-void writeTables(Connection& db, const QString& adminPasswordHash) {
-    Transaction transaction(db);
+void createTables(Connection& db) {
+    for (const QString& statement : db.backend().registerPrelude()) {
+        db.run(statement);
+    }
     for (RegisterTable table : kAllTables) {
-        db.run(createTableStatement(db.backend(), table));
+        createTable(db, table);
     }
     for (const QString& statement : allIndexStatements()) {
         db.run(statement);
     }
+    if (db.backend().keepsUniqueIndexes()) {
+        for (const QString& statement : uniqueKeyStatements()) {
+            db.run(statement);
+        }
+    }
+}
+
+void writeTables(Connection& db, const QString& adminPasswordHash) {
+    Transaction transaction(db);
+    createTables(db);
     users::insertWithHash(db, QStringLiteral("admin"), adminPasswordHash);
     transaction.commit();
 }
@@ -113,8 +152,10 @@ void refuseForeignObjects(Connection& db) {
     const QList<SchemaObject> ours = programObjects();
     for (const SchemaObject& found : db.backend().schemaObjects(db)) {
         if (!ours.contains(found)) {
-            throw StoreError(QStringLiteral("文件 %1 中有本系统没有建立的%2“%3”，程序不使用这个文件，也没有改动它")
-                                 .arg(db.location(), kindInWords(found.kind), found.name),
+            const QString where = db.backend().isServer() ? db.backend().describe(db.location())
+                                                          : QStringLiteral("文件 %1").arg(db.location());
+            throw StoreError(QStringLiteral("%1 中有本系统没有建立的%2“%3”，程序不使用这个文件，也没有改动它")
+                                 .arg(where, kindInWords(found.kind), found.name),
                              StoreError::Kind::Refused);
         }
     }
@@ -155,6 +196,11 @@ bool holdsTables(Connection& db) {
 }
 
 }  // namespace
+
+const std::vector<RegisterTable>& registerTables() {
+    static const std::vector<RegisterTable> tables(std::begin(kAllTables), std::end(kAllTables));
+    return tables;
+}
 
 QString tableName(RegisterTable table) {
     switch (table) {
@@ -209,27 +255,39 @@ QList<SchemaObject> programObjects() {
     for (RegisterTable table : kAllTables) {
         objects.append({SchemaObjectKind::Table, tableName(table)});
     }
-    for (const QString& statement : allIndexStatements()) {
+    for (const QString& statement : allIndexStatements() + uniqueKeyStatements()) {
         objects.append({SchemaObjectKind::Index, indexNameOf(statement)});
     }
     return objects;
 }
 
-void createRegister(const QString& path, const QString& adminPasswordHash) {
-    registerBackend().createRegister(path, [&](Connection& db) { writeTables(db, adminPasswordHash); });
+void createRegister(const QString& location, const QString& adminPasswordHash) {
+    createRegister(registerBackend(), location, adminPasswordHash);
 }
 
-void verifyRegister(const QString& path) {
-    registerBackend().inspectRegister(path, holdsTables);
+void createRegister(const Backend& backend, const QString& location, const QString& adminPasswordHash) {
+    backend.createRegister(location, [&](Connection& db) { writeTables(db, adminPasswordHash); });
 }
 
-bool addOperatorLog(const QString& path) {
-    Connection db(path);
+void createEmptyTables(Connection& db) {
+    createTables(db);
+}
+
+void verifyRegister(const QString& location) {
+    verifyRegister(registerBackend(), location);
+}
+
+void verifyRegister(const Backend& backend, const QString& location) {
+    backend.inspectRegister(location, holdsTables);
+}
+
+bool addOperatorLog(const QString& location) {
+    Connection db(location);
     if (!columnsFound(db, RegisterTable::OperatorLog).isEmpty()) {
         return false;
     }
     Transaction transaction(db);
-    db.run(createTableStatement(db.backend(), RegisterTable::OperatorLog));
+    createTable(db, RegisterTable::OperatorLog);
     for (const QString& statement : logIndexStatements()) {
         db.run(statement);
     }

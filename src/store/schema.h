@@ -3,12 +3,18 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "store/backend.h"
 
 namespace huji::store {
 
+class Connection;
+
 enum class RegisterTable { Households, Persons, Users, MovedOutHouseholds, MovedOutPersons, OperatorLog };
+
+// Every table a new register has, in the order they are made and copied.
+const std::vector<RegisterTable>& registerTables();
 
 // The table's Chinese name and its columns in their documented order.
 QString tableName(RegisterTable table);
@@ -20,18 +26,22 @@ QList<SchemaObject> programObjects();
 
 // Writes a fresh register with the five tables, the operator log, their indexes and the "admin" account whose
 // password hash is given, through the register's backend. The register appears at its location
-// complete or not at all. Throws StoreError.
-void createRegister(const QString& path, const QString& adminPasswordHash);
+// complete or not at all. Throws StoreError. The backend given, or the register's.
+void createRegister(const QString& location, const QString& adminPasswordHash);
+void createRegister(const Backend& backend, const QString& location, const QString& adminPasswordHash);
+// The tables and indexes alone, on a connection inside its caller's transaction. Throws StoreError.
+void createEmptyTables(Connection& db);
 
 // Throws StoreError when the register cannot be read or is not one of this program (another
 // format, a damaged file, a database without the five tables, or one holding objects this program
 // did not make: StoreError::Kind::Refused), or, Kind::Busy, when another program holds it. Writes
 // nothing of its own; the journal of a change of its own that was cut short is rolled back. A register made before the
 // operator log was kept passes as well.
-void verifyRegister(const QString& path);
+void verifyRegister(const QString& location);
+void verifyRegister(const Backend& backend, const QString& location);
 
 // Adds the operator log, with its indexes, to a register made before it was kept, and changes
 // nothing else; false when the register has it already. Throws StoreError.
-bool addOperatorLog(const QString& path);
+bool addOperatorLog(const QString& location);
 
 }  // namespace huji::store

@@ -10,6 +10,16 @@ namespace huji::store {
 namespace {
 const QString kKey = QStringLiteral("InitialAdminPassword/hash");
 const QString kIdNumberCheckKey = QStringLiteral("IdNumberCheck/enabled");
+const QString kRegisterGroup = QStringLiteral("register");
+const QString kSqlite = QStringLiteral("sqlite");
+const QString kPostgresql = QStringLiteral("postgresql");
+
+void syncOrThrow(QSettings& settings) {
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        throw StoreError(QStringLiteral("无法保存设置文件：%1").arg(settingsPath()));
+    }
+}
 }  // namespace
 
 std::optional<QString> initialAdminPasswordHash() {
@@ -24,10 +34,51 @@ std::optional<QString> initialAdminPasswordHash() {
 void setInitialAdminPasswordHash(const QString& hash) {
     QSettings settings(settingsPath(), QSettings::IniFormat);
     settings.setValue(kKey, hash);
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        throw StoreError(QStringLiteral("无法保存设置文件：%1").arg(settingsPath()));
+    syncOrThrow(settings);
+}
+
+RegisterSettings registerSettings() {
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.beginGroup(kRegisterGroup);
+    RegisterSettings result;
+    const QString backend = settings.value(QStringLiteral("backend"), kSqlite).toString().trimmed().toLower();
+    if (backend == kPostgresql) {
+        result.engine = RegisterSettings::Engine::Postgresql;
+    } else if (backend != kSqlite && !backend.isEmpty()) {
+        throw StoreError(
+            QStringLiteral("设置文件 %1 中的 [register] backend=%2 无法识别，只能是 sqlite 或 postgresql")
+                .arg(settingsPath(), backend));
     }
+    result.host = settings.value(QStringLiteral("host")).toString().trimmed();
+    result.port = settings.value(QStringLiteral("port")).toString().trimmed();
+    result.dbname = settings.value(QStringLiteral("dbname")).toString().trimmed();
+    result.user = settings.value(QStringLiteral("user")).toString().trimmed();
+    result.sslmode = settings.value(QStringLiteral("sslmode")).toString().trimmed();
+    bool number = false;
+    const int timeout = settings.value(QStringLiteral("statement_timeout")).toInt(&number);
+    if (number && timeout >= 0) {
+        result.statementTimeoutMs = timeout;
+    }
+    return result;
+}
+
+void setRegisterSettings(const RegisterSettings& r) {
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.beginGroup(kRegisterGroup);
+    settings.setValue(QStringLiteral("backend"),
+                      r.engine == RegisterSettings::Engine::Postgresql ? kPostgresql : kSqlite);
+    const std::pair<const char*, QString> values[] = {
+        {"host", r.host}, {"port", r.port}, {"dbname", r.dbname}, {"user", r.user}, {"sslmode", r.sslmode}};
+    for (const auto& [key, value] : values) {
+        if (value.isEmpty()) {
+            settings.remove(QLatin1String(key));
+        } else {
+            settings.setValue(QLatin1String(key), value);
+        }
+    }
+    settings.setValue(QStringLiteral("statement_timeout"), r.statementTimeoutMs);
+    settings.endGroup();
+    syncOrThrow(settings);
 }
 
 bool idNumberCheckEnabled() {

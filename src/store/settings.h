@@ -13,5 +13,25 @@ void setInitialAdminPasswordHash(const QString& hash);
 // Whether a person's identity card number is checked against the national standard before it is
 // saved: data/huji.ini, [IdNumberCheck] enabled=false turns the warning off. On unless set.
 bool idNumberCheckEnabled();
+// Where the register is kept: the [register] group of data/huji.ini. Without the group the register
+// is the SQLite file beside the program. For a PostgreSQL server the connection settings are
+// libpq's own; empty ones are left to libpq (its PG* environment variables and service file), and
+// a password is never kept here: libpq takes it from PGPASSWORD or ~/.pgpass.
+struct RegisterSettings {
+    enum class Engine { Sqlite, Postgresql };
+    Engine engine = Engine::Sqlite;
+    QString host;
+    QString port;
+    QString dbname;
+    QString user;
+    QString sslmode;
+    // How long one statement may run on the server before it is given up, in milliseconds.
+    int statementTimeoutMs = 30000;
+};
+
+// Throws StoreError when the backend named there is not one this program knows.
+RegisterSettings registerSettings();
+// Throws StoreError when the settings cannot be written.
+void setRegisterSettings(const RegisterSettings& settings);
 
 }  // namespace huji::store

@@ -215,6 +215,8 @@ QList<SchemaObject> SqliteBackend::schemaObjects(Connection& db) const {
         }
     }
     return objects;
+bool SqliteBackend::registerMissing(const QString& location) const {
+    return !QFileInfo::exists(location);
 }
 
 void SqliteBackend::createRegister(const QString& location, const std::function<void(Connection&)>& fill) const {

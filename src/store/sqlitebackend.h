@@ -20,6 +20,7 @@ class SqliteBackend : public Backend {
     QString columnNamesStatement() const override;
     QList<SchemaObject> schemaObjects(Connection& db) const override;
 
+    bool registerMissing(const QString& location) const override;
     void createRegister(const QString& location, const std::function<void(Connection&)>& fill) const override;
     void inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const override;
     std::optional<RegisterStamp> changeStamp(const QString& location) const override;

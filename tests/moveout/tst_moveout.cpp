@@ -371,7 +371,7 @@ class MoveOutTest : public QObject {
         QVERIFY(check != nullptr);
         QVERIFY(typeParts(check, typed));
         const QString status = statusText();
-        QVERIFY(QFile::remove(store::registerPath()));
+        fixture->loseRegister();
         QVERIFY(click(check, QStringLiteral("Command2")));
         QCOMPARE(fixture->messages().size(), 1);
         QCOMPARE(fixture->lastMessage().title, kWarning);

@@ -283,7 +283,7 @@ class ListsTest : public QObject {
     }
 
     void aListOfAnUnreadableRegisterSaysSoAndStillCloses() {
-        QVERIFY(QFile::remove(store::registerPath()));
+        fixture->loseRegister();
         QWidget* list = openList(QStringLiteral("frmhlist"));
         QVERIFY(list != nullptr);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
@@ -302,7 +302,7 @@ class ListsTest : public QObject {
         QVERIFY(list != nullptr);
         list->window()->grab();
         QVERIFY(fixture->messages().isEmpty());
-        QVERIFY(QFile::remove(store::registerPath()));
+        fixture->loseRegister();
         grid(list)->scrollToBottom();
         grid(list)->viewport()->grab();
         // Not in the middle of the grid's painting.

@@ -274,7 +274,7 @@ class PrintingTest : public QObject {
     }
 
     void anUnreadableRegisterIsReportedBeforeAnyCheck() {
-        QVERIFY(QFile::remove(store::registerPath()));
+        fixture->loseRegister();
         QVERIFY(askForHousehold(QString(), QString()));
         QCOMPARE(fixture->messages().size(), 1);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));

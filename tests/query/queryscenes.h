@@ -101,11 +101,6 @@ inline QMap<QString, QString> onlyRow(const RegisterFixture& fixture, store::Reg
     return rows.size() == 1 ? rows[0] : QMap<QString, QString>{};
 }
 
-// Makes every following open of the register fail, as a lost or locked file would.
-inline void loseRegister() {
-    QVERIFY(QFile::remove(store::registerPath()));
-}
-
 // The menus are usable again, with the given status text.
 inline void expectMenusUnlocked(const QString& status) {
     // The scenes log "admin" in, who has every menu.

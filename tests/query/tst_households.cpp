@@ -305,7 +305,7 @@ class HouseholdTest : public QObject {
         QWidget* w = openVerification();
         QVERIFY(type(w, QStringLiteral("Text1"), QStringLiteral("ab")));
         QVERIFY(type(w, QStringLiteral("Text2"), QStringLiteral("1")));
-        loseRegister();
+        fixture->loseRegister();
         QVERIFY(click(w, QStringLiteral("Command2")));
         expectFailureReported(*fixture);
         QVERIFY(screen(QStringLiteral("frmhomexg")) == nullptr);

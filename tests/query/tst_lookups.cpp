@@ -324,7 +324,7 @@ class LookupTest : public QObject {
         if (box == QLatin1String("Text1")) {
             QVERIFY(type(w, QStringLiteral("Text2"), QStringLiteral("1")));
         }
-        loseRegister();
+        fixture->loseRegister();
         QVERIFY(click(w, QStringLiteral("Command2")));
         expectFailureReported(*fixture);
         QCOMPARE(text(w, box), QStringLiteral("ab"));

@@ -480,7 +480,7 @@ class PersonTest : public QObject {
     void lostRegisterDuringADuplicateCheckIsReported() {
         QWidget* w = openPersonRecord(kMemberId);
         QVERIFY(type(w, QStringLiteral("Text9"), QStringLiteral("王明")));
-        loseRegister();
+        fixture->loseRegister();
         QVERIFY(click(w, QStringLiteral("Command2")));
         expectFailureReported(*fixture);
         QVERIFY(screen(QStringLiteral("frmpeoplexg")) != nullptr);

@@ -1251,7 +1251,7 @@ class RegistrationTest : public QObject {
         QVERIFY(w);
         const QString typed = text(w, box);
         fixture->clearMessages();
-        QVERIFY(QFile::remove(store::registerPath()));
+        fixture->loseRegister();
         QVERIFY(click(w, button));
         QCOMPARE(fixture->messages().size(), 1);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));

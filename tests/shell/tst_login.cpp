@@ -108,7 +108,7 @@ class LoginTest : public QObject {
     }
 
     void registerThatCannotBeReadRefusesTheLogin() {
-        QVERIFY(QFile::remove(store::registerPath()));
+        fixture->loseRegister();
         attempt(QStringLiteral("admin"), kAdminPassword);
         QCOMPARE(fixture->messages().size(), 1);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));

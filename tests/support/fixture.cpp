@@ -13,9 +13,12 @@
 #include "store/dataenvironment.h"
 #include "store/households.h"
 #include "store/movedout.h"
+#include "store/backend.h"
+#include "store/errors.h"
 #include "store/passwords.h"
 #include "store/paths.h"
 #include "store/persons.h"
+#include "store/pgbackend.h"
 #include "store/settings.h"
 #include "store/users.h"
 #include "support/operator.h"
@@ -39,11 +42,34 @@ const QString& adminHash() {
     return hash;
 }
 
+// A database of its own on the test server, named for the test program and the fixture.
+QString freshDatabaseName() {
+    static int made = 0;
+    return QStringLiteral("huji_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+}
+
 }  // namespace
+
+bool RegisterFixture::onServer() {
+    const QString backend = qEnvironmentVariable("HUJI_TEST_BACKEND", QStringLiteral("sqlite"));
+    if (backend != QLatin1String("sqlite") && backend != QLatin1String("postgresql")) {
+        qFatal("HUJI_TEST_BACKEND must be sqlite or postgresql");
+    }
+    return backend == QLatin1String("postgresql");
+}
 
 RegisterFixture::RegisterFixture() : now_(QDate(2026, 12, 22), QTime(9, 5, 7)) {
     store::setProgramDirectory(directory_.path());
-    store::createRegister(store::registerPath(), adminHash());
+    if (onServer()) {
+        // The server comes from PGHOST, PGPORT and PGUSER, as scripts/with-postgresql sets them.
+        database_ = freshDatabaseName();
+        store::RegisterSettings settings;
+        settings.engine = store::RegisterSettings::Engine::Postgresql;
+        settings.dbname = database_;
+        store::setRegisterSettings(settings);
+        store::PgBackend::createDatabase(store::registerLocation(), database_);
+    }
+    store::createRegister(store::registerLocation(), adminHash());
     store::setInitialAdminPasswordHash(adminHash());
     session() = Session{};
 
@@ -105,7 +131,30 @@ RegisterFixture::~RegisterFixture() {
     settle();
     resetSeams();
     session() = Session{};
+    if (!database_.isEmpty()) {
+        try {
+            store::PgBackend::dropDatabase(serverLocation(), database_);
+        } catch (const store::StoreError& error) {
+            qWarning("%s", qPrintable(error.message()));
+        }
+    }
     store::setProgramDirectory(QString());
+}
+
+QString RegisterFixture::serverLocation() const {
+    store::RegisterSettings settings;
+    settings.dbname = database_;
+    return store::PgBackend::locationOf(settings);
+}
+
+void RegisterFixture::loseRegister() {
+    if (!onServer()) {
+        QVERIFY(QFile::remove(store::registerPath()));
+        return;
+    }
+    store::RegisterSettings settings = store::registerSettings();
+    settings.dbname = database_ + QStringLiteral("_lost");
+    store::setRegisterSettings(settings);
 }
 
 mainfrm* RegisterFixture::login(const QString& userName) {
@@ -165,8 +214,19 @@ QList<QStringList> RegisterFixture::rows(store::RegisterTable table) const {
 }
 
 QByteArray RegisterFixture::registerBytes() const {
-    QFile file(store::registerPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!onServer()) {
+        QFile file(store::registerPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A server's register has no bytes of its own to compare: its rows stand for them.
+    QByteArray contents;
+    for (store::RegisterTable table : store::registerTables()) {
+        contents += store::tableName(table).toUtf8() + '\n';
+        for (const QStringList& row : rows(table)) {
+            contents += row.join(QChar(0x1f)).toUtf8() + '\n';
+        }
+    }
+    return contents;
 }
 
 store::oplog::Actor actor(const QString& user) {

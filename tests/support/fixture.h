@@ -53,6 +53,15 @@ class RegisterFixture {
     RegisterFixture& operator=(const RegisterFixture&) = delete;
 
     QString programDirectory() const { return directory_.path(); }
+    // True when the tests run on a PostgreSQL server (HUJI_TEST_BACKEND=postgresql) rather than the
+    // SQLite file: each fixture then has a database of its own there, dropped afterwards.
+    static bool onServer();
+    // The fixture's own database on the server (empty on SQLite).
+    const QString& database() const { return database_; }
+    // The fixture's server with the database given (libpq's defaults for the rest).
+    QString serverLocation() const;
+    // Makes every following open of the register fail, as a lost file or a database gone would.
+    void loseRegister();
 
     // Logs the user in as the login dialog would after its checks, and shows the main window.
     mainfrm* login(const QString& userName = QStringLiteral("admin"));
@@ -99,11 +108,12 @@ class RegisterFixture {
     void seedUser(const QString& name, const QString& password);
     // Every row of a table, every column as text in the table's order.
     QList<QStringList> rows(store::RegisterTable table) const;
-    // The register file's bytes, to show that something left it untouched.
+    // The register file's bytes (on a server, its rows), to show that something left it untouched.
     QByteArray registerBytes() const;
 
   private:
     QTemporaryDir directory_;
+    QString database_;
     QList<ShownMessage> messages_;
     QList<AskedQuestion> questions_;
     std::deque<std::function<bool()>> questionAnswers_;

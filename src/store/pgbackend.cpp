@@ -1,0 +1,331 @@
+#include "store/pgbackend.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "store/connection.h"
+#include "store/errors.h"
+#include "store/schema.h"
+
+namespace huji::store {
+
+namespace {
+
+constexpr int kConnectTimeoutSeconds = 5;
+const QString kChangeSequence = QStringLiteral("户籍变更号");
+const QString kTimeoutKey = QStringLiteral("statement_timeout");
+
+// A location is "key=value" pairs joined by ";", the keys those of libpq.
+using LocationParts = QMap<QString, QString>;
+
+LocationParts partsOf(const QString& location) {
+    LocationParts parts;
+    for (const QString& pair : location.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        if (equals > 0) {
+            parts.insert(pair.left(equals), pair.mid(equals + 1));
+        }
+    }
+    return parts;
+}
+
+QString locationFrom(const LocationParts& parts) {
+    QStringList pairs;
+    for (auto part = parts.begin(); part != parts.end(); ++part) {
+        if (!part.value().isEmpty()) {
+            pairs << part.key() + QLatin1Char('=') + part.value();
+        }
+    }
+    return pairs.join(QLatin1Char(';'));
+}
+
+// How the operator knows which register is meant; libpq's defaults where the settings leave it open.
+QString describe(const QString& location) {
+    const LocationParts parts = partsOf(location);
+    const QString host = parts.value(QStringLiteral("host"), qEnvironmentVariable("PGHOST", QStringLiteral("localhost")));
+    const QString dbname = parts.value(QStringLiteral("dbname"), qEnvironmentVariable("PGDATABASE"));
+    return QStringLiteral("服务器 %1 上的数据库 %2").arg(host, dbname);
+}
+
+QString serverText(const QSqlError& error) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) {
+        text = error.driverText().trimmed();
+    }
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+QStringList tablesIn(Connection& db) {
+    QSqlQuery tables = db.run(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() "
+                                             "ORDER BY tablename"));
+    QStringList names;
+    while (tables.next()) {
+        names << tables.value(0).toString();
+    }
+    return names;
+}
+
+QStringList foreignTables(const QStringList& tables) {
+    QStringList known;
+    for (RegisterTable table : registerTables()) {
+        known << tableName(table);
+    }
+    QStringList foreign;
+    for (const QString& table : tables) {
+        if (!known.contains(table)) {
+            foreign << table;
+        }
+    }
+    return foreign;
+}
+
+void requireDatabaseName(const QString& dbname) {
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9_]+$"));
+    if (!plain.match(dbname).hasMatch()) {
+        throw StoreError(QStringLiteral("数据库名 %1 只能由小写字母、数字和下划线组成").arg(dbname));
+    }
+}
+
+void runOnMaintenance(const QString& location, const QString& statement) {
+    static const PgBackend backend;
+    Connection db(backend, PgBackend::maintenanceLocation(location));
+    db.run(statement);
+}
+
+}  // namespace
+
+QString PgBackend::locationOf(const RegisterSettings& settings) {
+    return locationFrom({{QStringLiteral("host"), settings.host},
+                         {QStringLiteral("port"), settings.port},
+                         {QStringLiteral("dbname"), settings.dbname},
+                         {QStringLiteral("user"), settings.user},
+                         {QStringLiteral("sslmode"), settings.sslmode},
+                         {kTimeoutKey, QString::number(settings.statementTimeoutMs)}});
+}
+
+QString PgBackend::maintenanceLocation(const QString& location) {
+    return withDatabase(location, QStringLiteral("postgres"));
+}
+
+QString PgBackend::withDatabase(const QString& location, const QString& dbname) {
+    LocationParts parts = partsOf(location);
+    parts.insert(QStringLiteral("dbname"), dbname);
+    return locationFrom(parts);
+}
+
+void PgBackend::createDatabase(const QString& location, const QString& dbname) {
+    requireDatabaseName(dbname);
+    runOnMaintenance(location, QStringLiteral("CREATE DATABASE \"%1\"").arg(dbname));
+}
+
+void PgBackend::dropDatabase(const QString& location, const QString& dbname) {
+    requireDatabaseName(dbname);
+    runOnMaintenance(location, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(dbname));
+}
+
+QString PgBackend::driverName() const {
+    return QStringLiteral("QPSQL");
+}
+
+void PgBackend::configure(QSqlDatabase& db, const QString& location, bool readOnly) const {
+    const LocationParts parts = partsOf(location);
+    db.setHostName(parts.value(QStringLiteral("host")));
+    if (parts.contains(QStringLiteral("port"))) {
+        db.setPort(parts.value(QStringLiteral("port")).toInt());
+    }
+    db.setDatabaseName(parts.value(QStringLiteral("dbname")));
+    db.setUserName(parts.value(QStringLiteral("user")));
+    // No password here: libpq takes it from PGPASSWORD or ~/.pgpass.
+    QStringList serverOptions;
+    if (parts.contains(kTimeoutKey)) {
+        serverOptions << QStringLiteral("-c statement_timeout=%1").arg(parts.value(kTimeoutKey).toInt());
+    }
+    if (readOnly) {
+        serverOptions << QStringLiteral("-c default_transaction_read_only=on");
+    }
+    QStringList options = {QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds),
+                           QStringLiteral("application_name=huji")};
+    if (parts.contains(QStringLiteral("sslmode"))) {
+        options << QStringLiteral("sslmode=") + parts.value(QStringLiteral("sslmode"));
+    }
+    if (!serverOptions.isEmpty()) {
+        options << QStringLiteral("options='%1'").arg(serverOptions.join(QLatin1Char(' ')));
+    }
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+}
+
+QStringList PgBackend::sessionStatements() const {
+    return {QStringLiteral("SET client_min_messages = warning")};
+}
+
+QString PgBackend::beginWriteStatement() const {
+    // Read committed: the unique indexes catch what another workstation wrote since the checks.
+    return QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
+}
+
+QString PgBackend::rowKey() const {
+    return QStringLiteral("行号");
+}
+
+QString PgBackend::textColumnType() const {
+    return QStringLiteral("citext");
+}
+
+QString PgBackend::rowKeyColumn() const {
+    return QStringLiteral("行号 bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
+}
+
+QStringList PgBackend::registerPrelude() const {
+    return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
+            QStringLiteral("CREATE SEQUENCE %1").arg(kChangeSequence),
+            QStringLiteral("CREATE FUNCTION %1_加一() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$BEGIN PERFORM nextval('%1'); RETURN NULL; END$$")
+                .arg(kChangeSequence)};
+}
+
+QStringList PgBackend::tableSupport(const QString& table) const {
+    return {QStringLiteral("CREATE TRIGGER %1_变更 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
+                           "FOR EACH STATEMENT EXECUTE FUNCTION %2_加一()")
+                .arg(table, kChangeSequence)};
+}
+
+QString PgBackend::columnNamesStatement() const {
+    return QStringLiteral("SELECT column_name FROM information_schema.columns "
+                          "WHERE table_schema = current_schema() AND table_name = ?");
+}
+
+QList<SchemaObject> PgBackend::schemaObjects(Connection& db) const {
+    QSqlQuery rows = db.run(QStringLiteral(
+        "SELECT c.relkind::text, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'f', 'v', 'm', 'i') "
+        "UNION ALL SELECT 't', t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND NOT t.tgisinternal"));
+    // What this backend adds to each table of its own: the row key's index and the change stamp's trigger.
+    QStringList own;
+    for (RegisterTable table : registerTables()) {
+        own << tableName(table) + QStringLiteral("_pkey") << tableName(table) + QStringLiteral("_变更");
+    }
+    QList<SchemaObject> objects;
+    while (rows.next()) {
+        const QString kind = rows.value(0).toString();
+        const QString name = rows.value(1).toString();
+        if (own.contains(name)) {
+            continue;
+        }
+        const SchemaObjectKind found = kind == QLatin1String("i")   ? SchemaObjectKind::Index
+                                       : kind == QLatin1String("t") ? SchemaObjectKind::Trigger
+                                       : kind == QLatin1String("v") || kind == QLatin1String("m")
+                                           ? SchemaObjectKind::View
+                                           : SchemaObjectKind::Table;
+        objects.append({found, name});
+    }
+    return objects;
+}
+
+bool PgBackend::registerMissing(const QString& location) const {
+    Connection db(*this, location, true);
+    return tablesIn(db).isEmpty();
+}
+
+void PgBackend::createRegister(const QString& location, const std::function<void(Connection&)>& fill) const {
+    Connection db(*this, location);
+    if (!tablesIn(db).isEmpty()) {
+        throw StoreError(QStringLiteral("%1 不是空的，程序没有改动它").arg(describe(location)));
+    }
+    // The tables and their first rows are written in one transaction: all of them or none.
+    fill(db);
+}
+
+void PgBackend::inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const {
+    Connection db(*this, location, true);
+    const QStringList foreign = foreignTables(tablesIn(db));
+    if (!foreign.isEmpty()) {
+        throw StoreError(QStringLiteral("%1 中有不属于本系统的表（%2），不是本系统的户籍数据库，程序没有改动它")
+                             .arg(describe(location), foreign.join(QStringLiteral("、"))));
+    }
+    if (!isRegister(db)) {
+        throw StoreError(
+            QStringLiteral("%1 缺少本系统户籍数据库的表或列，不是本系统的户籍数据库，程序没有改动它").arg(describe(location)));
+    }
+}
+
+std::optional<RegisterStamp> PgBackend::changeStamp(const QString& location) const {
+    try {
+        Connection db(*this, location, true);
+        QSqlQuery stamp = db.run(
+            QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END, "
+                           "(SELECT oid FROM pg_database WHERE datname = current_database()) FROM %1")
+                .arg(kChangeSequence));
+        if (!RecordExists(stamp)) {
+            return std::nullopt;
+        }
+        return RegisterStamp{stamp.value(0).toULongLong(), stamp.value(1).toLongLong()};
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+}
+
+QString PgBackend::reasonOf(const QSqlError& error) const {
+    const QString state = error.nativeErrorCode();
+    const QString text = serverText(error);
+    const auto withServer = [&](const QString& reason) {
+        return text.isEmpty() ? reason : QStringLiteral("%1（服务器：%2）").arg(reason, text);
+    };
+    if (state == QLatin1String("23505")) {
+        return withServer(QStringLiteral("另一工作站已写入相同的记录"));
+    }
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01")) {
+        return withServer(QStringLiteral("另一工作站正在修改同一记录，请稍后再试"));
+    }
+    if (state == QLatin1String("57014")) {
+        return withServer(QStringLiteral("数据库服务器处理超时，操作已取消"));
+    }
+    if (state == QLatin1String("25006")) {
+        return withServer(QStringLiteral("户籍数据库是只读的，不能保存修改"));
+    }
+    if (state == QLatin1String("53100")) {
+        return withServer(QStringLiteral("数据库服务器的磁盘已满"));
+    }
+    if (state == QLatin1String("42501")) {
+        return withServer(QStringLiteral("没有操作户籍数据库的权限"));
+    }
+    if (state == QLatin1String("42P01") || state == QLatin1String("42703")) {
+        return withServer(QStringLiteral("数据库中没有本系统的表或列"));
+    }
+    if (state.startsWith(QLatin1String("57P")) || state.startsWith(QLatin1String("08")) ||
+        text.contains(QLatin1String("server closed the connection")) ||
+        text.contains(QLatin1String("terminating connection")) || text.contains(QLatin1String("no connection"))) {
+        return withServer(QStringLiteral("与户籍数据库服务器的连接中断了，操作没有完成"));
+    }
+    if (state == QLatin1String("28P01") || state == QLatin1String("28000") ||
+        text.contains(QLatin1String("password authentication failed")) ||
+        text.contains(QLatin1String("no password supplied"))) {
+        return withServer(QStringLiteral("数据库服务器拒绝了登录的用户名或密码"));
+    }
+    if (error.type() == QSqlError::ConnectionError || text.contains(QLatin1String("could not connect")) ||
+        text.contains(QLatin1String("connection to server"))) {
+        return withServer(QStringLiteral("无法连接户籍数据库服务器"));
+    }
+    return text;
+}
+
+bool PgBackend::isBusy(const QSqlError& error) const {
+    // A lock another workstation holds longer than the server lets this one wait.
+    return error.nativeErrorCode() == QLatin1String("55P03");
+}
+
+Conflict PgBackend::conflictOf(const QSqlError& error) const {
+    const QString state = error.nativeErrorCode();
+    if (state == QLatin1String("23505")) {
+        return Conflict::DuplicateKey;
+    }
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01")) {
+        return Conflict::Serialization;
+    }
+    return Conflict::None;
+}
+
+}  // namespace huji::store
