@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "store/backend.h"
 #include "store/errors.h"
 #include "store/paths.h"
+#include "store/registercopy.h"
 #include "store/schema.h"
+#include "store/sqlitebackend.h"
 
 namespace huji::admin {
 
@@ -28,9 +31,32 @@ bool putsBackTheRegister(const QString& destination) {
     return target.absoluteFilePath() == registerFile.absoluteFilePath();
 }
 
+// On a server the register has no file: its name in the data directory stands for it, and its
+// backup is a snapshot written as a register file of its own.
+bool namesServerRegister(const QString& source) {
+    return QDir::cleanPath(QFileInfo(source).absoluteFilePath()) == QDir::cleanPath(store::registerPath()) &&
+           store::registerBackend().isServer();
+}
+
+std::optional<QString> snapshotTo(const QString& destination) {
+    try {
+        store::snapshotRegister(destination);
+    } catch (const store::StoreError& error) {
+        return failure(error.message(), destination);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<QString> BackupCopy(const QString& source, const QString& destination) {
+    try {
+        if (namesServerRegister(source)) {
+            return snapshotTo(destination);
+        }
+    } catch (const store::StoreError& error) {
+        return failure(error.message(), source);
+    }
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.exists()) {
         return failure(QStringLiteral("数据库源文件不存在。"), source);
@@ -41,7 +67,8 @@ std::optional<QString> BackupCopy(const QString& source, const QString& destinat
     if (putsBackTheRegister(destination)) {
         // What takes the register's place is checked as the register is at start-up.
         try {
-            store::verifyRegister(source);
+            // A file, whatever the program's register: a server's is never replaced by one.
+            store::verifyRegister(store::SqliteBackend(), source);
         } catch (const store::StoreError& error) {
             return QStringLiteral("数据库备份失败：%1").arg(error.message());
         }

@@ -58,6 +58,8 @@ class Backend {
     // advisory lock held to the transaction's end on a server). Empty where beginning the write
     // transaction has already made this connection the only writer.
     virtual QString chainTurnStatement() const { return {}; }
+    // Begins a transaction whose reads all see the register as it was at one moment.
+    virtual QString beginSnapshotStatement() const = 0;
     // Whether a statement only reads: a failure is then reported as a failed read.
     virtual bool isReadStatement(const QString& statement) const;
 

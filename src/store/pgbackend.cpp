@@ -15,6 +15,9 @@ namespace huji::store {
 namespace {
 
 constexpr int kConnectTimeoutSeconds = 5;
+// The advisory lock that orders the operator log's writers; any number no other program of the
+// database uses.
+constexpr qint64 kChainLock = 0x68756a69;  // "huji"
 const QString kChangeSequence = QStringLiteral("户籍变更号");
 const QString kTimeoutKey = QStringLiteral("statement_timeout");
 
@@ -166,6 +169,15 @@ QString PgBackend::beginWriteStatement() const {
     return QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
 }
 
+QString PgBackend::beginSnapshotStatement() const {
+    return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+}
+
+QString PgBackend::chainTurnStatement() const {
+    // Held to the transaction's end: one workstation at a time continues the operator log's chain.
+    return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kChainLock);
+}
+
 QString PgBackend::rowKey() const {
     return QStringLiteral("行号");
 }
@@ -194,7 +206,7 @@ QStringList PgBackend::tableSupport(const QString& table) const {
 
 QString PgBackend::columnNamesStatement() const {
     return QStringLiteral("SELECT column_name FROM information_schema.columns "
-                          "WHERE table_schema = current_schema() AND table_name = ?");
+                          "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position");
 }
 
 QList<SchemaObject> PgBackend::schemaObjects(Connection& db) const {

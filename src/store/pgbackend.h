@@ -28,6 +28,8 @@ class PgBackend : public Backend {
     QStringList sessionStatements() const override;
 
     QString beginWriteStatement() const override;
+    QString chainTurnStatement() const override;
+    QString beginSnapshotStatement() const override;
 
     QString rowKey() const override;
     QString textColumnType() const override;

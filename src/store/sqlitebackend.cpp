@@ -190,6 +190,10 @@ bool SqliteBackend::isReadStatement(const QString& statement) const {
     return Backend::isReadStatement(statement) || statement.startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive);
 }
 
+QString SqliteBackend::beginSnapshotStatement() const {
+    return QStringLiteral("BEGIN");
+}
+
 QString SqliteBackend::rowKey() const {
     return QStringLiteral("rowid");
 }

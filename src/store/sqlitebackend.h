@@ -13,6 +13,7 @@ class SqliteBackend : public Backend {
     void restrictSchemaCode(QSqlDatabase& db) const override;
 
     QString beginWriteStatement() const override;
+    QString beginSnapshotStatement() const override;
     bool isReadStatement(const QString& statement) const override;
 
     QString rowKey() const override;

@@ -8,6 +8,7 @@
 #include "shell/mainfrm.h"
 #include "store/paths.h"
 #include "store/schema.h"
+#include "store/sqlitebackend.h"
 #include "support/fixture.h"
 #include "support/operator.h"
 #include "support/shots.h"
@@ -173,15 +174,15 @@ class BackupTest : public QObject {
         QVERIFY(click(frmbackup, QStringLiteral("Command3")));
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
-        QCOMPARE(bytesOf(destination), copied);
-        store::verifyRegister(destination);
+        QCOMPARE(fixture->registerBytesOf(destination), copied);
+        store::verifyRegister(store::SqliteBackend(), destination);
 
         fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
         copied = fixture->registerBytes();
         QVERIFY(click(frmbackup, QStringLiteral("Command3")));
         QCOMPARE(fixture->messages().size(), 2);
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
-        QCOMPARE(bytesOf(destination), copied);
+        QCOMPARE(fixture->registerBytesOf(destination), copied);
         QCOMPARE(text(frmbackup, QStringLiteral("Text1")), store::registerPath());
         QCOMPARE(text(frmbackup, QStringLiteral("Text2")), destination);
         QCOMPARE(QDir(QFileInfo(destination).path()).entryList(QDir::Files), QStringList{"副本.mdb"});
@@ -196,7 +197,7 @@ class BackupTest : public QObject {
         const QByteArray copied = fixture->registerBytes();
         QVERIFY(click(frmbackup, QStringLiteral("Command3")));
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
-        QCOMPARE(bytesOf(store::dataDirectory() + QStringLiteral("/dbbackup.mdb")), copied);
+        QCOMPARE(fixture->registerBytesOf(store::dataDirectory() + QStringLiteral("/dbbackup.mdb")), copied);
     }
 
     void copyOntoItselfLosesNothing() {
@@ -217,7 +218,7 @@ class BackupTest : public QObject {
         }
         QCOMPARE(after, before);
         QCOMPARE(fixture->rows(store::RegisterTable::OperatorLog).size(), 1);
-        store::verifyRegister(store::registerPath());
+        store::verifyRegister(store::SqliteBackend(), store::registerPath());
     }
 
     void failedCopyLeavesBothFilesAsTheyWere_data() {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSettings>
 
 #include "accountchecks.h"
 #include "admin/install.h"
@@ -356,7 +357,8 @@ class ClearingTest : public QObject {
     void withoutInitialPasswordAccountsAreNotCleared() {
         QFETCH(QString, entry);
         QFETCH(QString, name);
-        QVERIFY(QFile::remove(store::settingsPath()));
+        // Only the password's setting goes: the register's own settings stay.
+        QSettings(store::settingsPath(), QSettings::IniFormat).remove(QStringLiteral("InitialAdminPassword"));
         const QByteArray before = fixture->registerBytes();
         QVERIFY(triggerAction(entry));
         QVERIFY(click(screen(name), QStringLiteral("Command2")));

@@ -581,6 +581,9 @@ class ReportsTest : public QObject {
     }
 
     void aFailedReadingAgainIsReportedOnceAndKeepsTheRowsShown() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("a damaged file moves its change stamp and fails its reads; a server has no such state");
+        }
         seedTwoHouseholdsOneMovedOut();
         ReportWindow* report = openReport(QStringLiteral("hbaobiao"), QStringLiteral("DataReport1"));
         QVERIFY(report != nullptr);

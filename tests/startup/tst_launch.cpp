@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/launch.h"
+#include "store/backend.h"
 #include "store/connection.h"
 #include "store/households.h"
 #include "store/paths.h"
@@ -80,6 +81,9 @@ class LaunchTest : public QObject {
     }
 
     void fileThatIsNotARegisterIsLeftAlone() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("foreign and damaged files are the SQLite register's; the server's have their own test");
+        }
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, journal);
         writeFile(store::registerPath(), bytes);
@@ -99,6 +103,9 @@ class LaunchTest : public QObject {
 
     // A crash or power failure in the middle of a change leaves the register with that change's journal.
     void registerInterruptedInTheMiddleOfAChangeIsRolledBackAtStart() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("a hot journal is the SQLite file's");
+        }
         const QString path = store::registerPath();
         {
             store::Connection db = store::OpenDatabase();
@@ -136,6 +143,9 @@ class LaunchTest : public QObject {
     }
 
     void directoryInPlaceOfTheRegisterIsRefused() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("a folder in the file's place is the SQLite register's");
+        }
         QFile::remove(store::registerPath());
         QVERIFY(QDir().mkpath(store::registerPath()));
         QVERIFY(!launch());
@@ -210,12 +220,12 @@ class LaunchTest : public QObject {
     }
 
     void firstStartTakesThePasswordFromTheEnvironment() {
-        QFile::remove(store::registerPath());
-        QFile::remove(store::settingsPath());
+        fixture->removeRegister();
+        fixture->removeSettings();
         qputenv("HUJI_INITIAL_ADMIN_PASSWORD", QStringLiteral("安装口令 x'1").toUtf8());
         QVERIFY(launch());
         QVERIFY(fixture->messages().isEmpty());
-        store::verifyRegister(store::registerPath());
+        store::verifyRegister(store::registerLocation());
         const auto users = fixture->rows(store::RegisterTable::Users);
         QCOMPARE(users.size(), 1);
         QCOMPARE(users[0][0], QStringLiteral("admin"));
@@ -230,8 +240,8 @@ class LaunchTest : public QObject {
 
     // Without the environment's password the first start asks for it twice; the two must agree.
     void firstStartAsksForThePasswordTwice() {
-        QFile::remove(store::registerPath());
-        QFile::remove(store::settingsPath());
+        fixture->removeRegister();
+        fixture->removeSettings();
         QStringList steps;
         const auto answer = [&] {
             QWidget* dialog = screen(QStringLiteral("frmfirstrun"));
@@ -267,23 +277,23 @@ class LaunchTest : public QObject {
     }
 
     void firstStartGivenUpCreatesNothing() {
-        QFile::remove(store::registerPath());
+        fixture->removeRegister();
         QTimer::singleShot(0, [] {
             QWidget* dialog = screen(QStringLiteral("frmfirstrun"));
             QVERIFY(dialog != nullptr);
             QVERIFY(click(dialog, QStringLiteral("Commcancel")));
         });
         QVERIFY(!launch());
-        QVERIFY(!QFile::exists(store::registerPath()));
+        QVERIFY(!fixture->registerExists());
         QVERIFY(screen(QStringLiteral("frmdl")) == nullptr);
     }
 
     void unusableEnvironmentPasswordCreatesNothing() {
-        QFile::remove(store::registerPath());
+        fixture->removeRegister();
         qputenv("HUJI_INITIAL_ADMIN_PASSWORD", QByteArray(21, 'a'));
         QVERIFY(!launch());
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
-        QVERIFY(!QFile::exists(store::registerPath()));
+        QVERIFY(!fixture->registerExists());
     }
 };
 

@@ -13,6 +13,7 @@
 #include "store/connection.h"
 #include "store/paths.h"
 #include "store/schema.h"
+#include "store/sqlitebackend.h"
 #include "store/users.h"
 #include "support/fixture.h"
 #include "support/operator.h"
@@ -565,7 +566,7 @@ class WorkflowTest : public QObject {
         QCOMPARE(fixture->rows(RegisterTable::Users), users);
 
         // The copy is a register of its own, with the rows of the morning and both accounts.
-        store::verifyRegister(copy);
+        store::verifyRegister(store::SqliteBackend(), copy);
         store::setProgramDirectory(copyProgram);
         const QList<QList<QStringList>> copied = registerRows();
         const QList<QStringList> copiedUsers = fixture->rows(RegisterTable::Users);
@@ -581,6 +582,9 @@ class WorkflowTest : public QObject {
     }
 
     void reportShowsABackupCopiedBackOverTheRegister() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("a backup copied back over the register is the SQLite file's way; a server's register has no file");
+        }
         registerHousehold(wang());
         const QString copy = files->filePath(QStringLiteral("dbbackup.mdb"));
         copyRegisterFile(store::registerPath(), copy);

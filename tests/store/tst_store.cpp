@@ -68,13 +68,14 @@ class StoreTest : public QObject {
         Connection db = OpenDatabase();
         for (RegisterTable table : {RegisterTable::Households, RegisterTable::Persons, RegisterTable::Users,
                                     RegisterTable::MovedOutHouseholds, RegisterTable::MovedOutPersons}) {
-            QSqlQuery info = db.run(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {tableName(table)});
+            QSqlQuery info = db.run(db.backend().columnNamesStatement(), {tableName(table)});
             QStringList columns;
             while (info.next()) {
                 columns << info.value(0).toString();
-                QCOMPARE(info.value(1).toString(), QStringLiteral("TEXT"));
             }
-            QCOMPARE(columns, tableColumns(table));
+            // The server's tables end in their row key, a column of its own.
+            QCOMPARE(columns, tableColumns(table) + (test::RegisterFixture::onServer() ? QStringList{"行号"}
+                                                                                       : QStringList{}));
         }
         const auto users = fixture->rows(RegisterTable::Users);
         QCOMPARE(users.size(), 1);
@@ -85,6 +86,9 @@ class StoreTest : public QObject {
     }
 
     void journalIsARollbackJournal() {
+        if (test::RegisterFixture::onServer()) {
+            QSKIP("the rollback journal is the SQLite file's");
+        }
         Connection db = OpenDatabase();
         QSqlQuery mode = db.run(QStringLiteral("PRAGMA journal_mode"));
         QVERIFY(RecordExists(mode));
@@ -373,6 +377,9 @@ class StoreTest : public QObject {
 
     // Rows the look-ups before writing normally prevent: several matching rows count as found.
     void lookUpOfSeveralRowsIsFoundAndReadsTheFirst() {
+        if (test::RegisterFixture::onServer()) {
+            QSKIP("the server's unique indexes refuse the duplicate rows this case seeds");
+        }
         store::HouseholdRecord first = test::household(QStringLiteral("3-3"), QStringLiteral("甲"));
         first.address = QStringLiteral("甲址");
         store::HouseholdRecord second = test::household(QStringLiteral("3-3"), QStringLiteral("乙"));
@@ -445,6 +452,9 @@ class StoreTest : public QObject {
     }
 
     void missingFileIsNotCreated() {
+        if (test::RegisterFixture::onServer()) {
+            QSKIP("a file that is not created is the SQLite register's");
+        }
         QFile::remove(registerPath());
         QVERIFY_THROWS_EXCEPTION(StoreError, OpenDatabase());
         QVERIFY(!QFile::exists(registerPath()));
@@ -458,6 +468,9 @@ class StoreTest : public QObject {
     }
 
     void readOnlyRegisterCanBeReadButNotChanged() {
+        if (test::RegisterFixture::onServer()) {
+            QSKIP("file permissions are the SQLite register's");
+        }
         QFETCH(bool, wholeFolder);
         QFETCH(QString, reason);
         // File permissions do not bind root; an immutable file or folder does.
@@ -570,6 +583,9 @@ class StoreTest : public QObject {
     }
 
     void statementsAskTheirConnectionsBackend() {
+        if (test::RegisterFixture::onServer()) {
+            QSKIP("the recording backend is the SQLite file's");
+        }
         QFETCH(QString, word);
         QFETCH(std::function<void(Connection&)>, call);
         QFETCH(std::function<bool(Connection&)>, worked);
@@ -586,6 +602,9 @@ class StoreTest : public QObject {
     // collations and indexes, so registers and backups move freely between them; the operator log
     // stands beside them as a sixth table, its sequence number the one column that is no text.
     void registerFileKeepsItsFormat() {
+        if (test::RegisterFixture::onServer()) {
+            QSKIP("the file format is the SQLite register's");
+        }
         Connection db = OpenDatabase();
         QSqlQuery tables = db.run(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
         QStringList statements;
@@ -640,7 +659,7 @@ class StoreTest : public QObject {
         QVERIFY(written->changes > fresh->changes);
         QCOMPARE(written->generation, fresh->generation);
 
-        QVERIFY(QFile::remove(registerPath()));
+        fixture->loseRegister();
         QVERIFY(!registerStamp().has_value());
         QVERIFY(!registerChangeStamp().has_value());
     }

@@ -18,6 +18,8 @@
 #include "store/passwords.h"
 #include "store/paths.h"
 #include "store/persons.h"
+#include "store/registercopy.h"
+#include "store/sqlitebackend.h"
 #include "store/pgbackend.h"
 #include "store/settings.h"
 #include "store/users.h"
@@ -46,6 +48,26 @@ const QString& adminHash() {
 QString freshDatabaseName() {
     static int made = 0;
     return QStringLiteral("huji_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every row of every table, in the order written, NULL told apart from the empty text.
+QByteArray contents(store::Connection& db) {
+    QByteArray text;
+    for (store::RegisterTable table : store::registerTables()) {
+        text += store::tableName(table).toUtf8() + '\n';
+        for (const QVariantList& row : store::tableRows(db, table)) {
+            for (const QVariant& value : row) {
+                text += (value.isValid() ? value.toString().toUtf8() : QByteArray("<NULL>")) + '\x1f';
+            }
+            text += '\n';
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -141,6 +163,27 @@ RegisterFixture::~RegisterFixture() {
     store::setProgramDirectory(QString());
 }
 
+void RegisterFixture::removeRegister() {
+    if (!onServer()) {
+        QFile::remove(store::registerPath());
+        return;
+    }
+    store::PgBackend::dropDatabase(serverLocation(), database_);
+    store::PgBackend::createDatabase(serverLocation(), database_);
+}
+
+void RegisterFixture::removeSettings() {
+    const store::RegisterSettings kept = store::registerSettings();
+    QFile::remove(store::settingsPath());
+    if (onServer()) {
+        store::setRegisterSettings(kept);
+    }
+}
+
+bool RegisterFixture::registerExists() const {
+    return !store::registerMissing();
+}
+
 QString RegisterFixture::serverLocation() const {
     store::RegisterSettings settings;
     settings.dbname = database_;
@@ -215,18 +258,19 @@ QList<QStringList> RegisterFixture::rows(store::RegisterTable table) const {
 
 QByteArray RegisterFixture::registerBytes() const {
     if (!onServer()) {
-        QFile file(store::registerPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return fileBytes(store::registerPath());
     }
     // A server's register has no bytes of its own to compare: its rows stand for them.
-    QByteArray contents;
-    for (store::RegisterTable table : store::registerTables()) {
-        contents += store::tableName(table).toUtf8() + '\n';
-        for (const QStringList& row : rows(table)) {
-            contents += row.join(QChar(0x1f)).toUtf8() + '\n';
-        }
+    store::Connection db = store::OpenDatabase();
+    return contents(db);
+}
+
+QByteArray RegisterFixture::registerBytesOf(const QString& path) const {
+    if (!onServer()) {
+        return fileBytes(path);
     }
-    return contents;
+    store::Connection db(store::SqliteBackend(), path, true);
+    return contents(db);
 }
 
 store::oplog::Actor actor(const QString& user) {

@@ -62,6 +62,11 @@ class RegisterFixture {
     QString serverLocation() const;
     // Makes every following open of the register fail, as a lost file or a database gone would.
     void loseRegister();
+    // Takes the register away as before the first start: no file, or an empty database.
+    void removeRegister();
+    // Takes data/huji.ini away; a server's register keeps its settings there.
+    void removeSettings();
+    bool registerExists() const;
 
     // Logs the user in as the login dialog would after its checks, and shows the main window.
     mainfrm* login(const QString& userName = QStringLiteral("admin"));
@@ -110,6 +115,9 @@ class RegisterFixture {
     QList<QStringList> rows(store::RegisterTable table) const;
     // The register file's bytes (on a server, its rows), to show that something left it untouched.
     QByteArray registerBytes() const;
+    // The same for a register file elsewhere, comparable with registerBytes() on either backend (a
+    // server's backup is a register file with the same rows).
+    QByteArray registerBytesOf(const QString& path) const;
 
   private:
     QTemporaryDir directory_;

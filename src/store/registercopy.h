@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+#include "store/connection.h"
+#include "store/schema.h"
+
+namespace huji::store {
+
+// Every row of a table in the order it was written, each column as stored (NULL stays NULL).
+// Throws StoreError.
+QList<QVariantList> tableRows(Connection& db, RegisterTable table);
+
+// Writes what the program's register holds at one moment as a standalone SQLite register file at
+// the destination (its tables and indexes as every SQLite register has them), which replaces the
+// destination only once complete. Throws StoreError.
+void snapshotRegister(const QString& destination);
+
+// How far a copy has come: rows written of all rows to copy.
+using CopyProgress = std::function<void(qint64 written, qint64 total)>;
+
+// Copies the SQLite register file at the source into the empty database of the program's server,
+// in one transaction, and checks each table's row count at the end; nothing is written unless all
+// of it is. Returns the number of rows copied. Throws StoreError.
+qint64 copyRegisterToServer(const QString& source, const CopyProgress& progress);
+
+}  // namespace huji::store
