@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/copytoserver.h"
 #include "app/verifylog.h"
 #include "store/paths.h"
 
@@ -74,6 +75,11 @@ const QList<CommandLineOption>& commandLineOptions() {
              }
              return verifyLog(rest, terminal.out);
          }},
+        {{QStringLiteral("--copy-register-to-server")},
+         QStringLiteral("把户籍数据库文件（默认 data/db.mdb）复制到 data/huji.ini 指定的 PostgreSQL 空数据库"),
+         QStringLiteral("copy the register file (data/db.mdb unless named) into the empty PostgreSQL database "
+                        "data/huji.ini names"),
+         &copyRegisterToServerCommand},
     };
     return options;
 }
@@ -102,7 +108,9 @@ QString helpText() {
                 "  程序所在的目录可以写入时，在程序旁的 data/ 目录中；\n"
                 "  (beside the program, in data/, when the program's folder is writable;)\n"
                 "  否则在环境变量 HUJI_DATA_DIR 指定的目录中，未指定时在 %1 中。\n"
-                "  (otherwise in the folder named by HUJI_DATA_DIR, or else in %1.)\n")
+                "  (otherwise in the folder named by HUJI_DATA_DIR, or else in %1.)\n"
+                "  huji.ini 的 [register] 一节写 backend=postgresql 时，在它指定的 PostgreSQL 服务器上。\n"
+                "  (on the PostgreSQL server named by huji.ini's [register] group with backend=postgresql.)\n")
                 .arg(store::kSharedDataDirectory);
     return text;
 }

@@ -6,6 +6,7 @@
 
 #include "shell/guard.h"
 #include "shell/pictures.h"
+#include "store/backend.h"
 #include "store/paths.h"
 
 namespace huji::app {
@@ -31,7 +32,10 @@ void tellWhichRegisterOpened(QWidget* parent) {
     if (store::dataFolder().besideProgram) {
         return;
     }
-    ShowMessage(parent, QStringLiteral("本次打开的户籍数据库：\n%1").arg(store::registerPath()), kNoticeTitle);
+    QString where;
+    if (runDatabaseWork(parent, [&] { where = store::registerDescription(); })) {
+        ShowMessage(parent, QStringLiteral("本次打开的户籍数据库：\n%1").arg(where), kNoticeTitle);
+    }
 }
 
 }  // namespace huji::app

@@ -37,6 +37,10 @@ QString registerLocation() {
     return registerPath();
 }
 
+QString registerDescription() {
+    return registerBackend().describe(registerLocation());
+}
+
 bool registerMissing() {
     return registerBackend().registerMissing(registerLocation());
 }

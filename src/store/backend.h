@@ -82,6 +82,8 @@ class Backend {
     // Every object of the register's schema but the engine's own. Throws StoreError.
     virtual QList<SchemaObject> schemaObjects(Connection& db) const = 0;
 
+    // The location as the operator knows it: a file's path, or a database on a server.
+    virtual QString describe(const QString& location) const { return location; }
     // True when the location holds nothing yet, so a first start makes the register there. Throws
     // StoreError when that cannot be told.
     virtual bool registerMissing(const QString& location) const = 0;
@@ -111,6 +113,8 @@ class Backend {
 const Backend& registerBackend();
 // The register in its backend's terms: the file's path, or the server's connection settings.
 QString registerLocation();
+// The register as the operator knows it. Throws StoreError.
+QString registerDescription();
 // True when the register has not been made yet. Throws StoreError.
 bool registerMissing();
 

@@ -46,7 +46,7 @@ QString locationFrom(const LocationParts& parts) {
 }
 
 // How the operator knows which register is meant; libpq's defaults where the settings leave it open.
-QString describe(const QString& location) {
+QString describeLocation(const QString& location) {
     const LocationParts parts = partsOf(location);
     const QString host = parts.value(QStringLiteral("host"), qEnvironmentVariable("PGHOST", QStringLiteral("localhost")));
     const QString dbname = parts.value(QStringLiteral("dbname"), qEnvironmentVariable("PGDATABASE"));
@@ -237,6 +237,10 @@ QList<SchemaObject> PgBackend::schemaObjects(Connection& db) const {
     return objects;
 }
 
+QString PgBackend::describe(const QString& location) const {
+    return describeLocation(location);
+}
+
 bool PgBackend::registerMissing(const QString& location) const {
     Connection db(*this, location, true);
     return tablesIn(db).isEmpty();
@@ -245,7 +249,7 @@ bool PgBackend::registerMissing(const QString& location) const {
 void PgBackend::createRegister(const QString& location, const std::function<void(Connection&)>& fill) const {
     Connection db(*this, location);
     if (!tablesIn(db).isEmpty()) {
-        throw StoreError(QStringLiteral("%1 不是空的，程序没有改动它").arg(describe(location)));
+        throw StoreError(QStringLiteral("%1 不是空的，程序没有改动它").arg(describeLocation(location)));
     }
     // The tables and their first rows are written in one transaction: all of them or none.
     fill(db);
@@ -256,11 +260,11 @@ void PgBackend::inspectRegister(const QString& location, const std::function<boo
     const QStringList foreign = foreignTables(tablesIn(db));
     if (!foreign.isEmpty()) {
         throw StoreError(QStringLiteral("%1 中有不属于本系统的表（%2），不是本系统的户籍数据库，程序没有改动它")
-                             .arg(describe(location), foreign.join(QStringLiteral("、"))));
+                             .arg(describeLocation(location), foreign.join(QStringLiteral("、"))));
     }
     if (!isRegister(db)) {
         throw StoreError(
-            QStringLiteral("%1 缺少本系统户籍数据库的表或列，不是本系统的户籍数据库，程序没有改动它").arg(describe(location)));
+            QStringLiteral("%1 缺少本系统户籍数据库的表或列，不是本系统的户籍数据库，程序没有改动它").arg(describeLocation(location)));
     }
 }
 

@@ -40,6 +40,7 @@ class PgBackend : public Backend {
     QString columnNamesStatement() const override;
     QList<SchemaObject> schemaObjects(Connection& db) const override;
 
+    QString describe(const QString& location) const override;
     bool registerMissing(const QString& location) const override;
     void createRegister(const QString& location, const std::function<void(Connection&)>& fill) const override;
     void inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const override;

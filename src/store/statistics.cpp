@@ -62,13 +62,13 @@ Counts readCounts(QSqlQuery query, bool pairs) {
 Counts personsBy(Connection& db, PersonColumn column) {
     const QString name = columnName(column);
     return readCounts(
-        db.run(QStringLiteral("SELECT %1, COUNT(*) FROM 人口表 WHERE 是否已迁出 IS NOT ? GROUP BY %1").arg(name),
+        db.run(QStringLiteral("SELECT %1, COUNT(*) FROM 人口表 WHERE 是否已迁出 IS DISTINCT FROM ? GROUP BY %1").arg(name),
                {kMovedOut}),
         false);
 }
 
 Counts personsByBirthDateAndSex(Connection& db) {
-    return readCounts(db.run(QStringLiteral("SELECT 出生日期, 性别, COUNT(*) FROM 人口表 WHERE 是否已迁出 IS NOT ? "
+    return readCounts(db.run(QStringLiteral("SELECT 出生日期, 性别, COUNT(*) FROM 人口表 WHERE 是否已迁出 IS DISTINCT FROM ? "
                                             "GROUP BY 出生日期, 性别"),
                              {kMovedOut}),
                       true);
@@ -76,7 +76,7 @@ Counts personsByBirthDateAndSex(Connection& db) {
 
 Counts householdsByCategory(Connection& db) {
     return readCounts(
-        db.run(QStringLiteral("SELECT 户别, COUNT(*) FROM 户口表 WHERE 是否已迁出 IS NOT ? GROUP BY 户别"),
+        db.run(QStringLiteral("SELECT 户别, COUNT(*) FROM 户口表 WHERE 是否已迁出 IS DISTINCT FROM ? GROUP BY 户别"),
                {kMovedOut}),
         false);
 }

@@ -54,8 +54,14 @@ class CommandLineTest : public QObject {
         QCOMPARE(help.exitCode, std::optional<int>(0));
         QVERIFY(help.err.isEmpty());
         const QStringList lines = help.out.split(QLatin1Char('\n'));
-        QVERIFY(lines.contains(QStringLiteral("  -h, --help    显示本说明 (show this help)")));
-        QVERIFY(lines.contains(QStringLiteral("  --version     显示版本号 (show the version)")));
+        const QStringList helpLine = lines.filter(QStringLiteral("显示本说明 (show this help)"));
+        const QStringList versionLine = lines.filter(QStringLiteral("显示版本号 (show the version)"));
+        QCOMPARE(helpLine.size(), 1);
+        QCOMPARE(versionLine.size(), 1);
+        QVERIFY(helpLine[0].startsWith(QStringLiteral("  -h, --help  ")));
+        QVERIFY(versionLine[0].startsWith(QStringLiteral("  --version   ")));
+        // The descriptions line up in one column, after the longest option's names.
+        QCOMPARE(helpLine[0].indexOf(QStringLiteral("显示")), versionLine[0].indexOf(QStringLiteral("显示")));
         // Whatever row the table gains is listed the same way.
         for (const CommandLineOption& option : commandLineOptions()) {
             const QString tail = QStringLiteral("%1 (%2)").arg(option.chinese, option.english);

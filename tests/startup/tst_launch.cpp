@@ -179,6 +179,9 @@ class LaunchTest : public QObject {
 
     // Installed, the program cannot write its own folder and works on the register of the shared folder.
     void installedProgramNamesItsRegisterOnceAtTheLogin() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("the shared folder holds the SQLite register's file; a server's register is named by its settings");
+        }
         QFETCH(bool, registerThere);
         const QByteArray besideBefore = fixture->registerBytes();
         const QString beside = store::registerPath();

@@ -289,11 +289,13 @@ class StatisticsTest : public QObject {
     }
 
     void unreadableRegisterWarnsAndShowsNothingCounted() {
-        QVERIFY(QFile::remove(store::registerPath()));
+        fixture->loseRegister();
         QWidget* statistics = openStatistics();
         QVERIFY(statistics != nullptr);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
-        QVERIFY(fixture->lastMessage().text.contains(store::registerPath()));
+        // The message names the register: the file, or the server's database.
+        QVERIFY(fixture->lastMessage().text.contains(RegisterFixture::onServer() ? fixture->database()
+                                                                                 : store::registerPath()));
         QCOMPARE(gridRows(page(statistics, QStringLiteral("xingbie"))),
                  rows({{"男", "0"}, {"女", "0"}, {"合计", "0"}}));
         QVERIFY(click(statistics, QStringLiteral("Command1")));

@@ -305,6 +305,9 @@ class StoreTest : public QObject {
 
     // Clearing the injected faults lifts them and leaves every other trigger of the register alone.
     void clearingFaultsKeepsOtherTriggers() {
+        if (test::RegisterFixture::onServer()) {
+            QSKIP("the trigger it keeps is written in SQLite's words");
+        }
         {
             Connection db = OpenDatabase();
             db.run(QStringLiteral("CREATE TRIGGER \"keep\" AFTER INSERT ON \"用户表\" BEGIN SELECT 1; END"));
