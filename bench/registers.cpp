@@ -1,19 +1,25 @@
 #include "registers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
 
 #include "store/connection.h"
+#include "store/errors.h"
 #include "store/households.h"
 #include "store/oplog.h"
 #include "store/passwords.h"
 #include "store/paths.h"
 #include "store/persons.h"
+#include "store/pgbackend.h"
+#include "store/registercopy.h"
 #include "store/schema.h"
+#include "store/settings.h"
 #include "store/transaction.h"
 
 namespace huji::bench {
@@ -103,22 +109,71 @@ QString cachedRegister(int persons, int logRows) {
     return path;
 }
 
+// One register of one size: its program directory and, on a server, its database, dropped at the end.
+struct BuiltRegister {
+    QTemporaryDir directory{QDir::tempPath() + QStringLiteral("/huji-bench-XXXXXX")};
+    QString database;
+    ~BuiltRegister() {
+        if (database.isEmpty()) {
+            return;
+        }
+        try {
+            store::PgBackend::dropDatabase(store::PgBackend::locationOf(store::RegisterSettings{}), database);
+        } catch (const store::StoreError& error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        }
+    }
+};
+
+using BuiltRegisters = QHash<std::pair<int, int>, std::shared_ptr<BuiltRegister>>;
+
+BuiltRegisters& builtRegisters() {
+    static BuiltRegisters built;
+    return built;
+}
+
+// Each run works on a copy: some benchmarks write to their register. On a server the copy is a
+// database of its own, filled from the cached file in one transaction.
+std::shared_ptr<BuiltRegister> copyOf(const QString& cached, int persons, int logRows) {
+    auto built = std::make_shared<BuiltRegister>();
+    store::setProgramDirectory(built->directory.path());
+    QDir().mkpath(QFileInfo(store::registerPath()).path());
+    if (!onServer()) {
+        QFile::copy(cached, store::registerPath());
+        return built;
+    }
+    built->database =
+        QStringLiteral("huji_bench_%1_%2_%3").arg(QCoreApplication::applicationPid()).arg(persons).arg(logRows);
+    store::RegisterSettings settings;
+    settings.engine = store::RegisterSettings::Engine::Postgresql;
+    settings.dbname = built->database;
+    store::setRegisterSettings(settings);
+    store::PgBackend::createDatabase(store::registerLocation(), built->database);
+    store::copyRegisterToServer(cached, {});
+    return built;
+}
+
 }  // namespace
 
+bool onServer() {
+    return qEnvironmentVariable("HUJI_BENCH_BACKEND") == QLatin1String("postgresql");
+}
+
+void releaseRegisters() {
+    store::setProgramDirectory(QString());
+    builtRegisters().clear();
+}
+
 QString registerBuilt(int persons, int logRows) {
-    static QHash<std::pair<int, int>, std::shared_ptr<QTemporaryDir>> built;
+    BuiltRegisters& built = builtRegisters();
     auto found = built.find({persons, logRows});
     if (found == built.end()) {
+        // The cached file is a SQLite register whichever backend the benchmark runs on: its folder has no settings.
         const QString cached = cachedRegister(persons, logRows);
-        // Each run works on a copy: some benchmarks write to their register.
-        auto directory = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/huji-bench-XXXXXX"));
-        store::setProgramDirectory(directory->path());
-        QDir().mkpath(QFileInfo(store::registerPath()).path());
-        QFile::copy(cached, store::registerPath());
-        found = built.insert({persons, logRows}, directory);
+        found = built.insert({persons, logRows}, copyOf(cached, persons, logRows));
     }
-    store::setProgramDirectory(found.value()->path());
-    return found.value()->path();
+    store::setProgramDirectory(found.value()->directory.path());
+    return found.value()->directory.path();
 }
 
 QString registerWithPersons(int persons) {

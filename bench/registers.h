@@ -9,7 +9,12 @@ namespace huji::bench {
 // A register of about `persons` persons in households of 3 to 5, in a temporary program directory
 // that the store is pointed at. Built once per size and kept for the whole benchmark run.
 // Persons' identity card numbers are "ID<n>", households "H-<n>".
+// On a PostgreSQL server (HUJI_BENCH_BACKEND=postgresql, the server from libpq's PG* variables) the
+// register is a database of its own, dropped when the benchmark ends.
 QString registerWithPersons(int persons);
+bool onServer();
+// Removes every register built, while the application object still exists.
+void releaseRegisters();
 
 // The register of that size with an operator log of `logRows` rows in one chain, by users "user0" to
 // "user9", each about one household; built once per pair of sizes.

@@ -73,7 +73,10 @@ Connection::Connection(const Backend& backend, const QString& location, bool rea
 Connection::Connection(const QString& location, bool readOnly) : Connection(registerBackend(), location, readOnly) {}
 
 Connection::Connection(Connection&& other) noexcept
-    : backend_(other.backend_), name_(std::move(other.name_)), location_(std::move(other.location_)) {
+    : backend_(other.backend_),
+      name_(std::move(other.name_)),
+      location_(std::move(other.location_)),
+      failed_(std::move(other.failed_)) {
     other.name_.clear();
 }
 
@@ -83,6 +86,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
         backend_ = other.backend_;
         name_ = std::move(other.name_);
         location_ = std::move(other.location_);
+        failed_ = std::move(other.failed_);
         other.name_.clear();
     }
     return *this;
@@ -93,6 +97,7 @@ Connection::~Connection() {
 }
 
 void Connection::close() {
+    failed_.reset();
     if (name_.isEmpty()) {
         return;
     }
@@ -119,12 +124,13 @@ QSqlQuery Connection::run(const QString& statement, const QVariantList& values) 
     // or table definitions.
     if (values.isEmpty()) {
         if (!query.exec(statement)) {
-            fail(what, query.lastError());
+            fail(what, query);
         }
+        failed_.reset();
         return query;
     }
     if (!query.prepare(statement)) {
-        fail(what, query.lastError());
+        fail(what, query);
     }
     for (const QVariant& value : values) {
         refuseIllFormedText(value);
@@ -136,8 +142,9 @@ QSqlQuery Connection::run(const QString& statement, const QVariantList& values) 
         }
     }
     if (!query.exec()) {
-        fail(what, query.lastError());
+        fail(what, query);
     }
+    failed_.reset();
     return query;
 }
 
@@ -148,7 +155,10 @@ void Connection::change(const QString& statement, const QVariantList& values) {
     }
 }
 
-void Connection::fail(const QString& what, const QSqlError& error) const {
+void Connection::fail(const QString& what, QSqlQuery& query) {
+    const QSqlError error = query.lastError();
+    // A server frees a failed statement only once its transaction has ended: kept until then.
+    failed_ = std::make_shared<QSqlQuery>(std::move(query));
     const StoreError failed = failureOf(*backend_, what, error);
     const Conflict conflict = backend_->conflictOf(error);
     if (conflict != Conflict::None) {

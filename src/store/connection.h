@@ -39,11 +39,12 @@ class Connection {
   private:
     void close();
     QSqlDatabase database() const;
-    [[noreturn]] void fail(const QString& what, const QSqlError& error) const;
+    [[noreturn]] void fail(const QString& what, QSqlQuery& query);
 
     const Backend* backend_;
     QString name_;
     QString location_;
+    std::shared_ptr<QSqlQuery> failed_;
 };
 
 // Opens the program's register (the file beside the program, or the server data/huji.ini names).

@@ -33,20 +33,6 @@ qint64 rowCount(Connection& db, RegisterTable table) {
     return RecordExists(count) ? count.value(0).toLongLong() : 0;
 }
 
-// Writes the rows into the table in batches, telling each batch to the progress.
-void insertRows(Connection& db, RegisterTable table, const QList<QVariantList>& rows,
-                const std::function<void(qint64)>& written) {
-    for (qsizetype first = 0; first < rows.size(); first += kRowsPerInsert) {
-        const qsizetype count = std::min<qsizetype>(kRowsPerInsert, rows.size() - first);
-        QVariantList values;
-        for (qsizetype row = first; row < first + count; ++row) {
-            values += rows[row];
-        }
-        db.run(insertStatement(table, static_cast<int>(count)), values);
-        written(count);
-    }
-}
-
 void copyTables(Connection& from, Connection& to, const CopyProgress& progress, qint64 total) {
     qint64 done = 0;
     for (RegisterTable table : registerTables()) {
@@ -60,6 +46,21 @@ void copyTables(Connection& from, Connection& to, const CopyProgress& progress, 
 }
 
 }  // namespace
+
+void insertRows(Connection& db, RegisterTable table, const QList<QVariantList>& rows,
+                const std::function<void(qint64)>& written) {
+    for (qsizetype first = 0; first < rows.size(); first += kRowsPerInsert) {
+        const qsizetype count = std::min<qsizetype>(kRowsPerInsert, rows.size() - first);
+        QVariantList values;
+        for (qsizetype row = first; row < first + count; ++row) {
+            values += rows[row];
+        }
+        db.run(insertStatement(table, static_cast<int>(count)), values);
+        if (written) {
+            written(count);
+        }
+    }
+}
 
 QList<QVariantList> tableRows(Connection& db, RegisterTable table) {
     const QStringList columns = tableColumns(table);

@@ -13,6 +13,11 @@ namespace huji::store {
 // Throws StoreError.
 QList<QVariantList> tableRows(Connection& db, RegisterTable table);
 
+// Writes the rows (each column in the table's order; an invalid value is NULL) into the table, a
+// batch per statement, inside its caller's transaction. Throws StoreError.
+void insertRows(Connection& db, RegisterTable table, const QList<QVariantList>& rows,
+                const std::function<void(qint64 written)>& written = {});
+
 // Writes what the program's register holds at one moment as a standalone SQLite register file at
 // the destination (its tables and indexes as every SQLite register has them), which replaces the
 // destination only once complete. Throws StoreError.
