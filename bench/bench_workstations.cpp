@@ -138,13 +138,14 @@ int main(int argc, char** argv) {
     const Tally tally = runWorkstations(directory, seconds);
     const Found found = countWritten();
     const qint64 lost = tally.registered - (found.households - found.duplicated);
-    std::printf("backend=%s persons=%d workstations=%d seconds=%d registered=%lld refused=%lld failed=%lld "
-                "households/s=%.1f lost=%lld duplicated=%lld without-head=%lld\n",
-                bench::onServer() ? "postgresql" : "sqlite", persons, kWorkstations, seconds,
-                static_cast<long long>(tally.registered), static_cast<long long>(tally.refused),
-                static_cast<long long>(tally.failed), static_cast<double>(tally.registered) / seconds,
-                static_cast<long long>(lost), static_cast<long long>(found.duplicated),
-                static_cast<long long>(found.withoutHead));
+    std::printf(
+        "backend=%s persons=%d workstations=%d seconds=%d registered=%lld refused=%lld failed=%lld "
+        "households/s=%.1f lost=%lld duplicated=%lld without-head=%lld\n",
+        bench::onServer() ? "postgresql" : "sqlite", persons, kWorkstations, seconds,
+        static_cast<long long>(tally.registered), static_cast<long long>(tally.refused),
+        static_cast<long long>(tally.failed), static_cast<double>(tally.registered) / seconds,
+        static_cast<long long>(lost), static_cast<long long>(found.duplicated),
+        static_cast<long long>(found.withoutHead));
     std::fflush(stdout);
     bench::releaseRegisters();
     return lost == 0 && found.duplicated == 0 && found.withoutHead == 0 && tally.failed == 0 ? 0 : 1;

@@ -68,7 +68,7 @@ std::optional<QString> BackupCopy(const QString& source, const QString& destinat
         // What takes the register's place is checked as the register is at start-up.
         try {
             // A file, whatever the program's register: a server's is never replaced by one.
-            store::verifyRegister(store::SqliteBackend(), source);
+            store::verifyRegister(store::sqliteBackend(), source);
         } catch (const store::StoreError& error) {
             return QStringLiteral("数据库备份失败：%1").arg(error.message());
         }

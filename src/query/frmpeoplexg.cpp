@@ -130,8 +130,7 @@ bool frmpeoplexg::uniqueValueAccepted(const UniqueValueRule& rule) {
 }
 
 bool frmpeoplexg::nameAccepted() {
-    return uniqueValueAccepted({ui_->Text9, shownPerson_.name, QStringLiteral("姓名不能为空"),
-                                kNameTaken, false,
+    return uniqueValueAccepted({ui_->Text9, shownPerson_.name, QStringLiteral("姓名不能为空"), kNameTaken, false,
                                 [this](store::Connection& db, const QString& name) {
                                     return store::persons::nameExistsInHousehold(db, shownPerson_.householdNumber,
                                                                                  name);
@@ -140,8 +139,7 @@ bool frmpeoplexg::nameAccepted() {
 
 bool frmpeoplexg::idNumberAccepted() {
     return uniqueValueAccepted(
-        {ui_->Text1, shownPerson_.idNumber, QStringLiteral("请输入身份证号"),
-         kIdTaken, true,
+        {ui_->Text1, shownPerson_.idNumber, QStringLiteral("请输入身份证号"), kIdTaken, true,
          [](store::Connection& db, const QString& idNumber) { return store::persons::idExists(db, idNumber); }});
 }
 
@@ -152,8 +150,7 @@ bool frmpeoplexg::refusesTakenKey(store::operations::KeyTaken taken) {
             Refuse(this, kNameTaken, kWarningTitle, {}, ui_->Text9);
             return true;
         case store::operations::KeyTaken::IdNumber:
-            Refuse(this, kIdTaken, kWarningTitle, {ui_->Text1},
-                   ui_->Text1);
+            Refuse(this, kIdTaken, kWarningTitle, {ui_->Text1}, ui_->Text1);
             return true;
         default:
             return false;

@@ -21,12 +21,11 @@ Conflict Backend::conflictOf(const QSqlError&) const {
 }
 
 const Backend& registerBackend() {
-    static const SqliteBackend sqlite;
     static const PgBackend postgresql;
     if (registerSettings().engine == RegisterSettings::Engine::Postgresql) {
         return postgresql;
     }
-    return sqlite;
+    return sqliteBackend();
 }
 
 QString registerLocation() {

@@ -43,9 +43,9 @@ KeyTaken inOneTransaction(Connection& db, const std::function<KeyTaken()>& work)
 
 void writeTogether(Connection& db, const std::function<void()>& work) {
     inOneTransaction(db, std::function<KeyTaken()>([&] {
-        work();
-        return KeyTaken::None;
-    }));
+                         work();
+                         return KeyTaken::None;
+                     }));
 }
 
 const QString kAdmin = QStringLiteral("admin");

@@ -48,7 +48,8 @@ QString locationFrom(const LocationParts& parts) {
 // How the operator knows which register is meant; libpq's defaults where the settings leave it open.
 QString describeLocation(const QString& location) {
     const LocationParts parts = partsOf(location);
-    const QString host = parts.value(QStringLiteral("host"), qEnvironmentVariable("PGHOST", QStringLiteral("localhost")));
+    const QString host =
+        parts.value(QStringLiteral("host"), qEnvironmentVariable("PGHOST", QStringLiteral("localhost")));
     const QString dbname = parts.value(QStringLiteral("dbname"), qEnvironmentVariable("PGDATABASE"));
     return QStringLiteral("服务器 %1 上的数据库 %2").arg(host, dbname);
 }
@@ -62,8 +63,9 @@ QString serverText(const QSqlError& error) {
 }
 
 QStringList tablesIn(Connection& db) {
-    QSqlQuery tables = db.run(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() "
-                                             "ORDER BY tablename"));
+    QSqlQuery tables =
+        db.run(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() "
+                              "ORDER BY tablename"));
     QStringList names;
     while (tables.next()) {
         names << tables.value(0).toString();
@@ -205,8 +207,9 @@ QStringList PgBackend::tableSupport(const QString& table) const {
 }
 
 QString PgBackend::columnNamesStatement() const {
-    return QStringLiteral("SELECT column_name FROM information_schema.columns "
-                          "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position");
+    return QStringLiteral(
+        "SELECT column_name FROM information_schema.columns "
+        "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position");
 }
 
 QList<SchemaObject> PgBackend::schemaObjects(Connection& db) const {
@@ -263,18 +266,18 @@ void PgBackend::inspectRegister(const QString& location, const std::function<boo
                              .arg(describeLocation(location), foreign.join(QStringLiteral("、"))));
     }
     if (!isRegister(db)) {
-        throw StoreError(
-            QStringLiteral("%1 缺少本系统户籍数据库的表或列，不是本系统的户籍数据库，程序没有改动它").arg(describeLocation(location)));
+        throw StoreError(QStringLiteral("%1 缺少本系统户籍数据库的表或列，不是本系统的户籍数据库，程序没有改动它")
+                             .arg(describeLocation(location)));
     }
 }
 
 std::optional<RegisterStamp> PgBackend::changeStamp(const QString& location) const {
     try {
         Connection db(*this, location, true);
-        QSqlQuery stamp = db.run(
-            QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END, "
-                           "(SELECT oid FROM pg_database WHERE datname = current_database()) FROM %1")
-                .arg(kChangeSequence));
+        QSqlQuery stamp =
+            db.run(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END, "
+                                  "(SELECT oid FROM pg_database WHERE datname = current_database()) FROM %1")
+                       .arg(kChangeSequence));
         if (!RecordExists(stamp)) {
             return std::nullopt;
         }

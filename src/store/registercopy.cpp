@@ -16,14 +16,10 @@ namespace {
 // Rows per insert statement: few enough that their values stay within every engine's limit of bound values.
 constexpr int kRowsPerInsert = 50;
 
-const SqliteBackend& fileBackend() {
-    static const SqliteBackend backend;
-    return backend;
-}
-
 QString insertStatement(RegisterTable table, int rows) {
     const QStringList columns = tableColumns(table);
-    const QString one = QStringLiteral("(%1)").arg(QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    const QString one =
+        QStringLiteral("(%1)").arg(QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
         .arg(tableName(table), columns.join(QStringLiteral(", ")), QStringList(rows, one).join(QLatin1Char(',')));
 }
@@ -83,7 +79,7 @@ void snapshotRegister(const QString& destination) {
     Connection server(registerBackend(), registerLocation(), true);
     server.run(server.backend().beginSnapshotStatement());
     const QString partial = destination + QStringLiteral(".snapshot");
-    fileBackend().createRegister(partial, [&](Connection& file) {
+    sqliteBackend().createRegister(partial, [&](Connection& file) {
         Transaction transaction(file);
         createEmptyTables(file);
         copyTables(server, file, {}, 0);
@@ -104,8 +100,8 @@ qint64 copyRegisterToServer(const QString& source, const CopyProgress& progress)
     if (!server.isServer()) {
         throw StoreError(QStringLiteral("设置文件的 [register] 没有指定 backend=postgresql，不知道要复制到哪个服务器"));
     }
-    verifyRegister(fileBackend(), source);
-    Connection from(fileBackend(), source, true);
+    verifyRegister(sqliteBackend(), source);
+    Connection from(sqliteBackend(), source, true);
     Connection to(server, registerLocation());
     if (!server.registerMissing(registerLocation())) {
         throw StoreError(QStringLiteral("服务器上的数据库不是空的，程序没有改动它；请指定一个空的数据库"));

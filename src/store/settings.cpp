@@ -45,9 +45,8 @@ RegisterSettings registerSettings() {
     if (backend == kPostgresql) {
         result.engine = RegisterSettings::Engine::Postgresql;
     } else if (backend != kSqlite && !backend.isEmpty()) {
-        throw StoreError(
-            QStringLiteral("设置文件 %1 中的 [register] backend=%2 无法识别，只能是 sqlite 或 postgresql")
-                .arg(settingsPath(), backend));
+        throw StoreError(QStringLiteral("设置文件 %1 中的 [register] backend=%2 无法识别，只能是 sqlite 或 postgresql")
+                             .arg(settingsPath(), backend));
     }
     result.host = settings.value(QStringLiteral("host")).toString().trimmed();
     result.port = settings.value(QStringLiteral("port")).toString().trimmed();

@@ -330,4 +330,9 @@ bool SqliteBackend::isBusy(const QSqlError& error) const {
     return native == QLatin1String("5") || native == QLatin1String("6") || text.contains(QLatin1String("locked"));
 }
 
+const SqliteBackend& sqliteBackend() {
+    static const SqliteBackend backend;
+    return backend;
+}
+
 }  // namespace huji::store

@@ -30,4 +30,7 @@ class SqliteBackend : public Backend {
     bool isBusy(const QSqlError& error) const override;
 };
 
+// The one SQLite backend, for a register file whatever backend the program's register has.
+const SqliteBackend& sqliteBackend();
+
 }  // namespace huji::store

@@ -62,16 +62,18 @@ Counts readCounts(QSqlQuery query, bool pairs) {
 Counts personsBy(Connection& db, PersonColumn column) {
     const QString name = columnName(column);
     return readCounts(
-        db.run(QStringLiteral("SELECT %1, COUNT(*) FROM 人口表 WHERE 是否已迁出 IS DISTINCT FROM ? GROUP BY %1").arg(name),
-               {kMovedOut}),
+        db.run(
+            QStringLiteral("SELECT %1, COUNT(*) FROM 人口表 WHERE 是否已迁出 IS DISTINCT FROM ? GROUP BY %1").arg(name),
+            {kMovedOut}),
         false);
 }
 
 Counts personsByBirthDateAndSex(Connection& db) {
-    return readCounts(db.run(QStringLiteral("SELECT 出生日期, 性别, COUNT(*) FROM 人口表 WHERE 是否已迁出 IS DISTINCT FROM ? "
-                                            "GROUP BY 出生日期, 性别"),
-                             {kMovedOut}),
-                      true);
+    return readCounts(
+        db.run(QStringLiteral("SELECT 出生日期, 性别, COUNT(*) FROM 人口表 WHERE 是否已迁出 IS DISTINCT FROM ? "
+                              "GROUP BY 出生日期, 性别"),
+               {kMovedOut}),
+        true);
 }
 
 Counts householdsByCategory(Connection& db) {

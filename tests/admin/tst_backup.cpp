@@ -175,7 +175,7 @@ class BackupTest : public QObject {
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
         QCOMPARE(fixture->registerBytesOf(destination), copied);
-        store::verifyRegister(store::SqliteBackend(), destination);
+        store::verifyRegister(store::sqliteBackend(), destination);
 
         fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
         copied = fixture->registerBytes();
@@ -218,7 +218,7 @@ class BackupTest : public QObject {
         }
         QCOMPARE(after, before);
         QCOMPARE(fixture->rows(store::RegisterTable::OperatorLog).size(), 1);
-        store::verifyRegister(store::SqliteBackend(), store::registerPath());
+        store::verifyRegister(store::sqliteBackend(), store::registerPath());
     }
 
     void failedCopyLeavesBothFilesAsTheyWere_data() {

@@ -112,8 +112,9 @@ class LoginTest : public QObject {
         attempt(QStringLiteral("admin"), kAdminPassword);
         QCOMPARE(fixture->messages().size(), 1);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
-        QVERIFY(fixture->lastMessage().text.contains(RegisterFixture::onServer() ? QStringLiteral("无法连接户籍数据库服务器")
-                                                                                 : QStringLiteral("找不到户籍数据库文件")));
+        QVERIFY(fixture->lastMessage().text.contains(RegisterFixture::onServer()
+                                                         ? QStringLiteral("无法连接户籍数据库服务器")
+                                                         : QStringLiteral("找不到户籍数据库文件")));
         QVERIFY(session().CurrentUser.isEmpty());
         QVERIFY(theMainWindow() == nullptr);
         QVERIFY(screen(QStringLiteral("frmdl")) == dialog);

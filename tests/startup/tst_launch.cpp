@@ -16,6 +16,7 @@
 #include "store/paths.h"
 #include "store/schema.h"
 #include "store/settings.h"
+#include "store/sqlitebackend.h"
 #include "store/users.h"
 #include "support/fixture.h"
 #include "support/operator.h"
@@ -37,7 +38,7 @@ QByteArray sqliteFileWithoutRegister() {
     QFile::remove(path);
     writeFile(path, QByteArray());
     {
-        store::Connection db(path);
+        store::Connection db(store::sqliteBackend(), path);
         db.run(QStringLiteral("CREATE TABLE notes (line TEXT)"));
         db.run(QStringLiteral("INSERT INTO notes VALUES ('x')"));
     }

@@ -31,8 +31,9 @@ namespace {
 // Tables and columns of the database as the server lists them, to show that nothing was changed.
 QStringList tablesAndColumns() {
     store::Connection db = store::OpenDatabase();
-    QSqlQuery columns = db.run(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
-                                              "WHERE table_schema = current_schema() ORDER BY 1, ordinal_position"));
+    QSqlQuery columns =
+        db.run(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                              "WHERE table_schema = current_schema() ORDER BY 1, ordinal_position"));
     QStringList listed;
     while (columns.next()) {
         listed << columns.value(0).toString() + QLatin1Char('.') + columns.value(1).toString();
@@ -90,7 +91,7 @@ class ServerTest : public QObject {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("reason");
         QTest::newRow("another table beside the five") << "CREATE TABLE 记事 (内容 text)"
-                                                        << "有不属于本系统的表（记事）";
+                                                       << "有不属于本系统的表（记事）";
         QTest::newRow("a column missing") << "ALTER TABLE 人口表 DROP COLUMN 职业"
                                           << "缺少本系统户籍数据库的表或列";
     }
@@ -115,17 +116,17 @@ class ServerTest : public QObject {
     // The unique indexes are the last guard: a second row with the same key, in any Latin case, is refused.
     void keysStayUniqueWhateverTheirLatinCase_data() {
         QTest::addColumn<std::function<void(store::Connection&, bool)>>("write");
-        QTest::newRow("household number") << std::function<void(store::Connection&, bool)>(
-            [](store::Connection& db, bool second) {
-                store::households::insert(db, household(second ? QStringLiteral("ab-1") : QStringLiteral("AB-1"),
-                                                        QStringLiteral("王五")));
-            });
-        QTest::newRow("identity card number") << std::function<void(store::Connection&, bool)>(
-            [](store::Connection& db, bool second) {
-                store::persons::insert(db, person(second ? QStringLiteral("11010119800101123x")
-                                                         : QStringLiteral("11010119800101123X"),
-                                                  QStringLiteral("王五"), QStringLiteral("AB-1")));
-            });
+        QTest::newRow("household number")
+            << std::function<void(store::Connection&, bool)>([](store::Connection& db, bool second) {
+                   store::households::insert(
+                       db, household(second ? QStringLiteral("ab-1") : QStringLiteral("AB-1"), QStringLiteral("王五")));
+               });
+        QTest::newRow("identity card number")
+            << std::function<void(store::Connection&, bool)>([](store::Connection& db, bool second) {
+                   store::persons::insert(
+                       db, person(second ? QStringLiteral("11010119800101123x") : QStringLiteral("11010119800101123X"),
+                                  QStringLiteral("王五"), QStringLiteral("AB-1")));
+               });
         QTest::newRow("user name") << std::function<void(store::Connection&, bool)>(
             [](store::Connection& db, bool second) {
                 store::users::insertWithHash(db, second ? QStringLiteral("LI") : QStringLiteral("li"),
@@ -180,9 +181,9 @@ class ServerTest : public QObject {
         other.run(QStringLiteral("LOCK TABLE 人口表 IN ACCESS EXCLUSIVE MODE"));
         store::Connection db = store::OpenDatabase();
         try {
-            store::operations::createHousehold(db, household(QStringLiteral("1-1"), QStringLiteral("张三")),
-                                               person(QStringLiteral("A"), QStringLiteral("张三"),
-                                                      QStringLiteral("1-1")));
+            store::operations::createHousehold(
+                db, household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")));
             QFAIL("a statement waited past the timeout");
         } catch (const store::StoreError& error) {
             QVERIFY2(error.message().contains(QStringLiteral("数据库服务器处理超时，操作已取消（服务器：")),
@@ -196,15 +197,16 @@ class ServerTest : public QObject {
     void connectionLostInTheMiddleOfAnOperationWritesNothing() {
         {
             store::Connection db = store::OpenDatabase();
-            db.run(QStringLiteral("CREATE FUNCTION 断开() RETURNS trigger LANGUAGE plpgsql AS "
-                                  "$$BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END$$"));
+            db.run(
+                QStringLiteral("CREATE FUNCTION 断开() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END$$"));
             db.run(QStringLiteral("CREATE TRIGGER 断开 BEFORE INSERT ON 人口表 FOR EACH ROW EXECUTE FUNCTION 断开()"));
         }
         try {
             store::Connection db = store::OpenDatabase();
-            store::operations::createHousehold(db, household(QStringLiteral("1-1"), QStringLiteral("张三")),
-                                               person(QStringLiteral("A"), QStringLiteral("张三"),
-                                                      QStringLiteral("1-1")));
+            store::operations::createHousehold(
+                db, household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")));
             QFAIL("an operation went on without its connection");
         } catch (const store::StoreError& error) {
             QVERIFY2(error.message().contains(QStringLiteral("与户籍数据库服务器的连接中断了")),
@@ -219,7 +221,7 @@ class ServerTest : public QObject {
     void registerFileIsCopiedToAnEmptyServerDatabaseWhole() {
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("db.mdb"));
-        const store::SqliteBackend sqlite;
+        const store::SqliteBackend& sqlite = store::sqliteBackend();
         store::createRegister(sqlite, file, store::hashPassword(QStringLiteral("旧口令")));
         {
             store::Connection db(sqlite, file);
@@ -270,9 +272,10 @@ class ServerTest : public QObject {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("timeout") << "57014"
-                                 << "canceling statement due to statement timeout"
-                                 << "数据库服务器处理超时，操作已取消（服务器：canceling statement due to statement timeout）";
+        QTest::newRow("timeout")
+            << "57014"
+            << "canceling statement due to statement timeout"
+            << "数据库服务器处理超时，操作已取消（服务器：canceling statement due to statement timeout）";
         QTest::newRow("read only") << "25006"
                                    << "cannot execute INSERT in a read-only transaction"
                                    << "户籍数据库是只读的，不能保存修改（服务器：cannot execute INSERT in a read-only "

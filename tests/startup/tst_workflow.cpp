@@ -566,7 +566,7 @@ class WorkflowTest : public QObject {
         QCOMPARE(fixture->rows(RegisterTable::Users), users);
 
         // The copy is a register of its own, with the rows of the morning and both accounts.
-        store::verifyRegister(store::SqliteBackend(), copy);
+        store::verifyRegister(store::sqliteBackend(), copy);
         store::setProgramDirectory(copyProgram);
         const QList<QList<QStringList>> copied = registerRows();
         const QList<QStringList> copiedUsers = fixture->rows(RegisterTable::Users);

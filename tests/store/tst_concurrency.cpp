@@ -88,8 +88,8 @@ class ConcurrencyTest : public QObject {
             // The second workstation types the same number with a small x.
             const auto add = [&](const QString& typed, const QString& name) {
                 return [=](Connection& db) {
-                    return operations::addPerson(db, test::person(typed, name, QStringLiteral("A-1"),
-                                                                  QStringLiteral("子")));
+                    return operations::addPerson(
+                        db, test::person(typed, name, QStringLiteral("A-1"), QStringLiteral("子")));
                 };
             };
             expectOneWinner(atOnce(add(id, QStringLiteral("乙")), add(id.toLower(), QStringLiteral("丙"))),

@@ -74,8 +74,8 @@ class StoreTest : public QObject {
                 columns << info.value(0).toString();
             }
             // The server's tables end in their row key, a column of its own.
-            QCOMPARE(columns, tableColumns(table) + (test::RegisterFixture::onServer() ? QStringList{"行号"}
-                                                                                       : QStringList{}));
+            QCOMPARE(columns,
+                     tableColumns(table) + (test::RegisterFixture::onServer() ? QStringList{"行号"} : QStringList{}));
         }
         const auto users = fixture->rows(RegisterTable::Users);
         QCOMPARE(users.size(), 1);

@@ -52,8 +52,9 @@ void failOn(const QString& table, Statement statement) {
         db.run(QStringLiteral("CREATE OR REPLACE FUNCTION %1injected() RETURNS trigger LANGUAGE plpgsql AS "
                               "$$BEGIN RAISE EXCEPTION 'injected'; END$$")
                    .arg(kTriggerPrefix));
-        db.run(QStringLiteral("CREATE TRIGGER \"%1%2_%3\" BEFORE %3 ON \"%2\" FOR EACH ROW EXECUTE FUNCTION %1injected()")
-                   .arg(kTriggerPrefix, table, kind));
+        db.run(
+            QStringLiteral("CREATE TRIGGER \"%1%2_%3\" BEFORE %3 ON \"%2\" FOR EACH ROW EXECUTE FUNCTION %1injected()")
+                .arg(kTriggerPrefix, table, kind));
         return;
     }
     db.run(QStringLiteral("CREATE TRIGGER \"%1%2_%3\" BEFORE %3 ON \"%2\" BEGIN SELECT RAISE(ABORT, 'injected'); END")

@@ -10,18 +10,18 @@
 #include "shell/seams.h"
 #include "shell/session.h"
 #include "shell/startup.h"
+#include "store/backend.h"
 #include "store/dataenvironment.h"
+#include "store/errors.h"
 #include "store/households.h"
 #include "store/movedout.h"
-#include "store/backend.h"
-#include "store/errors.h"
 #include "store/passwords.h"
 #include "store/paths.h"
 #include "store/persons.h"
-#include "store/registercopy.h"
-#include "store/sqlitebackend.h"
 #include "store/pgbackend.h"
+#include "store/registercopy.h"
 #include "store/settings.h"
+#include "store/sqlitebackend.h"
 #include "store/users.h"
 #include "support/operator.h"
 
@@ -269,7 +269,7 @@ QByteArray RegisterFixture::registerBytesOf(const QString& path) const {
     if (!onServer()) {
         return fileBytes(path);
     }
-    store::Connection db(store::SqliteBackend(), path, true);
+    store::Connection db(store::sqliteBackend(), path, true);
     return contents(db);
 }
 
