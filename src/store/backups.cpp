@@ -9,11 +9,14 @@
 #include <optional>
 #include <system_error>
 
+#include "store/backend.h"
 #include "store/connection.h"
 #include "store/duplicates.h"
 #include "store/errors.h"
 #include "store/paths.h"
+#include "store/registercopy.h"
 #include "store/schema.h"
+#include "store/sqlitebackend.h"
 
 namespace huji::store::backups {
 
@@ -76,12 +79,21 @@ QString freePath(const QString& directory, const QString& baseName) {
     return path;
 }
 
+// The register beside the program stands for the server's when the register is kept on one.
+bool onServer(const QString& registerFile) {
+    return registerFile == registerPath() && registerBackend().isServer();
+}
+
 void snapshot(const QString& registerFile, const QString& destination) {
     const QString partial = destination + kPartial;
     QFile::remove(partial);
     try {
-        Connection db(registerFile);
-        db.run(QStringLiteral("VACUUM INTO ?"), {partial});
+        if (onServer(registerFile)) {
+            snapshotRegister(partial);
+        } else {
+            Connection db(sqliteBackend(), registerFile);
+            db.run(QStringLiteral("VACUUM INTO ?"), {partial});
+        }
     } catch (const StoreError& error) {
         QFile::remove(partial);
         throw StoreError(QStringLiteral("备份数据库失败：%1").arg(error.message()));
@@ -141,8 +153,8 @@ CopyInfo describe(const QFileInfo& file) {
     info.madeAtText = info.madeAt.toString(kind == Kind::Daily ? kDayFormat : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     info.bytes = file.size();
     try {
-        verifyRegister(info.path);
-        Connection db(info.path, true);
+        verifyRegister(sqliteBackend(), info.path);
+        Connection db(sqliteBackend(), info.path, true);
         info.households = rowCount(db, RegisterTable::Households);
         info.persons = rowCount(db, RegisterTable::Persons);
         info.isRegister = true;
@@ -175,7 +187,7 @@ QString stageCopy(const QString& copyPath) {
         throw StoreError(QStringLiteral("恢复数据库失败：无法在数据文件夹中写入 %1").arg(native(temporary)));
     }
     try {
-        verifyRegister(temporary);
+        verifyRegister(sqliteBackend(), temporary);
     } catch (const StoreError&) {
         QFile::remove(temporary);
         throw;
@@ -230,7 +242,12 @@ QList<CopyInfo> listCopies() {
 }
 
 QString restore(const QString& copyPath, const QDateTime& at) {
-    verifyRegister(copyPath);
+    if (registerBackend().isServer()) {
+        throw StoreError(
+            QStringLiteral("恢复数据库失败：户籍数据库在服务器上，备份文件不能换上去；"
+                           "请在服务器上准备一个空的数据库，用 huji --copy-register-to-server 复制进去"));
+    }
+    verifyRegister(sqliteBackend(), copyPath);
     // Staged first: saving the current register may remove the oldest copies, the chosen one among them.
     const QString staged = stageCopy(copyPath);
     QString saved;

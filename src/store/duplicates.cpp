@@ -2,6 +2,8 @@
 
 #include <QSqlQuery>
 
+#include "store/backend.h"
+
 namespace huji::store::duplicates {
 
 namespace {
@@ -12,8 +14,9 @@ std::vector<PossibleDuplicate> persons(Connection& db, const QString& name, cons
                                        const QString& sex, const QString& idNumber) {
     QSqlQuery rows = db.run(QStringLiteral("SELECT 姓名, 身份证号, 户号, 是否已迁出 FROM 人口表 "
                                            "WHERE 姓名 = ? AND 出生日期 = ? AND 身份证号 <> ? AND (? = '' OR 性别 = ?) "
-                                           "ORDER BY rowid LIMIT %1")
-                                .arg(kMostRows),
+                                           "ORDER BY %2 LIMIT %1")
+                                .arg(kMostRows)
+                                .arg(db.backend().rowKey()),
                             {name, birthDate, idNumber, sex, sex});
     std::vector<PossibleDuplicate> found;
     while (rows.next()) {
@@ -27,8 +30,9 @@ std::vector<PossibleDuplicate> movedOutWithoutRow(Connection& db, const QString&
     QSqlQuery rows = db.run(QStringLiteral("SELECT m.姓名, m.身份证号, m.户号 FROM 人迁出表 AS m "
                                            "WHERE m.姓名 = ? AND m.身份证号 <> ? AND NOT EXISTS "
                                            "(SELECT 1 FROM 人口表 AS p WHERE p.身份证号 = m.身份证号) "
-                                           "ORDER BY m.rowid LIMIT %1")
-                                .arg(kMostRows),
+                                           "ORDER BY m.%2 LIMIT %1")
+                                .arg(kMostRows)
+                                .arg(db.backend().rowKey()),
                             {name, idNumber});
     std::vector<PossibleDuplicate> found;
     while (rows.next()) {

@@ -219,6 +219,8 @@ QList<SchemaObject> SqliteBackend::schemaObjects(Connection& db) const {
         }
     }
     return objects;
+}
+
 bool SqliteBackend::registerMissing(const QString& location) const {
     return !QFileInfo::exists(location);
 }

@@ -2,8 +2,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QSettings>
+#include <QSqlQuery>
 
 #include "accountchecks.h"
 #include "admin/install.h"
@@ -11,6 +11,7 @@
 #include "shell/session.h"
 #include "store/backups.h"
 #include "store/paths.h"
+#include "store/sqlitebackend.h"
 #include "store/users.h"
 #include "support/faults.h"
 #include "support/fixture.h"
@@ -54,7 +55,7 @@ class ClearingTest : public QObject {
     }
 
     static int rowsIn(const QString& file, RegisterTable table) {
-        store::Connection db(file, true);
+        store::Connection db(store::sqliteBackend(), file, true);
         QSqlQuery count = db.run(QStringLiteral("SELECT count(*) FROM %1").arg(store::tableName(table)));
         return store::RecordExists(count) ? count.value(0).toInt() : -1;
     }
@@ -293,7 +294,7 @@ class ClearingTest : public QObject {
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
         QCOMPARE(copiesInBackupFolder(), QStringList{QStringLiteral("清空前-2026-12-22-090507.mdb")});
         const QString copy = store::backups::backupDirectory() + QStringLiteral("/清空前-2026-12-22-090507.mdb");
-        store::verifyRegister(copy);
+        store::verifyRegister(store::sqliteBackend(), copy);
         QCOMPARE(rowsIn(copy, RegisterTable::Households), 2);
         QCOMPARE(rowsIn(copy, RegisterTable::Persons), 2);
         QCOMPARE(rowsIn(copy, RegisterTable::Users), 2);

@@ -148,6 +148,9 @@ class HostileTest : public QObject {
     }
 
     void hostileFileIsRefusedAndLeftAsItWas() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("hostile files are the SQLite register's; a server's foreign tables have their own test");
+        }
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, journal);
         QFETCH(QString, message);
@@ -173,6 +176,9 @@ class HostileTest : public QObject {
     }
 
     void busyRegisterAtStartOffersToTryAgain() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("a register held by another program is the SQLite file's lock");
+        }
         QFETCH(bool, tryAgain);
         const QByteArray before = fixture->registerBytes();
         std::optional<store::Connection> other(store::OpenDatabase());
@@ -199,6 +205,9 @@ class HostileTest : public QObject {
 
     // A backup put back as the register is checked as the register is at start-up.
     void backupPutBackAsTheRegisterIsChecked() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("a file put back over the register is the SQLite register's way");
+        }
         const QString source = fixture->programDirectory() + QStringLiteral("/backup.mdb");
         writeFile(source, registerWith({QStringLiteral(
                               "CREATE TRIGGER 清空用户 AFTER INSERT ON 人口表 BEGIN DELETE FROM 用户表; END")}));
@@ -219,6 +228,9 @@ class HostileTest : public QObject {
     }
 
     void connectionsRunNoSchemaCodeOfTheFile() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("the schema code a file could carry is SQLite's");
+        }
         store::Connection db = store::OpenDatabase();
         QSqlQuery trusted = db.run(QStringLiteral("PRAGMA trusted_schema"));
         QVERIFY(trusted.next());

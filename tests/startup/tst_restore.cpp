@@ -10,6 +10,7 @@
 #include "shell/mainfrm.h"
 #include "store/backups.h"
 #include "store/paths.h"
+#include "store/sqlitebackend.h"
 #include "support/fixture.h"
 #include "support/operator.h"
 #include "support/testmain.h"
@@ -96,6 +97,9 @@ class RestoreTest : public QObject {
     }
 
     void aGoodCopyIsPutBackAfterTheCurrentRegisterIsSaved() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("a restore replaces the SQLite file; a server's register is filled with --copy-register-to-server");
+        }
         copyThenChange();
         QFile damaged(inBackupFolder(QStringLiteral("损坏.mdb")));
         QVERIFY(damaged.open(QIODevice::WriteOnly));
@@ -187,6 +191,9 @@ class RestoreTest : public QObject {
     }
 
     void anOpenReportFollowsTheRestoredRegister() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("a restore replaces the SQLite file; a server's register is filled with --copy-register-to-server");
+        }
         copyThenChange();
         QVERIFY(triggerAction(QStringLiteral("hbaobiao")));
         auto* report = screen<output::ReportWindow>(QStringLiteral("DataReport1"));
@@ -212,7 +219,7 @@ class RestoreTest : public QObject {
         WaitForDailyCopy();
         const QString copy = inBackupFolder(QStringLiteral("每日-2026-12-22.mdb"));
         QVERIFY(QFile::exists(copy));
-        store::verifyRegister(copy);
+        store::verifyRegister(store::sqliteBackend(), copy);
         const QList<store::backups::CopyInfo> listed = store::backups::listCopies();
         QCOMPARE(listed.size(), 1);
         QCOMPARE(listed[0].households, 1);

@@ -137,7 +137,9 @@ class ConcurrencyTest : public QObject {
                 return KeyTaken::None;
             };
             const auto [corrected, moved] = atOnce(correct, moveOut);
-            QVERIFY2(corrected.failure.isEmpty(), qPrintable(corrected.failure));
+            // A correction after the move-out finds no row to change, says so, and changes nothing.
+            QVERIFY2(corrected.failure.isEmpty() || corrected.failure.contains(QStringLiteral("没有找到要改动的记录")),
+                     qPrintable(corrected.failure));
             QVERIFY2(moved.failure.isEmpty(), qPrintable(moved.failure));
             QCOMPARE(corrected.taken, KeyTaken::None);
             QCOMPARE(count(RegisterTable::Persons, 12, number), 0);

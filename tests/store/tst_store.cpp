@@ -203,9 +203,17 @@ class StoreTest : public QObject {
             {QStringLiteral("account removal"),
              [](Connection& db) {
                  // The account is gone between the password's check and the removal.
-                 db.run(
-                     QStringLiteral("CREATE TEMP TRIGGER gone BEFORE DELETE ON 用户表 BEGIN "
-                                    "SELECT RAISE(IGNORE); END"));
+                 if (test::RegisterFixture::onServer()) {
+                     db.run(
+                         QStringLiteral("CREATE FUNCTION gone() RETURNS trigger LANGUAGE plpgsql AS "
+                                        "$$BEGIN RETURN NULL; END$$"));
+                     db.run(QStringLiteral(
+                         "CREATE TRIGGER gone BEFORE DELETE ON 用户表 FOR EACH ROW EXECUTE FUNCTION gone()"));
+                 } else {
+                     db.run(
+                         QStringLiteral("CREATE TEMP TRIGGER gone BEFORE DELETE ON 用户表 BEGIN "
+                                        "SELECT RAISE(IGNORE); END"));
+                 }
                  users::removeVerified(db, QStringLiteral("admin"), test::kAdminPassword);
              }},
         };
