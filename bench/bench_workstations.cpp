@@ -56,8 +56,9 @@ int workstation(const QString& programDirectory, int index, int seconds) {
                                                            : QStringLiteral("W-%1-%2").arg(index).arg(attempt);
         try {
             store::Connection db = store::OpenDatabase();
-            const auto taken = store::operations::createHousehold(
-                db, bench::actor(), household(number), head(QStringLiteral("WID-%1-%2").arg(index).arg(attempt), number));
+            const auto taken =
+                store::operations::createHousehold(db, bench::actor(), household(number),
+                                                   head(QStringLiteral("WID-%1-%2").arg(index).arg(attempt), number));
             (taken == store::operations::KeyTaken::None ? registered : refused) += 1;
         } catch (const store::StoreError& error) {
             std::fprintf(stderr, "%s\n", qPrintable(error.message()));

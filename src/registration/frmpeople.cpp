@@ -361,11 +361,12 @@ void frmpeople::createHousehold() {
     markMoveInDate();
     // The household and its head are written together or not at all.
     store::operations::KeyTaken taken = store::operations::KeyTaken::None;
-    if (!runDatabaseWork(this, [&] {
-            store::Connection db = store::OpenDatabase();
-            taken = store::operations::createHousehold(db, currentActor(), household->enteredHousehold(),
-                                                       enteredPerson());
-        }) ||
+    if (!runDatabaseWork(this,
+                         [&] {
+                             store::Connection db = store::OpenDatabase();
+                             taken = store::operations::createHousehold(db, currentActor(),
+                                                                        household->enteredHousehold(), enteredPerson());
+                         }) ||
         refusesTakenKey(taken)) {
         return;
     }

@@ -25,7 +25,8 @@ KeyTaken addPerson(Connection& db, const Actor& actor, const PersonRecord& perso
 void correctHousehold(Connection& db, const Actor& actor, const HouseholdRecord& shown, const QString& category,
                       const QString& address);
 // The six correctable columns of the person's row as shown; a changed name or number must be free.
-KeyTaken correctPerson(Connection& db, const Actor& actor, const PersonRecord& shown, const PersonCorrection& correction);
+KeyTaken correctPerson(Connection& db, const Actor& actor, const PersonRecord& shown,
+                       const PersonCorrection& correction);
 void movePersonOut(Connection& db, const Actor& actor, const MovedOutPerson& row);
 void cancelPerson(Connection& db, const Actor& actor, const QString& idNumber);
 void moveHouseholdOut(Connection& db, const Actor& actor, const MovedOutHousehold& row);

@@ -182,7 +182,7 @@ class ServerTest : public QObject {
         store::Connection db = store::OpenDatabase();
         try {
             store::operations::createHousehold(
-                db, household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                db, actor(), household(QStringLiteral("1-1"), QStringLiteral("张三")),
                 person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")));
             QFAIL("a statement waited past the timeout");
         } catch (const store::StoreError& error) {
@@ -205,7 +205,7 @@ class ServerTest : public QObject {
         try {
             store::Connection db = store::OpenDatabase();
             store::operations::createHousehold(
-                db, household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                db, actor(), household(QStringLiteral("1-1"), QStringLiteral("张三")),
                 person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")));
             QFAIL("an operation went on without its connection");
         } catch (const store::StoreError& error) {

@@ -88,8 +88,9 @@ class ConcurrencyTest : public QObject {
             // The second workstation types the same number with a small x.
             const auto add = [&](const QString& typed, const QString& name) {
                 return [=](Connection& db) {
-                    return operations::addPerson(
-                        db, test::person(typed, name, QStringLiteral("A-1"), QStringLiteral("子")));
+                    return operations::addPerson(db, test::actor(),
+                                                 test::person(typed, name, QStringLiteral("A-1"), QStringLiteral("子")),
+                                                 false);
                 };
             };
             expectOneWinner(atOnce(add(id, QStringLiteral("乙")), add(id.toLower(), QStringLiteral("丙"))),
@@ -104,7 +105,7 @@ class ConcurrencyTest : public QObject {
             const QString number = QStringLiteral("B-9:05:%1").arg(round);
             const auto create = [&](const QString& head, const QString& id) {
                 return [=](Connection& db) {
-                    return operations::createHousehold(db, test::household(number, head),
+                    return operations::createHousehold(db, test::actor(), test::household(number, head),
                                                        test::person(id, head, number));
                 };
             };
@@ -127,13 +128,14 @@ class ConcurrencyTest : public QObject {
             const PersonRecord shown = test::person(member, QStringLiteral("成员"), number, QStringLiteral("子"));
             const Work correct = [&](Connection& db) {
                 return operations::correctPerson(
-                    db, shown.name, number, shown.idNumber,
+                    db, test::actor(), shown,
                     {QStringLiteral("新名"), QStringLiteral("N%1").arg(round), shown.education, shown.maritalStatus,
                      shown.occupation, shown.employer});
             };
             const Work moveOut = [&](Connection& db) {
                 operations::moveHouseholdOut(
-                    db, {QStringLiteral("2026-12-22"), QStringLiteral("上海"), number, QStringLiteral("户主")});
+                    db, test::actor(),
+                    {QStringLiteral("2026-12-22"), QStringLiteral("上海"), number, QStringLiteral("户主")});
                 return KeyTaken::None;
             };
             const auto [corrected, moved] = atOnce(correct, moveOut);

@@ -275,6 +275,9 @@ class OperatorLogTest : public QObject {
     }
 
     void verifyLogFindsTampering() {
+        if (test::RegisterFixture::onServer()) {
+            QSKIP("the tampering is done with the sqlite3 tool on the register file");
+        }
         QFETCH(QString, statement);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
@@ -332,6 +335,9 @@ class OperatorLogTest : public QObject {
 
     // A register made before the log was kept: accepted, and given the log with nothing else changed.
     void olderRegisterGetsTheLogAndNothingElse() {
+        if (test::RegisterFixture::onServer()) {
+            QSKIP("a register older than the log is a SQLite file; a server's register has had the log from the start");
+        }
         seedScene(*fixture);
         tamper(QStringLiteral("DROP TABLE 操作日志"));
         const auto schema = [] {
