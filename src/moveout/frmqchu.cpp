@@ -3,6 +3,7 @@
 #include "moveout/confirmation.h"
 #include "shell/characterlimit.h"
 #include "shell/recordhistory.h"
+#include "shell/recordlabels.h"
 #include "shell/session.h"
 #include "store/operations.h"
 #include "ui_frmqchu.h"
@@ -34,13 +35,7 @@ frmqchu::frmqchu() : ui_(std::make_unique<Ui::frmqchu>()) {
 frmqchu::~frmqchu() = default;
 
 void frmqchu::showHousehold(const store::HouseholdRecord& household) {
-    ui_->Label3->setText(household.number);
-    ui_->Label7->setText(household.registrationDate);
-    ui_->Label11->setText(household.category);
-    ui_->Label16->setText(household.headName);
-    ui_->Label17->setText(household.address);
-    ui_->Label9->setText(household.moveInDate);
-    ui_->Label18->setText(household.moveInFrom);
+    showHouseholdLabels(*ui_, household);
     // A household counts as moved in only when both the date and the origin are known.
     if (!ui_->Label18->text().isEmpty() && !ui_->Label9->text().isEmpty()) {
         ui_->Option4->setEnabled(false);

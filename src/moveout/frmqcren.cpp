@@ -2,8 +2,8 @@
 
 #include "moveout/confirmation.h"
 #include "shell/characterlimit.h"
-#include "shell/personlabels.h"
 #include "shell/recordhistory.h"
+#include "shell/recordlabels.h"
 #include "shell/session.h"
 #include "store/operations.h"
 #include "ui_frmqcren.h"

@@ -1,6 +1,6 @@
 #include "output/frmpren.h"
 
-#include "shell/personlabels.h"
+#include "shell/recordlabels.h"
 #include "ui_frmpren.h"
 
 namespace huji::output {

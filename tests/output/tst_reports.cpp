@@ -57,6 +57,16 @@ QStringList column(const QList<PlacedText>& texts, const QString& control) {
     return values;
 }
 
+// Cases over both reports: the menu entry that opens each and the report's name.
+void bothReports() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("households") << "hbaobiao"
+                                << "DataReport1";
+    QTest::newRow("persons") << "pbaobiao"
+                             << "DataReport2";
+}
+
 }  // namespace
 
 class ReportsTest : public QObject {
@@ -306,14 +316,7 @@ class ReportsTest : public QObject {
         QFAIL("control not on the first page");
     }
 
-    void everyTextFitsItsFieldWithinThePrintableWidth_data() {
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("households") << "hbaobiao"
-                                    << "DataReport1";
-        QTest::newRow("persons") << "pbaobiao"
-                                 << "DataReport2";
-    }
+    void everyTextFitsItsFieldWithinThePrintableWidth_data() { bothReports(); }
 
     void everyTextFitsItsFieldWithinThePrintableWidth() {
         QFETCH(QString, entry);
@@ -598,14 +601,7 @@ class ReportsTest : public QObject {
         QCOMPARE(column(report->renderer().pageContents(0), QStringLiteral("Text3")), (QStringList{"A-1", "B-2"}));
     }
 
-    void pdfTextSaysWhatTheRegisterSays_data() {
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("households") << "hbaobiao"
-                                    << "DataReport1";
-        QTest::newRow("persons") << "pbaobiao"
-                                 << "DataReport2";
-    }
+    void pdfTextSaysWhatTheRegisterSays_data() { bothReports(); }
 
     void pdfTextSaysWhatTheRegisterSays() {
         QFETCH(QString, entry);
@@ -626,14 +622,7 @@ class ReportsTest : public QObject {
         }
     }
 
-    void shots_data() {
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("households") << "hbaobiao"
-                                    << "DataReport1";
-        QTest::newRow("persons") << "pbaobiao"
-                                 << "DataReport2";
-    }
+    void shots_data() { bothReports(); }
 
     void shots() {
         HUJI_SHOTS_ONLY();

@@ -5,6 +5,18 @@
 
 namespace huji {
 
+// The household sheet and the household move-out record lay a household out in the same labels.
+template <typename Form>
+void showHouseholdLabels(Form& ui, const store::HouseholdRecord& household) {
+    ui.Label3->setText(household.number);
+    ui.Label7->setText(household.registrationDate);
+    ui.Label11->setText(household.category);
+    ui.Label16->setText(household.headName);
+    ui.Label17->setText(household.address);
+    ui.Label9->setText(household.moveInDate);
+    ui.Label18->setText(household.moveInFrom);
+}
+
 // The person sheet and the person move-out record lay a person out in the same labels.
 template <typename Form>
 void showPersonLabels(Form& ui, const store::PersonRecord& person) {
