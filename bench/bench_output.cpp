@@ -330,27 +330,51 @@ std::function<void()> changeBeforeEach(const benchmark::State& state) {
     };
 }
 
+// Opens the person (0) or household (1) list and paints it once; with `untilAllRows`, also until the
+// rows after the first page have joined it.
+void openList(int which, bool untilAllRows) {
+    std::unique_ptr<QWidget> list;
+    if (which == 0) {
+        list = std::make_unique<output::frmplist>();
+    } else {
+        list = std::make_unique<output::frmhlist>();
+    }
+    list->resize(1000, 700);
+    list->show();
+    QPixmap shown = list->grab();
+    if (untilAllRows) {
+        QCoreApplication::processEvents();
+    }
+    benchmark::DoNotOptimize(shown);
+}
+
 // Arg 1: 0 the person list, 1 the household list.
 void BM_ListFirstRowsPaired(benchmark::State& state) {
     bench::registerWithPersons(static_cast<int>(state.range(0)));
     const int which = static_cast<int>(state.range(1));
     bench::comparePaired(
-        state,
-        [&] {
-            std::unique_ptr<QWidget> list;
-            if (which == 0) {
-                list = std::make_unique<output::frmplist>();
-            } else {
-                list = std::make_unique<output::frmhlist>();
-            }
-            list->resize(1000, 700);
-            list->show();
-            QPixmap shown = list->grab();
-            benchmark::DoNotOptimize(shown);
-        },
-        [&] { bareListFirstRows(which); }, changeBeforeEach(state));
+        state, [&] { openList(which, false); }, [&] { bareListFirstRows(which); }, changeBeforeEach(state));
 }
 BENCHMARK(BM_ListFirstRowsPaired)->Apply(sizesAndReports)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// As above, then until the rows after the first page have joined the list and its count is shown;
+// the bare program counts the table beside its first rows.
+void BM_ListAllRowsJoinedPaired(benchmark::State& state) {
+    bench::registerWithPersons(static_cast<int>(state.range(0)));
+    const int which = static_cast<int>(state.range(1));
+    bench::comparePaired(
+        state, [&] { openList(which, true); },
+        [&] {
+            bareListFirstRows(which);
+            BareConnection connection;
+            QSqlQuery count(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromUtf8(tableOf(which))),
+                            connection.db());
+            count.next();
+            benchmark::DoNotOptimize(count.value(0).toInt());
+        },
+        changeBeforeEach(state));
+}
+BENCHMARK(BM_ListAllRowsJoinedPaired)->Apply(sizesAndReports)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 // Arg 1: 0 the person report, 1 the household report.
 void BM_ReportFirstPagePaired(benchmark::State& state) {

@@ -2,11 +2,14 @@
 
 #include <QHeaderView>
 #include <QHideEvent>
+#include <QMetaObject>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
 #include <algorithm>
 
 #include "output/listexport.h"
+#include "output/plaincelldelegate.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/seams.h"
@@ -21,6 +24,20 @@ constexpr int kColumnPadding = 2;
 constexpr double kWidestColumnShare = 0.4;
 const QString kExportFilter = QStringLiteral("CSV 文件 (*.csv);;Excel 工作簿 (*.xlsx);;PDF 文件 (*.pdf)");
 }  // namespace
+
+int ListScreen::TextWidths::of(const QString& text) {
+    // The cells' texts are names, numbers, dates and addresses, which no font here kerns or joins:
+    // their width is the sum of their characters' advances, each measured once.
+    int width = 0;
+    for (const char32_t character : text.toUcs4()) {
+        auto known = advances_.constFind(character);
+        if (known == advances_.cend()) {
+            known = advances_.insert(character, metrics_.horizontalAdvance(QString::fromUcs4(&character, 1)));
+        }
+        width += known.value();
+    }
+    return width;
+}
 
 ListScreen::ListScreen(const QString& name, const QString& caption, const Command& command,
                        std::optional<RowRecord> rowRecord)
@@ -37,6 +54,7 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const Comman
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->horizontalHeader()->setResizeContentsPrecision(0);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setItemDelegate(new PlainCellDelegate(grid));
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setSortIndicatorShown(true);
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -52,8 +70,9 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const Comman
 }
 
 ListScreen::~ListScreen() {
-    // The grid lets go of the model before the model goes.
-    ui_->DataGrid1->setModel(nullptr);
+    // The grid goes before the model it shows; letting go of the model first would lay out its
+    // headings once more for nothing.
+    delete ui_->DataGrid1;
 }
 
 void ListScreen::bind(const Command& command) {
@@ -67,6 +86,24 @@ void ListScreen::bind(const Command& command) {
     connect(model_.get(), &store::RegisterTableModel::readFailed, this, &ListScreen::reportReadFailure,
             Qt::QueuedConnection);
     ui_->DataGrid1->setModel(model_.get());
+    if (!model_->allRowsShown()) {
+        ui_->DataGrid1->viewport()->installEventFilter(this);
+    }
+}
+
+bool ListScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == ui_->DataGrid1->viewport()) {
+        watched->removeEventFilter(this);
+        // Not while the grid paints: rows joining the model change what it is painting.
+        QMetaObject::invokeMethod(this, &ListScreen::showAllRows, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ListScreen::showAllRows() {
+    if (model_ && runDatabaseWork(this, [&] { model_->showAllRows(); })) {
+        showCount();
+    }
 }
 
 void ListScreen::showEvent(QShowEvent* event) {
@@ -82,11 +119,18 @@ void ListScreen::hideEvent(QHideEvent* event) {
 }
 
 void ListScreen::viewChanged() {
-    const int rows = model_ ? model_->rowCount() : 0;
-    if (isVisible() && hasMainMenus()) {
-        mainMenus().SetCountText(QStringLiteral("共 %1 条").arg(rows));
-    }
+    showCount();
     fitColumns();
+}
+
+void ListScreen::showCount() {
+    if (!isVisible() || !hasMainMenus()) {
+        return;
+    }
+    // Until the rows after the first page have joined, the count is not known yet.
+    const bool counted = !model_ || model_->allRowsShown();
+    const int rows = model_ ? model_->rowCount() : 0;
+    mainMenus().SetCountText(counted ? QStringLiteral("共 %1 条").arg(rows) : QString());
 }
 
 void ListScreen::fitColumns() {
@@ -94,12 +138,25 @@ void ListScreen::fitColumns() {
     if (!model_) {
         return;
     }
-    // Measured on the rows in sight (the header's precision 0), never on the whole table.
-    grid->resizeColumnsToContents();
-    const int padding = kColumnPadding * grid->fontMetrics().averageCharWidth();
-    const int widest = std::max(1, static_cast<int>(grid->viewport()->width() * kWidestColumnShare));
+    // Measured on the rows in sight, never on the whole table; their texts straight from the model in
+    // the grid's font: a cell's full layout per text would cost more than painting them.
+    const QFontMetrics metrics = grid->fontMetrics();
+    if (!textWidths_ || textWidths_->font() != grid->font()) {
+        textWidths_.emplace(grid->font());
+    }
+    const int cellMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int padding = kColumnPadding * metrics.averageCharWidth();
+    const int widest = std::max(100, static_cast<int>(grid->viewport()->width() * kWidestColumnShare));
+    const int first = std::max(0, grid->rowAt(0));
+    const int inSight = grid->rowAt(grid->viewport()->height() - 1);
+    const int last = inSight >= 0 ? inSight : model_->rowCount() - 1;
     for (int column = 0; column < model_->columnCount(); ++column) {
-        grid->setColumnWidth(column, std::min(grid->columnWidth(column) + padding, std::max(widest, 100)));
+        int content = grid->horizontalHeader()->sectionSizeHint(column);
+        for (int row = first; row <= last; ++row) {
+            const QString text = model_->data(model_->index(row, column)).toString();
+            content = std::max(content, textWidths_->of(text) + cellMargin);
+        }
+        grid->setColumnWidth(column, std::min(content + padding, widest));
     }
 }
 
@@ -146,6 +203,7 @@ void ListScreen::exportShown() {
     if (path.isEmpty()) {
         return;
     }
+    showAllRows();
     QList<double> widths;
     for (int column = 0; column < model_->columnCount(); ++column) {
         widths << ui_->DataGrid1->columnWidth(column);
@@ -170,17 +228,21 @@ void ListScreen::leave() {
 
 frmhlist::frmhlist()
     : ListScreen(QStringLiteral("frmhlist"), QStringLiteral("户口列表"),
-                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Households),
+                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Households,
+                                 store::RowsShown::FirstPageFirst),
                  RowRecord{RecordKind::Household, QStringLiteral("户号")}) {}
 frmplist::frmplist()
     : ListScreen(QStringLiteral("frmplist"), QStringLiteral("人口列表"),
-                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Persons),
+                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Persons,
+                                 store::RowsShown::FirstPageFirst),
                  RowRecord{RecordKind::Person, QStringLiteral("身份证号")}) {}
 frmyqh::frmyqh()
     : ListScreen(QStringLiteral("frmyqh"), QStringLiteral("已迁出户列表"),
-                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::MovedOutHouseholds)) {}
+                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::MovedOutHouseholds,
+                                 store::RowsShown::FirstPageFirst)) {}
 frmyqr::frmyqr()
     : ListScreen(QStringLiteral("frmyqr"), QStringLiteral("已迁出人列表"),
-                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::MovedOutPersons)) {}
+                 std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::MovedOutPersons,
+                                 store::RowsShown::FirstPageFirst)) {}
 
 }  // namespace huji::output

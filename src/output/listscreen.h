@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -39,6 +41,7 @@ class ListScreen : public QWidget {
                std::optional<RowRecord> rowRecord = std::nullopt);
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private Q_SLOTS:
     void leave();
@@ -47,17 +50,34 @@ class ListScreen : public QWidget {
     void orderBy(int column, Qt::SortOrder order);
     void openRow(const QModelIndex& index);
     void exportShown();
+    // The rows after the first page join the grid once its first rows are painted.
+    void showAllRows();
 
   private:
+    // Widths of texts in one font, from advances kept per character.
+    class TextWidths {
+      public:
+        explicit TextWidths(const QFont& font) : font_(font), metrics_(font) {}
+        const QFont& font() const { return font_; }
+        int of(const QString& text);
+
+      private:
+        QFont font_;
+        QFontMetrics metrics_;
+        QHash<char32_t, int> advances_;
+    };
+
     void bind(const Command& command);
     // The view changed: count it and fit the columns to the rows now in sight.
     void viewChanged();
+    void showCount();
     void fitColumns();
 
     std::unique_ptr<Ui::listscreen> ui_;
     std::unique_ptr<store::RegisterTableModel> model_;
     std::optional<RowRecord> rowRecord_;
     bool readFailureShown_ = false;
+    std::optional<TextWidths> textWidths_;
 };
 
 class frmhlist : public ListScreen {

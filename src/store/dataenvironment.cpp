@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QSqlQuery>
+#include <limits>
 
 #include "store/backend.h"
 #include "store/connection.h"
@@ -41,9 +42,14 @@ QString containsPattern(QString text) {
 }
 }  // namespace
 
-RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& columns, QObject* parent)
+RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& columns, RowsShown shown,
+                                       QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(columns) {
     Connection db = OpenDatabase();
+    if (shown == RowsShown::FirstPageFirst) {
+        readFirstPage(db);
+        return;
+    }
     countRows(db);
     // The first page is wanted at once by every view: read it while the connection is open.
     if (rows_ > 0) {
@@ -52,6 +58,7 @@ RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& c
 }
 
 void RegisterTableModel::countRows(Connection& db) {
+    allRowsShown_ = true;
     if (!view_.isWholeTable()) {
         QVariantList values;
         const QString condition = viewCondition(values);
@@ -59,15 +66,30 @@ void RegisterTableModel::countRows(Connection& db) {
             singleNumber(db, QStringLiteral("SELECT count(*) FROM %1%2").arg(tableName(table_), condition), values));
         return;
     }
-    const Extent extent = extentOf(db);
+    const Extent extent = extentOf(db, db.backend().changeStamp(db.location()));
     rows_ = extent.rows;
+    takeExtent(extent);
+}
+
+void RegisterTableModel::takeExtent(const Extent& extent) {
     firstKey_ = extent.firstKey;
     contiguous_ = extent.contiguous;
     knownPageStarts_.clear();
     knownPageStarts_[0] = firstKey_;
 }
 
-RegisterTableModel::Extent RegisterTableModel::extentOf(Connection& db) const {
+void RegisterTableModel::readFirstPage(Connection& db) {
+    // Where the keys begin is not known yet: the first page starts below every key.
+    contiguous_ = false;
+    knownPageStarts_.clear();
+    knownPageStarts_[0] = std::numeric_limits<qint64>::min();
+    firstPageStamp_ = db.backend().changeStamp(db.location());
+    rows_ = static_cast<int>(remember(0, readPage(db, 0)).size());
+    allRowsShown_ = rows_ < kPageRows;
+}
+
+RegisterTableModel::Extent RegisterTableModel::extentOf(Connection& db,
+                                                        const std::optional<RegisterStamp>& stamp) const {
     // Counting a large table takes longer than reading a page of it, so a count is kept for as long
     // as the register has not changed. The stamp is taken first: a change written while counting
     // shows as a change at the next opening.
@@ -78,7 +100,6 @@ RegisterTableModel::Extent RegisterTableModel::extentOf(Connection& db) const {
     };
     static QMutex guard;
     static std::map<RegisterTable, Counted> counted;
-    const std::optional<RegisterStamp> stamp = db.backend().changeStamp(db.location());
     {
         const QMutexLocker locked(&guard);
         auto known = counted.find(table_);
@@ -112,6 +133,35 @@ auto RegisterTableModel::onConnection(const Work& work) const {
     }
     Connection db = OpenDatabase();
     return work(db);
+}
+
+void RegisterTableModel::showAllRows() {
+    if (allRowsShown_) {
+        return;
+    }
+    std::optional<RegisterStamp> stamp;
+    const Extent extent = onConnection([&](Connection& db) {
+        stamp = db.backend().changeStamp(db.location());
+        return extentOf(db, stamp);
+    });
+    if (!stamp || stamp != firstPageStamp_) {
+        // The first page may no longer be what the register holds: everything is read again.
+        beginResetModel();
+        pages_.clear();
+        recentPages_.clear();
+        rows_ = extent.rows;
+        takeExtent(extent);
+        allRowsShown_ = true;
+        endResetModel();
+        return;
+    }
+    takeExtent(extent);
+    allRowsShown_ = true;
+    if (extent.rows > rows_) {
+        beginInsertRows({}, rows_, extent.rows - 1);
+        rows_ = extent.rows;
+        endInsertRows();
+    }
 }
 
 int RegisterTableModel::rowCount(const QModelIndex& parent) const {
@@ -352,19 +402,20 @@ QStringList shownColumns(RegisterTable table) {
 }
 }  // namespace
 
-std::unique_ptr<RegisterTableModel> DataEnvironment1::open(RegisterTable table) {
-    return std::make_unique<RegisterTableModel>(table, shownColumns(table));
+std::unique_ptr<RegisterTableModel> DataEnvironment1::open(RegisterTable table, RowsShown shown) {
+    return std::make_unique<RegisterTableModel>(table, shownColumns(table), shown);
 }
 
-std::unique_ptr<RegisterTableModel> DataEnvironment1::openColumns(RegisterTable table, const QStringList& columns) {
-    const QStringList shown = shownColumns(table);
+std::unique_ptr<RegisterTableModel> DataEnvironment1::openColumns(RegisterTable table, const QStringList& columns,
+                                                                  RowsShown shown) {
+    const QStringList available = shownColumns(table);
     QStringList chosen;
     for (const QString& column : columns) {
-        if (shown.contains(column) && !chosen.contains(column)) {
+        if (available.contains(column) && !chosen.contains(column)) {
             chosen << column;
         }
     }
-    return std::make_unique<RegisterTableModel>(table, chosen);
+    return std::make_unique<RegisterTableModel>(table, chosen, shown);
 }
 
 }  // namespace huji::store

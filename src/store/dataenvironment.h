@@ -7,9 +7,11 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "store/changestamp.h"
 #include "store/schema.h"
 
 namespace huji::store {
@@ -29,6 +31,11 @@ struct ListView {
     bool isWholeTable() const { return find.isEmpty() && sortColumn < 0; }
 };
 
+// How many of its rows a model shows when it opens: all of them, counted at once, or only the rows of
+// its first page until asked for the rest (`showAllRows`). A view of a large table paints its first
+// rows sooner without first counting the table and laying out a heading for every row.
+enum class RowsShown { All, FirstPageFirst };
+
 // A read-only view of one whole table of the register, in the order its rows were written (by the
 // backend's row key).
 // It reads pages of rows on short connections as they are asked for and keeps only a bounded
@@ -40,14 +47,21 @@ class RegisterTableModel : public QAbstractTableModel {
     static constexpr int kPageRows = 256;
     static constexpr int kCachedPages = 64;
 
-    // Counts the rows afresh. Throws StoreError.
-    RegisterTableModel(RegisterTable table, const QStringList& columns, QObject* parent = nullptr);
+    // Counts the rows afresh, or with FirstPageFirst only when the first page is full and the rest are
+    // asked for. Throws StoreError.
+    RegisterTableModel(RegisterTable table, const QStringList& columns, RowsShown shown = RowsShown::All,
+                       QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Shows every row when only the first page is shown so far: counts the table (or takes the count
+    // kept while the register is unchanged) and inserts the rows after the first page. Throws StoreError.
+    void showAllRows();
+    bool allRowsShown() const { return allRowsShown_; }
 
     RegisterTable table() const { return table_; }
     const QStringList& columns() const { return columns_; }
@@ -96,8 +110,12 @@ class RegisterTableModel : public QAbstractTableModel {
     };
     // The rows of the view, and for the whole table where its row keys begin. Throws StoreError.
     void countRows(Connection& db);
-    // Throws StoreError.
-    Extent extentOf(Connection& db) const;
+    // Reads the whole table's first page, which says where its row keys begin and, when it is not
+    // full, how many rows there are. Throws StoreError.
+    void readFirstPage(Connection& db);
+    void takeExtent(const Extent& extent);
+    // `stamp` is the register's, taken before counting. Throws StoreError.
+    Extent extentOf(Connection& db, const std::optional<RegisterStamp>& stamp) const;
     // Runs `work` on the connection a reading span holds, or else on one of its own.
     template <typename Work>
     auto onConnection(const Work& work) const;
@@ -113,6 +131,9 @@ class RegisterTableModel : public QAbstractTableModel {
     RegisterTable table_;
     QStringList columns_;
     int rows_ = 0;
+    bool allRowsShown_ = true;
+    // The register's stamp when the first page was read: the rest join it only while it holds.
+    std::optional<RegisterStamp> firstPageStamp_;
     qint64 firstKey_ = 0;
     bool contiguous_ = true;
     ListView view_;
@@ -127,10 +148,11 @@ class RegisterTableModel : public QAbstractTableModel {
 // Throws StoreError.
 class DataEnvironment1 {
   public:
-    static std::unique_ptr<RegisterTableModel> open(RegisterTable table);
+    static std::unique_ptr<RegisterTableModel> open(RegisterTable table, RowsShown shown = RowsShown::All);
     // The same view of those of `columns` it shows, in that order: for a reader that needs only a
     // few columns of a large table, as a report does. Throws StoreError.
-    static std::unique_ptr<RegisterTableModel> openColumns(RegisterTable table, const QStringList& columns);
+    static std::unique_ptr<RegisterTableModel> openColumns(RegisterTable table, const QStringList& columns,
+                                                           RowsShown shown = RowsShown::All);
 };
 
 }  // namespace huji::store

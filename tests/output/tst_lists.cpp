@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "output/install.h"
@@ -301,6 +302,9 @@ class ListsTest : public QObject {
         QWidget* list = openList(QStringLiteral("frmplist"));
         QVERIFY(list != nullptr);
         list->window()->grab();
+        // The rows after the first page join the grid.
+        settle();
+        QCOMPARE(grid(list)->model()->rowCount(), 2 * store::RegisterTableModel::kPageRows);
         QVERIFY(fixture->messages().isEmpty());
         fixture->loseRegister();
         grid(list)->scrollToBottom();
@@ -316,6 +320,44 @@ class ListsTest : public QObject {
         QCOMPARE(fixture->messages().size(), 1);
         QVERIFY(click(list, QStringLiteral("Command1")));
         QCOMPARE(statusText(), QStringLiteral("<就绪>"));
+    }
+
+    // A long list paints its first page at once; the rest join right after, and no count is shown
+    // until it is the whole list's.
+    void aLongListShowsTheRestOfItsRowsOnceItsFirstArePainted() {
+        const int persons = store::RegisterTableModel::kPageRows + 44;
+        for (int n = 0; n < persons; ++n) {
+            fixture->seedPerson(
+                person(QStringLiteral("ID%1").arg(n), QStringLiteral("人%1").arg(n), QStringLiteral("P-1")));
+        }
+        QWidget* list = openList(QStringLiteral("frmplist"));
+        QVERIFY(list != nullptr);
+        const QString whole = QStringLiteral("共 %1 条").arg(persons);
+        QVERIFY2(countText().isEmpty() || countText() == whole, qPrintable(countText()));
+        list->window()->grab();
+        QTRY_COMPARE(grid(list)->model()->rowCount(), persons);
+        QCOMPARE(countText(), whole);
+        grid(list)->scrollToBottom();
+        QCOMPARE(grid(list)->model()->index(persons - 1, 0).data().toString(), QStringLiteral("人%1").arg(persons - 1));
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
+    void anExportBeforeTheRestJoinedWritesEveryRow() {
+        const int persons = store::RegisterTableModel::kPageRows + 3;
+        for (int n = 0; n < persons; ++n) {
+            fixture->seedPerson(
+                person(QStringLiteral("ID%1").arg(n), QStringLiteral("人%1").arg(n), QStringLiteral("P-1")));
+        }
+        // Opened without being painted: only the first page has been read.
+        output::frmplist list;
+        QCOMPARE(grid(&list)->model()->rowCount(), store::RegisterTableModel::kPageRows);
+        const QString path = fixture->programDirectory() + QStringLiteral("/persons.csv");
+        fixture->answerSaveFile(path);
+        QVERIFY(click(&list, QStringLiteral("Command2")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("已导出 %1 条").arg(persons));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll().count('\n'), persons + 1);
     }
 
     void findNarrowsTheRowsTypedCharactersStandingForThemselves_data() {
@@ -386,6 +428,23 @@ class ListsTest : public QObject {
         const int idColumn = static_cast<int>(store::tableColumns(RegisterTable::Persons).indexOf("身份证号"));
         QVERIFY(view->columnWidth(idColumn) >
                 QFontMetrics(view->font()).horizontalAdvance(QStringLiteral("110101198001011234")));
+    }
+
+    // The grid's own cell painting looks exactly as the style's, short texts and cut ones alike.
+    void cellsLookAsTheStylePaintsThem() {
+        seedFindRegister();
+        QWidget* list = openList(QStringLiteral("frmplist"));
+        QVERIFY(list != nullptr);
+        QTableView* view = grid(list);
+        view->setColumnWidth(0, 30);
+        view->setColumnWidth(1, 60);  // an identity card number cut short  // a name cut short
+        const QImage ours = view->viewport()->grab().toImage();
+        QAbstractItemDelegate* plain = view->itemDelegate();
+        QStyledItemDelegate styles;
+        view->setItemDelegate(&styles);
+        const QImage theStyles = view->viewport()->grab().toImage();
+        view->setItemDelegate(plain);
+        QCOMPARE(ours, theStyles);
     }
 
     void tabLeavesTheGridAndArrowsMoveWithinIt() {

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -542,6 +543,48 @@ class StoreTest : public QObject {
         QCOMPARE(model->data(model->index(0, 15)).toString(), QString());
         QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsEditable));
         QCOMPARE(model->countWithValue(QStringLiteral("是否已迁出")), 0);
+    }
+
+    // A list opens on its first page; the rest of its rows join when asked for, counted afresh.
+    void firstPageFirstShowsTheRestWhenAskedFor_data() {
+        QTest::addColumn<int>("persons");
+        QTest::addColumn<int>("removedMeanwhile");
+        QTest::addColumn<int>("shownAtOnce");
+        QTest::addColumn<bool>("readAgain");
+        const int page = RegisterTableModel::kPageRows;
+        QTest::newRow("fewer than a page: all at once") << 10 << 0 << 10 << false;
+        QTest::newRow("exactly a page") << page << 0 << page << false;
+        QTest::newRow("many pages") << 3 * page + 7 << 0 << page << false;
+        QTest::newRow("rows removed before the rest joined") << page + 20 << 60 << page << true;
+    }
+
+    void firstPageFirstShowsTheRestWhenAskedFor() {
+        QFETCH(int, persons);
+        QFETCH(int, removedMeanwhile);
+        QFETCH(int, shownAtOnce);
+        QFETCH(bool, readAgain);
+        Connection db = OpenDatabase();
+        db.run(QStringLiteral("BEGIN"));
+        for (int i = 0; i < persons; ++i) {
+            persons::insert(db, test::person(QString::number(i), QStringLiteral("人%1").arg(i), QStringLiteral("1-1"),
+                                             QStringLiteral("子")));
+        }
+        db.run(QStringLiteral("COMMIT"));
+        auto model = DataEnvironment1::open(RegisterTable::Persons, RowsShown::FirstPageFirst);
+        QCOMPARE(model->rowCount(), shownAtOnce);
+        QCOMPARE(model->allRowsShown(), shownAtOnce < RegisterTableModel::kPageRows);
+        for (int i = 0; i < removedMeanwhile; ++i) {
+            persons::remove(db, QString::number(i));
+        }
+        const QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+        const QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
+        model->showAllRows();
+        const int remaining = persons - removedMeanwhile;
+        QVERIFY(model->allRowsShown());
+        QCOMPARE(model->rowCount(), remaining);
+        QCOMPARE(inserted.size(), !readAgain && remaining > shownAtOnce ? 1 : 0);
+        QCOMPARE(reset.size(), readAgain ? 1 : 0);
+        QCOMPARE(model->data(model->index(remaining - 1, 1)).toString(), QString::number(persons - 1));
     }
 
     void userViewNeverShowsPasswords() {
