@@ -223,30 +223,51 @@ QString selectRows(const BareReport& report) {
     return QStringLiteral("SELECT %1 FROM %2").arg(report.fieldColumns().join(QStringLiteral(", ")), report.table);
 }
 
-// Reads the rows of the first page and paints them with their headers on a page-sized picture.
-void bareReportFirstPage(int which) {
-    const BareReport report = bareReport(which);
-    BareConnection connection;
-    QSqlQuery rows(connection.db());
-    rows.setForwardOnly(true);
-    rows.exec(selectRows(report) + QStringLiteral(" LIMIT %1").arg(report.rowsOnPage(true)));
-    QWidget screen;
-    const double dotsPerCm = screen.logicalDpiX() / 2.54;
-    QPixmap page((report.layout.paper * dotsPerCm).toSize());
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    const output::ReportLayout& layout = report.layout;
-    double top = layout.margin;
-    paintBand(painter, layout.reportHeader, layout.margin, top, dotsPerCm);
-    top += layout.reportHeader.height;
-    paintBand(painter, layout.pageHeader, layout.margin, top, dotsPerCm);
-    top += layout.pageHeader.height;
-    while (rows.next()) {
-        paintBand(painter, layout.detail, layout.margin, top, dotsPerCm, valuesOf(rows, layout.detail.controls.size()));
-        top += layout.detail.height;
+// A bare preview of a report's first page: its rows read when it is made, painted with their headers on
+// a white page-sized widget.
+class BarePage : public QWidget {
+  public:
+    explicit BarePage(int which) : report_(bareReport(which)) {
+        QSqlQuery rows(connection_.db());
+        rows.setForwardOnly(true);
+        rows.exec(selectRows(report_) + QStringLiteral(" LIMIT %1").arg(report_.rowsOnPage(true)));
+        while (rows.next()) {
+            rows_ << valuesOf(rows, static_cast<int>(report_.layout.detail.controls.size()));
+        }
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize((report_.layout.paper * dotsPerCm()).toSize());
     }
-    painter.end();
-    benchmark::DoNotOptimize(page);
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const output::ReportLayout& layout = report_.layout;
+        double top = layout.margin;
+        paintBand(painter, layout.reportHeader, layout.margin, top, dotsPerCm());
+        top += layout.reportHeader.height;
+        paintBand(painter, layout.pageHeader, layout.margin, top, dotsPerCm());
+        top += layout.pageHeader.height;
+        for (const QStringList& row : rows_) {
+            paintBand(painter, layout.detail, layout.margin, top, dotsPerCm(), row);
+            top += layout.detail.height;
+        }
+    }
+
+  private:
+    double dotsPerCm() const { return logicalDpiX() / 2.54; }
+
+    BareReport report_;
+    BareConnection connection_;
+    QList<QStringList> rows_;
+};
+
+// Reads the rows of the first page and paints them in a shown widget.
+void bareReportFirstPage(int which) {
+    BarePage page(which);
+    page.show();
+    QPixmap shown = page.grab();
+    benchmark::DoNotOptimize(shown);
 }
 
 // Writes every page with QPdfWriter, the rows read in one pass, the totals counted by two statements.

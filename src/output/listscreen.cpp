@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <QHideEvent>
-#include <QMetaObject>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
@@ -10,6 +9,7 @@
 
 #include "output/listexport.h"
 #include "output/plaincelldelegate.h"
+#include "shell/firstpaint.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/seams.h"
@@ -87,17 +87,8 @@ void ListScreen::bind(const Command& command) {
             Qt::QueuedConnection);
     ui_->DataGrid1->setModel(model_.get());
     if (!model_->allRowsShown()) {
-        ui_->DataGrid1->viewport()->installEventFilter(this);
+        afterFirstPaint(ui_->DataGrid1->viewport(), this, [this] { showAllRows(); });
     }
-}
-
-bool ListScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && watched == ui_->DataGrid1->viewport()) {
-        watched->removeEventFilter(this);
-        // Not while the grid paints: rows joining the model change what it is painting.
-        QMetaObject::invokeMethod(this, &ListScreen::showAllRows, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void ListScreen::showAllRows() {
@@ -229,20 +220,20 @@ void ListScreen::leave() {
 frmhlist::frmhlist()
     : ListScreen(QStringLiteral("frmhlist"), QStringLiteral("户口列表"),
                  std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Households,
-                                 store::RowsShown::FirstPageFirst),
+                                 store::ModelReading{store::RowsShown::FirstPageFirst}),
                  RowRecord{RecordKind::Household, QStringLiteral("户号")}) {}
 frmplist::frmplist()
     : ListScreen(QStringLiteral("frmplist"), QStringLiteral("人口列表"),
                  std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Persons,
-                                 store::RowsShown::FirstPageFirst),
+                                 store::ModelReading{store::RowsShown::FirstPageFirst}),
                  RowRecord{RecordKind::Person, QStringLiteral("身份证号")}) {}
 frmyqh::frmyqh()
     : ListScreen(QStringLiteral("frmyqh"), QStringLiteral("已迁出户列表"),
                  std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::MovedOutHouseholds,
-                                 store::RowsShown::FirstPageFirst)) {}
+                                 store::ModelReading{store::RowsShown::FirstPageFirst})) {}
 frmyqr::frmyqr()
     : ListScreen(QStringLiteral("frmyqr"), QStringLiteral("已迁出人列表"),
                  std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::MovedOutPersons,
-                                 store::RowsShown::FirstPageFirst)) {}
+                                 store::ModelReading{store::RowsShown::FirstPageFirst})) {}
 
 }  // namespace huji::output

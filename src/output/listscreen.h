@@ -41,7 +41,6 @@ class ListScreen : public QWidget {
                std::optional<RowRecord> rowRecord = std::nullopt);
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private Q_SLOTS:
     void leave();

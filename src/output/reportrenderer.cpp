@@ -26,11 +26,21 @@ int bandsThatFit(double space, double band) {
 }
 }  // namespace
 
+int ReportRenderer::rowsReadTogether(const ReportLayout& layout) {
+    // The first page has the report's header besides; one row more than a later page holds.
+    const double body = layout.paper.height() - 2 * layout.margin - layout.pageHeader.height - layout.pageFooter.height;
+    return bandsThatFit(body, layout.detail.height) + 1;
+}
+
 ReportRenderer::ReportRenderer(ReportLayout layout, const store::RegisterTableModel& rows)
-    : layout_(std::move(layout)), rows_(rows), rowCount_(rows.rowCount()) {
+    : layout_(std::move(layout)), rows_(rows) {
     for (const ReportControl& control : layout_.detail.controls) {
         fieldColumns_ << static_cast<int>(rows_.columns().indexOf(control.column));
     }
+}
+
+int ReportRenderer::rowCount() const {
+    return rows_.rowCount();
 }
 
 double ReportRenderer::bodyTop(int page) const {
@@ -47,7 +57,7 @@ int ReportRenderer::rowsThatFit(int page) const {
 }
 
 int ReportRenderer::rowsOnPage(int page) const {
-    return std::clamp(rowCount_ - firstRow(page), 0, rowsThatFit(page));
+    return std::clamp(rowCount() - firstRow(page), 0, rowsThatFit(page));
 }
 
 int ReportRenderer::firstRow(int page) const {
@@ -57,10 +67,10 @@ int ReportRenderer::firstRow(int page) const {
 int ReportRenderer::pagesOfRows() const {
     const int first = rowsThatFit(0);
     const int other = std::max(1, rowsThatFit(1));
-    if (rowCount_ <= first) {
+    if (rowCount() <= first) {
         return 1;
     }
-    return 1 + (rowCount_ - first + other - 1) / other;
+    return 1 + (rowCount() - first + other - 1) / other;
 }
 
 bool ReportRenderer::footerOnExtraPage() const {

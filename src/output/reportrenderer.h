@@ -35,8 +35,14 @@ class ReportRenderer {
     // shows them is first laid out.
     ReportRenderer(ReportLayout layout, const store::RegisterTableModel& rows);
 
+    // The rows its model reads at a time: more than any page holds, so that the first page reads hardly
+    // more than it shows, and a first reading that is full says there are rows after the first page.
+    static int rowsReadTogether(const ReportLayout& layout);
+
     const ReportLayout& layout() const { return layout_; }
-    int rowCount() const { return rowCount_; }
+    // The rows the model shows: until it shows them all, those of its first reading, which are more
+    // than the first page holds.
+    int rowCount() const;
     const store::RegisterTableModel& rows() const { return rows_; }
     int pageCount() const;
     // What page `page` (from 0) shows. Throws StoreError when its rows cannot be read.
@@ -68,7 +74,6 @@ class ReportRenderer {
         QFont onDevice;
     };
     mutable QList<DeviceFont> deviceFonts_;
-    int rowCount_ = 0;
     QList<int> fieldColumns_;
 };
 

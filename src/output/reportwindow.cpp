@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "output/pageprogress.h"
+#include "shell/firstpaint.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/pdffile.h"
@@ -78,6 +79,8 @@ PaintOutcome writeReportPdf(const ReportRenderer& renderer, const QString& path,
 
 ReportPage::ReportPage(const ReportRenderer& renderer, QWidget* parent) : QWidget(parent), renderer_(&renderer) {
     setObjectName(QStringLiteral("reportPage"));
+    // The paper is painted whole, white and framed: nothing beneath it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     showPage(0, 1.0);
 }
@@ -134,26 +137,49 @@ ReportWindow::ReportWindow(ReportLayout layout, store::RegisterTable table)
     connect(ui_->firstPage, &QPushButton::clicked, this, [this] { goToPage(0); });
     connect(ui_->previousPage, &QPushButton::clicked, this, [this] { goToPage(currentPage() - 1); });
     connect(ui_->nextPage, &QPushButton::clicked, this, [this] { goToPage(currentPage() + 1); });
-    connect(ui_->lastPage, &QPushButton::clicked, this, [this] { goToPage(renderer_->pageCount() - 1); });
+    connect(ui_->lastPage, &QPushButton::clicked, this, [this] {
+        if (showAllRows()) {
+            goToPage(renderer_->pageCount() - 1);
+        }
+    });
     showCurrentPage();
+    if (!rows_->allRowsShown()) {
+        afterFirstPaint(page_, this, [this] { showAllRows(); });
+    }
+}
+
+const ReportRenderer& ReportWindow::renderer() const {
+    rows_->showAllRows();
+    return *renderer_;
+}
+
+bool ReportWindow::showAllRows() {
+    return rows_->allRowsShown() || runDatabaseWork(this, [&] { rows_->showAllRows(); });
 }
 
 void ReportWindow::read() {
-    // Taken before the rows: a change written while they are read shows as a change afterwards.
-    const std::optional<store::RegisterStamp> stamp = store::registerStamp();
     // Only the columns its fields show: a report of a large table reads a fraction of each row.
     QStringList columns;
     for (const ReportControl& control : layout_.detail.controls) {
         columns << control.column;
     }
-    std::unique_ptr<store::RegisterTableModel> rows = store::DataEnvironment1::openColumns(table_, columns);
+    std::unique_ptr<store::RegisterTableModel> rows = store::DataEnvironment1::openColumns(
+        table_, columns,
+        store::ModelReading{store::RowsShown::FirstPageFirst, ReportRenderer::rowsReadTogether(layout_)});
+    // The page count and the buttons follow the rows as they join.
+    const auto follow = [this] {
+        showPageCount();
+        showCurrentPage();
+    };
+    connect(rows.get(), &store::RegisterTableModel::allRowsJoined, this, follow);
     auto renderer = std::make_unique<ReportRenderer>(layout_, *rows);
     if (page_ != nullptr) {
         page_->setRenderer(*renderer);
     }
+    // Taken before the rows: a change written while they are read shows as a change afterwards.
+    readStamp_ = rows->stampWhenRead();
     renderer_ = std::move(renderer);
     rows_ = std::move(rows);
-    readStamp_ = stamp;
 }
 
 void ReportWindow::refreshIfChanged() {
@@ -166,7 +192,10 @@ void ReportWindow::refreshIfChanged() {
     // One attempt per change: a reading that fails is reported once, not again each time the
     // window comes back to the front after the message.
     readStamp_ = stamp;
-    if (runDatabaseWork(this, [&] { read(); })) {
+    if (runDatabaseWork(this, [&] {
+            read();
+            rows_->showAllRows();
+        })) {
         showPageCount();
         showCurrentPage();
     }
@@ -182,7 +211,9 @@ void ReportWindow::changeEvent(QEvent* event) {
 void ReportWindow::showPageCount() {
     const QSignalBlocker quiet(ui_->pageBox);
     ui_->pageBox->setRange(1, renderer_->pageCount());
-    ui_->pageLabel->setText(QStringLiteral("/ 共 %1 页").arg(renderer_->pageCount()));
+    // Until the rows after the first page are counted, how many pages there are is not known yet.
+    const QString count = rows_->allRowsShown() ? QString::number(renderer_->pageCount()) : QStringLiteral("…");
+    ui_->pageLabel->setText(QStringLiteral("/ 共 %1 页").arg(count));
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -192,11 +223,13 @@ int ReportWindow::currentPage() const {
 }
 
 void ReportWindow::goToPage(int page) {
+    showAllRows();
     ui_->pageBox->setValue(std::clamp(page, 0, renderer_->pageCount() - 1) + 1);
 }
 
 void ReportWindow::turnToChosenPage(int) {
     refreshIfChanged();
+    showAllRows();
     showCurrentPage();
 }
 
@@ -217,6 +250,9 @@ void ReportWindow::showCurrentPage() {
 
 void ReportWindow::printReport() {
     refreshIfChanged();
+    if (!showAllRows()) {
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(wholePaper());
@@ -258,7 +294,9 @@ void ReportWindow::printReport() {
 
 void ReportWindow::exportReport() {
     refreshIfChanged();
-    exportPdf();
+    if (showAllRows()) {
+        exportPdf();
+    }
 }
 
 void ReportWindow::exportPdf() {

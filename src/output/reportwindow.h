@@ -44,7 +44,9 @@ class ReportWindow : public QWidget {
   public:
     ~ReportWindow() override;
 
-    const ReportRenderer& renderer() const { return *renderer_; }
+    // The renderer over every row of the report, read now if only the first page's have been so far.
+    // Throws StoreError.
+    const ReportRenderer& renderer() const;
     int currentPage() const;
     void goToPage(int page);
 
@@ -68,9 +70,12 @@ class ReportWindow : public QWidget {
     void turnToChosenPage(int number);
 
   private:
-    // Counts the rows and reads the first; the rest and the totals follow as their pages are laid
-    // out. Throws StoreError.
+    // Reads the first page's rows; the count of the rest follows once the first page is painted (or
+    // sooner when asked for), the rest and the totals as their pages are laid out. Throws StoreError.
     void read();
+    // Counts the rows after the first page when not yet done; false (and the operator told) when they
+    // cannot be read.
+    bool showAllRows();
     // Asks for a PDF file and writes every page to it; a failure is reported to the operator.
     void exportPdf();
     void showPageCount();

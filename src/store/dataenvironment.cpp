@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QSqlQuery>
+#include <algorithm>
 #include <limits>
 
 #include "store/backend.h"
@@ -42,11 +43,11 @@ QString containsPattern(QString text) {
 }
 }  // namespace
 
-RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& columns, RowsShown shown,
+RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& columns, ModelReading reading,
                                        QObject* parent)
-    : QAbstractTableModel(parent), table_(table), columns_(columns) {
+    : QAbstractTableModel(parent), table_(table), columns_(columns), pageRows_(std::max(1, reading.pageRows)) {
     Connection db = OpenDatabase();
-    if (shown == RowsShown::FirstPageFirst) {
+    if (reading.shown == RowsShown::FirstPageFirst) {
         readFirstPage(db);
         return;
     }
@@ -66,7 +67,8 @@ void RegisterTableModel::countRows(Connection& db) {
             singleNumber(db, QStringLiteral("SELECT count(*) FROM %1%2").arg(tableName(table_), condition), values));
         return;
     }
-    const Extent extent = extentOf(db, db.backend().changeStamp(db.location()));
+    stampWhenRead_ = db.backend().changeStamp(db.location());
+    const Extent extent = extentOf(db, stampWhenRead_);
     rows_ = extent.rows;
     takeExtent(extent);
 }
@@ -83,9 +85,9 @@ void RegisterTableModel::readFirstPage(Connection& db) {
     contiguous_ = false;
     knownPageStarts_.clear();
     knownPageStarts_[0] = std::numeric_limits<qint64>::min();
-    firstPageStamp_ = db.backend().changeStamp(db.location());
+    stampWhenRead_ = db.backend().changeStamp(db.location());
     rows_ = static_cast<int>(remember(0, readPage(db, 0)).size());
-    allRowsShown_ = rows_ < kPageRows;
+    allRowsShown_ = rows_ < pageRows_;
 }
 
 RegisterTableModel::Extent RegisterTableModel::extentOf(Connection& db,
@@ -144,7 +146,7 @@ void RegisterTableModel::showAllRows() {
         stamp = db.backend().changeStamp(db.location());
         return extentOf(db, stamp);
     });
-    if (!stamp || stamp != firstPageStamp_) {
+    if (!stamp || stamp != stampWhenRead_) {
         // The first page may no longer be what the register holds: everything is read again.
         beginResetModel();
         pages_.clear();
@@ -152,7 +154,9 @@ void RegisterTableModel::showAllRows() {
         rows_ = extent.rows;
         takeExtent(extent);
         allRowsShown_ = true;
+        stampWhenRead_ = stamp;
         endResetModel();
+        Q_EMIT allRowsJoined();
         return;
     }
     takeExtent(extent);
@@ -162,6 +166,7 @@ void RegisterTableModel::showAllRows() {
         rows_ = extent.rows;
         endInsertRows();
     }
+    Q_EMIT allRowsJoined();
 }
 
 int RegisterTableModel::rowCount(const QModelIndex& parent) const {
@@ -177,8 +182,8 @@ QVariant RegisterTableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     try {
-        const Page& rows = page(index.row() / kPageRows);
-        const auto offset = static_cast<std::size_t>(index.row() % kPageRows);
+        const Page& rows = page(index.row() / pageRows_);
+        const auto offset = static_cast<std::size_t>(index.row() % pageRows_);
         if (offset >= rows.size()) {
             return {};
         }
@@ -207,8 +212,8 @@ Qt::ItemFlags RegisterTableModel::flags(const QModelIndex& index) const {
 }
 
 QStringList RegisterTableModel::rowValues(int row) const {
-    const Page& rows = page(row / kPageRows);
-    const auto offset = static_cast<std::size_t>(row % kPageRows);
+    const Page& rows = page(row / pageRows_);
+    const auto offset = static_cast<std::size_t>(row % pageRows_);
     return offset < rows.size() ? rows[offset] : QStringList{};
 }
 
@@ -302,13 +307,13 @@ bool RegisterTableModel::forEachRow(const std::function<bool(const QStringList& 
 RegisterTableModel::Page RegisterTableModel::readViewPage(Connection& db, int number) const {
     QVariantList values;
     const QString condition = viewCondition(values);
-    values << static_cast<qint64>(number) * kPageRows;
+    values << static_cast<qint64>(number) * pageRows_;
     QSqlQuery rows = db.run(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT %5 OFFSET ?")
                                 .arg(quotedColumns(columns_), tableName(table_), condition, viewOrder())
-                                .arg(kPageRows),
+                                .arg(pageRows_),
                             values);
     Page page;
-    page.reserve(kPageRows);
+    page.reserve(pageRows_);
     while (rows.next()) {
         QStringList row;
         row.reserve(columns_.size());
@@ -341,7 +346,7 @@ const RegisterTableModel::Page& RegisterTableModel::remember(int number, Page ro
 
 qint64 RegisterTableModel::pageStart(Connection& db, int number) const {
     if (contiguous_) {
-        return firstKey_ + static_cast<qint64>(number) * kPageRows;
+        return firstKey_ + static_cast<qint64>(number) * pageRows_;
     }
     auto known = knownPageStarts_.upper_bound(number);
     --known;  // page 0 is always known
@@ -351,7 +356,7 @@ qint64 RegisterTableModel::pageStart(Connection& db, int number) const {
     // Rows were deleted somewhere: skip along the row key from the nearest page start we know.
     QSqlQuery start = db.run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1 OFFSET ?")
                                  .arg(db.backend().rowKey(), tableName(table_)),
-                             {known->second, static_cast<qint64>(number - known->first) * kPageRows});
+                             {known->second, static_cast<qint64>(number - known->first) * pageRows_});
     const qint64 key = RecordExists(start) ? start.value(0).toLongLong() : known->second;
     knownPageStarts_[number] = key;
     return key;
@@ -366,10 +371,10 @@ RegisterTableModel::Page RegisterTableModel::readPage(Connection& db, int number
     const qint64 start = pageStart(db, number);
     QSqlQuery rows = db.run(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 >= ? ORDER BY %1 LIMIT %4")
                                 .arg(db.backend().rowKey(), quotedColumns(columns_), tableName(table_))
-                                .arg(kPageRows),
+                                .arg(pageRows_),
                             {start});
     Page page;
-    page.reserve(kPageRows);
+    page.reserve(pageRows_);
     qint64 last = start - 1;
     while (rows.next()) {
         last = rows.value(0).toLongLong();
@@ -380,7 +385,7 @@ RegisterTableModel::Page RegisterTableModel::readPage(Connection& db, int number
         }
         page.push_back(std::move(values));
     }
-    if (static_cast<int>(page.size()) == kPageRows) {
+    if (static_cast<int>(page.size()) == pageRows_) {
         knownPageStarts_[number + 1] = last + 1;
     }
     return page;
@@ -402,12 +407,12 @@ QStringList shownColumns(RegisterTable table) {
 }
 }  // namespace
 
-std::unique_ptr<RegisterTableModel> DataEnvironment1::open(RegisterTable table, RowsShown shown) {
-    return std::make_unique<RegisterTableModel>(table, shownColumns(table), shown);
+std::unique_ptr<RegisterTableModel> DataEnvironment1::open(RegisterTable table, ModelReading reading) {
+    return std::make_unique<RegisterTableModel>(table, shownColumns(table), reading);
 }
 
 std::unique_ptr<RegisterTableModel> DataEnvironment1::openColumns(RegisterTable table, const QStringList& columns,
-                                                                  RowsShown shown) {
+                                                                  ModelReading reading) {
     const QStringList available = shownColumns(table);
     QStringList chosen;
     for (const QString& column : columns) {
@@ -415,7 +420,7 @@ std::unique_ptr<RegisterTableModel> DataEnvironment1::openColumns(RegisterTable 
             chosen << column;
         }
     }
-    return std::make_unique<RegisterTableModel>(table, chosen, shown);
+    return std::make_unique<RegisterTableModel>(table, chosen, reading);
 }
 
 }  // namespace huji::store

@@ -36,6 +36,14 @@ struct ListView {
 // rows sooner without first counting the table and laying out a heading for every row.
 enum class RowsShown { All, FirstPageFirst };
 
+// How a model reads its table: which rows it shows when it opens, and how many rows it reads at a
+// time (a report reads a printed page's worth, a list a few screens').
+struct ModelReading {
+    static constexpr int kListPageRows = 256;
+    RowsShown shown = RowsShown::All;
+    int pageRows = kListPageRows;
+};
+
 // A read-only view of one whole table of the register, in the order its rows were written (by the
 // backend's row key).
 // It reads pages of rows on short connections as they are asked for and keeps only a bounded
@@ -44,12 +52,12 @@ class RegisterTableModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    static constexpr int kPageRows = 256;
+    static constexpr int kPageRows = ModelReading::kListPageRows;
     static constexpr int kCachedPages = 64;
 
     // Counts the rows afresh, or with FirstPageFirst only when the first page is full and the rest are
     // asked for. Throws StoreError.
-    RegisterTableModel(RegisterTable table, const QStringList& columns, RowsShown shown = RowsShown::All,
+    RegisterTableModel(RegisterTable table, const QStringList& columns, ModelReading reading = {},
                        QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -62,6 +70,8 @@ class RegisterTableModel : public QAbstractTableModel {
     // kept while the register is unchanged) and inserts the rows after the first page. Throws StoreError.
     void showAllRows();
     bool allRowsShown() const { return allRowsShown_; }
+    // The register's stamp taken before the whole table's rows were counted or first read.
+    const std::optional<RegisterStamp>& stampWhenRead() const { return stampWhenRead_; }
 
     RegisterTable table() const { return table_; }
     const QStringList& columns() const { return columns_; }
@@ -99,6 +109,8 @@ class RegisterTableModel : public QAbstractTableModel {
   Q_SIGNALS:
     // A page could not be read while the view scrolled; the message is for the operator.
     void readFailed(const QString& message) const;
+    // The rows after the first page have joined (or there were none): the count is the whole table's.
+    void allRowsJoined();
 
   private:
     using Page = std::vector<QStringList>;
@@ -130,10 +142,11 @@ class RegisterTableModel : public QAbstractTableModel {
 
     RegisterTable table_;
     QStringList columns_;
+    int pageRows_;
     int rows_ = 0;
     bool allRowsShown_ = true;
-    // The register's stamp when the first page was read: the rest join it only while it holds.
-    std::optional<RegisterStamp> firstPageStamp_;
+    // The rest of the rows join the first page only while this still holds.
+    std::optional<RegisterStamp> stampWhenRead_;
     qint64 firstKey_ = 0;
     bool contiguous_ = true;
     ListView view_;
@@ -148,11 +161,11 @@ class RegisterTableModel : public QAbstractTableModel {
 // Throws StoreError.
 class DataEnvironment1 {
   public:
-    static std::unique_ptr<RegisterTableModel> open(RegisterTable table, RowsShown shown = RowsShown::All);
+    static std::unique_ptr<RegisterTableModel> open(RegisterTable table, ModelReading reading = {});
     // The same view of those of `columns` it shows, in that order: for a reader that needs only a
     // few columns of a large table, as a report does. Throws StoreError.
     static std::unique_ptr<RegisterTableModel> openColumns(RegisterTable table, const QStringList& columns,
-                                                           RowsShown shown = RowsShown::All);
+                                                           ModelReading reading = {});
 };
 
 }  // namespace huji::store

@@ -15,6 +15,7 @@
 #include "store/connection.h"
 #include "store/operations.h"
 #include "store/paths.h"
+#include "store/persons.h"
 #include "support/fixture.h"
 #include "support/operator.h"
 #include "support/shots.h"
@@ -384,6 +385,53 @@ class ReportsTest : public QObject {
         QVERIFY(column(second, QStringLiteral("Text1")).isEmpty());
         QCOMPARE(textOf(second, QStringLiteral("Label2")), QStringLiteral("姓名"));
         QCOMPARE(textOf(second, QStringLiteral("Function1")), QStringLiteral("29"));
+    }
+
+    // A report opens on its first page; the rows after it are counted once it is painted. 29 lines fit
+    // on the first page and 30 on each later one; a first reading of 31 rows says there are more.
+    void theRowsAfterTheFirstPageAreCountedOnceItIsPainted_data() {
+        QTest::addColumn<int>("persons");
+        QTest::addColumn<QString>("atOnce");
+        QTest::addColumn<QString>("painted");
+        QTest::newRow("fewer than a first reading") << 30 << "/ 共 2 页"
+                                                    << "/ 共 2 页";
+        QTest::newRow("a full first reading") << 31 << "/ 共 … 页"
+                                              << "/ 共 2 页";
+        QTest::newRow("many pages") << 100 << "/ 共 … 页"
+                                    << "/ 共 4 页";
+    }
+
+    void theRowsAfterTheFirstPageAreCountedOnceItIsPainted() {
+        QFETCH(int, persons);
+        QFETCH(QString, atOnce);
+        QFETCH(QString, painted);
+        seedPersons(persons);
+        output::DataReport2 report;
+        QCOMPARE(text(&report, QStringLiteral("pageLabel")), atOnce);
+        report.show();
+        report.grab();
+        QTRY_COMPARE(text(&report, QStringLiteral("pageLabel")), painted);
+        const QList<PlacedText> last = report.renderer().pageContents(report.renderer().pageCount() - 1);
+        QCOMPARE(textOf(last, QStringLiteral("Function1")), QString::number(persons));
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
+    void aChangeBeforeTheRestWereCountedIsReadWhole() {
+        seedPersons(40);
+        output::DataReport2 report;
+        {
+            store::Connection db = store::OpenDatabase();
+            store::persons::remove(db, QStringLiteral("ID0"));
+        }
+        for (int n = 40; n < 75; ++n) {
+            fixture->seedPerson(person(QStringLiteral("ID%1").arg(n), QStringLiteral("人%1").arg(n),
+                                       QStringLiteral("P-1"), QStringLiteral("子女")));
+        }
+        const output::ReportRenderer& renderer = report.renderer();
+        QCOMPARE(renderer.pageCount(), 3);
+        QCOMPARE(column(renderer.pageContents(0), QStringLiteral("Text2")).value(0), QStringLiteral("ID1"));
+        QCOMPARE(textOf(renderer.pageContents(2), QStringLiteral("Function1")), QStringLiteral("74"));
+        QCOMPARE(text(&report, QStringLiteral("pageLabel")), QStringLiteral("/ 共 3 页"));
     }
 
     void previewPagesThroughTheReport() {

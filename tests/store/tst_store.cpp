@@ -570,7 +570,7 @@ class StoreTest : public QObject {
                                              QStringLiteral("子")));
         }
         db.run(QStringLiteral("COMMIT"));
-        auto model = DataEnvironment1::open(RegisterTable::Persons, RowsShown::FirstPageFirst);
+        auto model = DataEnvironment1::open(RegisterTable::Persons, ModelReading{RowsShown::FirstPageFirst});
         QCOMPARE(model->rowCount(), shownAtOnce);
         QCOMPARE(model->allRowsShown(), shownAtOnce < RegisterTableModel::kPageRows);
         for (int i = 0; i < removedMeanwhile; ++i) {
