@@ -20,20 +20,27 @@ Conflict Backend::conflictOf(const QSqlError&) const {
     return Conflict::None;
 }
 
-const Backend& registerBackend() {
+const Backend& backendOf(const RegisterSettings& settings) {
     static const PgBackend postgresql;
-    if (registerSettings().engine == RegisterSettings::Engine::Postgresql) {
+    if (settings.engine == RegisterSettings::Engine::Postgresql) {
         return postgresql;
     }
     return sqliteBackend();
 }
 
-QString registerLocation() {
-    const RegisterSettings settings = registerSettings();
+QString locationOf(const RegisterSettings& settings) {
     if (settings.engine == RegisterSettings::Engine::Postgresql) {
         return PgBackend::locationOf(settings);
     }
     return registerPath();
+}
+
+const Backend& registerBackend() {
+    return backendOf(registerSettings());
+}
+
+QString registerLocation() {
+    return locationOf(registerSettings());
 }
 
 QString registerDescription() {

@@ -13,6 +13,7 @@ class QSqlError;
 namespace huji::store {
 
 class Connection;
+struct RegisterSettings;
 
 enum class SchemaObjectKind { Table, Index, View, Trigger, Other };
 
@@ -113,6 +114,9 @@ class Backend {
 const Backend& registerBackend();
 // The register in its backend's terms: the file's path, or the server's connection settings.
 QString registerLocation();
+// The same two as a reading of the settings names them.
+const Backend& backendOf(const RegisterSettings& settings);
+QString locationOf(const RegisterSettings& settings);
 // The register as the operator knows it. Throws StoreError.
 QString registerDescription();
 // True when the register has not been made yet. Throws StoreError.

@@ -9,6 +9,7 @@
 
 #include "store/backend.h"
 #include "store/errors.h"
+#include "store/settings.h"
 
 namespace huji::store {
 
@@ -168,7 +169,9 @@ void Connection::fail(const QString& what, QSqlQuery& query) {
 }
 
 Connection OpenDatabase() {
-    return Connection(registerBackend(), registerLocation());
+    // The settings file is read once for both.
+    const RegisterSettings settings = registerSettings();
+    return Connection(backendOf(settings), locationOf(settings));
 }
 
 bool RecordExists(QSqlQuery& lookup) {
