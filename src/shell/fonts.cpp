@@ -12,19 +12,6 @@ namespace huji {
 
 namespace {
 
-// Beside the program started from the build, in the machine's shared folder once installed, and the
-// build's own folder for the tests and benchmarks, which live elsewhere in it.
-QString paperFontFolder() {
-    const QStringList folders = {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts")),
-                                 QStringLiteral(HUJI_INSTALLED_FONT_DIR), QStringLiteral(HUJI_BUILD_FONT_DIR)};
-    for (const QString& folder : folders) {
-        if (QDir(folder).exists()) {
-            return folder;
-        }
-    }
-    return folders.last();
-}
-
 void registerPaperFont() {
     const QDir folder(paperFontFolder());
     const QStringList files = folder.entryList({QStringLiteral("*.otf")}, QDir::Files);
@@ -39,6 +26,17 @@ void registerPaperFont() {
 }
 
 }  // namespace
+
+QString paperFontFolder() {
+    const QStringList folders = {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts")),
+                                 QStringLiteral(HUJI_INSTALLED_FONT_DIR), QStringLiteral(HUJI_BUILD_FONT_DIR)};
+    for (const QString& folder : folders) {
+        if (QDir(folder).exists()) {
+            return folder;
+        }
+    }
+    return folders.last();
+}
 
 void installFonts() {
     registerPaperFont();
