@@ -1,19 +1,13 @@
-// The lists, the reports and start-up at register sizes of 10^3 to 10^6 persons: time to the first
-// rows of a list, memory while it is scrolled through, time to the first preview page and to the
-// whole PDF of a report, time from a process's start to the painted login dialog. The Paired
-// benchmarks run each beside a bare program doing the same work with Qt and SQLite alone.
+// The lists and the reports at register sizes of 10^3 to 10^6 persons: time to the first rows of a
+// list, memory while it is scrolled through, time to the first preview page and to the whole PDF of
+// a report. The Paired benchmarks run each beside a bare program doing the same work with Qt and
+// SQLite alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QFile>
-#include <QFontInfo>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -23,7 +17,6 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/launch.h"
 #include "output/listscreen.h"
 #include "output/reportlayout.h"
 #include "output/reportwindow.h"
@@ -447,85 +440,12 @@ BENCHMARK(BM_ReportWholePdfPaired)
     ->Iterations(6);
 BENCHMARK(BM_ReportWholePdfPaired)->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// ---- Start-up, each in a process of its own -----------------------------------------------------
-
-constexpr auto kStartupChild = "--startup-child";
-
-// The program's start until its login dialog is painted, in this very process, then out.
-int startProgram(const QString& directory) {
-    store::setProgramDirectory(directory);
-    if (!launch()) {
-        return 1;
-    }
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String("frmdl")) {
-            QPixmap shown = window->grab();
-            benchmark::DoNotOptimize(shown);
-            return 0;
-        }
-    }
-    return 1;
-}
-
-// A bare dialog of the login dialog's make and fonts, painted, then out.
-int startBare(const QString& family) {
-    QDialog dialog;
-    dialog.resize(380, 230);
-    auto* welcome = new QLabel(QStringLiteral("欢迎使用户籍管理系统"), &dialog);
-    welcome->setFont(QFont(family, 14));
-    welcome->setGeometry(30, 18, 320, 40);
-    int top = 80;
-    for (const QString& caption : {QStringLiteral("用户名："), QStringLiteral("密码：")}) {
-        auto* label = new QLabel(caption, &dialog);
-        label->setFont(QFont(family, 12));
-        label->setGeometry(80, top, 80, 24);
-        (new QLineEdit(&dialog))->setGeometry(165, top, 160, 28);
-        top += 42;
-    }
-    (new QPushButton(QStringLiteral("确定"), &dialog))->setGeometry(80, 180, 90, 30);
-    (new QPushButton(QStringLiteral("取消"), &dialog))->setGeometry(210, 180, 90, 30);
-    dialog.show();
-    QPixmap shown = dialog.grab();
-    benchmark::DoNotOptimize(shown);
-    return 0;
-}
-
-void runChild(const QStringList& arguments) {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    child.waitForFinished(-1);
-    if (child.exitCode() != 0) {
-        qFatal("start-up child failed");
-    }
-}
-
-void BM_StartupPaired(benchmark::State& state) {
-    const QString directory = bench::registerWithPersons(1000);
-    const QString family = QFontInfo(songFont(12)).family();
-    bench::comparePaired(
-        state,
-        [&] {
-            runChild({QString::fromLatin1(kStartupChild), QStringLiteral("huji"), directory});
-        },
-        [&] {
-            runChild({QString::fromLatin1(kStartupChild), QStringLiteral("bare"), family});
-        });
-    state.SetLabel(family.toStdString());
-}
-BENCHMARK(BM_StartupPaired)->Unit(benchmark::kMillisecond)->Iterations(31);
-
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform warns about every window it cannot size; that says nothing here.
     qputenv("QT_LOGGING_RULES", "default.warning=false");
-    if (argc == 4 && qstrcmp(argv[1], kStartupChild) == 0) {
-        QApplication app(argc, argv);
-        const QString what = QString::fromLocal8Bit(argv[2]);
-        const QString argument = QString::fromLocal8Bit(argv[3]);
-        return what == QLatin1String("huji") ? startProgram(argument) : startBare(argument);
-    }
     QApplication app(argc, argv);
     installFonts();
     benchmark::Initialize(&argc, argv);

@@ -8,12 +8,70 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <fontconfig/fontconfig.h>
+
 namespace huji {
 
 namespace {
 
-// Beside the program started from the build, in the machine's shared folder once installed, and the
-// build's own folder for the tests and benchmarks, which live elsewhere in it.
+// The machine's fontconfig set-up with the paper font's folder, made once a process. It stays
+// referenced here: Qt gives the current set-up up when its application ends, and a later application
+// in the same process (as in the tests) goes on with this one.
+FcConfig* setupWithPaperFolder = nullptr;
+
+// Qt reads the faces of an application font afresh at every start: tens of milliseconds for the CJK
+// faces. A folder of fontconfig's own is read once and then from fontconfig's cache. The folder joins
+// a set-up of the machine's fontconfig, not its application fonts, which Qt empties whenever it
+// forgets its own.
+bool addToFontconfig(const QString& folder) {
+    if (setupWithPaperFolder != nullptr) {
+        return true;
+    }
+    FcConfig* config = FcInitLoadConfig();
+    if (config == nullptr) {
+        return false;
+    }
+    const QByteArray entry = "<fontconfig><dir>" + folder.toHtmlEscaped().toUtf8() + "</dir></fontconfig>";
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(entry.constData()), FcTrue) ||
+        !FcConfigSetCurrent(config)) {
+        FcConfigDestroy(config);
+        return false;
+    }
+    setupWithPaperFolder = config;
+    return true;
+}
+
+// Qt may have listed the faces before the folder joined (a window shown first): it lists them again.
+bool paperFamilyListed() {
+    if (QFontDatabase::hasFamily(kPaperFamily)) {
+        return true;
+    }
+    QFontDatabase::removeAllApplicationFonts();
+    return QFontDatabase::hasFamily(kPaperFamily);
+}
+
+void addApplicationFonts(const QDir& folder, const QStringList& files) {
+    for (const QString& file : files) {
+        if (QFontDatabase::addApplicationFont(folder.filePath(file)) < 0) {
+            qWarning("huji: the font %s could not be loaded", qPrintable(folder.filePath(file)));
+        }
+    }
+}
+
+void registerPaperFont() {
+    const QDir folder(paperFontFolder());
+    const QStringList files = folder.entryList({QStringLiteral("*.otf")}, QDir::Files);
+    if (files.isEmpty()) {
+        qWarning("huji: no paper font in %s; PDF files may carry a wrong text layer", qPrintable(folder.path()));
+        return;
+    }
+    if (!addToFontconfig(folder.path()) || !paperFamilyListed()) {
+        addApplicationFonts(folder, files);
+    }
+}
+
+}  // namespace
+
 QString paperFontFolder() {
     const QStringList folders = {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts")),
                                  QStringLiteral(HUJI_INSTALLED_FONT_DIR), QStringLiteral(HUJI_BUILD_FONT_DIR)};
@@ -24,21 +82,6 @@ QString paperFontFolder() {
     }
     return folders.last();
 }
-
-void registerPaperFont() {
-    const QDir folder(paperFontFolder());
-    const QStringList files = folder.entryList({QStringLiteral("*.otf")}, QDir::Files);
-    if (files.isEmpty()) {
-        qWarning("huji: no paper font in %s; PDF files may carry a wrong text layer", qPrintable(folder.path()));
-    }
-    for (const QString& file : files) {
-        if (QFontDatabase::addApplicationFont(folder.filePath(file)) < 0) {
-            qWarning("huji: the font %s could not be loaded", qPrintable(folder.filePath(file)));
-        }
-    }
-}
-
-}  // namespace
 
 void installFonts() {
     registerPaperFont();

@@ -11,6 +11,10 @@ namespace huji {
 // what its glyphs show.
 inline const QString kPaperFamily = QStringLiteral("Huji Serif CJK SC");
 
+// Where the paper font's files lie: beside the program started from the build, in the machine's
+// shared folder once installed, else the build's own folder (the tests and benchmarks live elsewhere in it).
+QString paperFontFolder();
+
 // Registers the paper font and lets screens ask for 宋体 by name: on machines without it the paper
 // font (or else another Song face) stands in.
 void installFonts();
