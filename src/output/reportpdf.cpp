@@ -25,7 +25,7 @@ constexpr double kCmPerInch = 2.54;
 // Pages a painter takes in turn: runs of pages keep each painter's queue short.
 constexpr int kPagesInTurn = 4;
 // Pages read ahead for one painter: enough to keep it busy, few enough to hold little memory.
-constexpr size_t kPagesQueued = 2 * kPagesInTurn;
+constexpr size_t kPagesQueued = static_cast<size_t>(kPagesInTurn) * 2;
 // Each painter embeds a font subset of its own; below this many pages one costs more than it saves.
 constexpr int kPagesPerPainter = 32;
 
