@@ -411,9 +411,12 @@ void BM_ReportFirstPagePaired(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportFirstPagePaired)->Apply(sizesAndReports)->Unit(benchmark::kMillisecond)->Iterations(21);
 
+// Arg 1: 0 the person report, 1 the household report; arg 2: the painting threads (0: as many as the
+// machine runs at once, 1: the pages painted one after the other as the bare writer does).
 void BM_ReportWholePdfPaired(benchmark::State& state) {
     bench::registerWithPersons(static_cast<int>(state.range(0)));
     const int which = static_cast<int>(state.range(1));
+    const int painters = static_cast<int>(state.range(2));
     QTemporaryDir directory;
     const QString ours = directory.filePath(QStringLiteral("huji.pdf"));
     const QString bare = directory.filePath(QStringLiteral("bare.pdf"));
@@ -426,19 +429,19 @@ void BM_ReportWholePdfPaired(benchmark::State& state) {
             } else {
                 report = std::make_unique<output::DataReport1>();
             }
-            benchmark::DoNotOptimize(output::writeReportPdf(report->renderer(), ours));
+            benchmark::DoNotOptimize(output::writeReportPdf(report->renderer(), ours, {}, painters));
         },
         [&] { bareReportPdf(which, bare); });
     state.counters["huji_MiB"] = QFile(ours).size() / (1024.0 * 1024.0);
     state.counters["bare_MiB"] = QFile(bare).size() / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ReportWholePdfPaired)
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
+    ->ArgsProduct({{10000, 100000}, {0}, {1, 2, 0}})
+    ->Args({100000, 1, 1})
+    ->Args({100000, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6);
-BENCHMARK(BM_ReportWholePdfPaired)->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReportWholePdfPaired)->ArgsProduct({{1000000}, {0}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

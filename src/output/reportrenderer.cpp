@@ -1,7 +1,6 @@
 #include "output/reportrenderer.h"
 
 #include <QPainter>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -12,9 +11,6 @@ namespace huji::output {
 namespace {
 // Bands that fill a page exactly still fit, whatever the rounding of centimetres.
 constexpr double kSlack = 1e-6;
-
-// The line width QPainter::drawText gives a line that does not wrap.
-constexpr double kUnboundedWidth = 0x01000000;
 
 // What drawText with Qt::TextSingleLine shows of a text: its line breaks as spaces.
 QString singleLine(QString text) {
@@ -143,37 +139,28 @@ QList<PlacedText> ReportRenderer::pageContents(int page) const {
     return texts;
 }
 
-QFont ReportRenderer::deviceFont(const QFont& font, const QPaintDevice& device) const {
-    // A font made for a device anew has to find its glyphs again; one kept finds them at once.
-    const int dpi = device.logicalDpiY();
-    for (const DeviceFont& known : deviceFonts_) {
-        if (known.dpi == dpi && known.font == font) {
-            return known.onDevice;
-        }
-    }
-    deviceFonts_.append({font, dpi, QFont(font, &device)});
-    return deviceFonts_.last().onDevice;
+void ReportRenderer::paintPage(QPainter& painter, int page, double dotsPerCm) const {
+    paintTexts(painter, pageContents(page), dotsPerCm);
 }
 
-void ReportRenderer::paintPage(QPainter& painter, int page, double dotsPerCm) const {
-    const QList<PlacedText> texts = pageContents(page);
+void paintTexts(QPainter& painter, const QList<PlacedText>& texts, double dotsPerCm) {
     painter.save();
     painter.setPen(Qt::black);
     for (const PlacedText& text : texts) {
         if (text.text.isEmpty()) {
             continue;
         }
+        // A font set once for the texts that share it: each change of font is written to a PDF
+        // page's stream again.
+        if (painter.font() != text.font) {
+            painter.setFont(text.font);
+        }
         const QRectF box(text.rect.left() * dotsPerCm, text.rect.top() * dotsPerCm, text.rect.width() * dotsPerCm,
                          text.rect.height() * dotsPerCm);
-        // One line laid out as QPainter::drawText would, in a font that finds its glyphs at once.
-        QTextLayout line(singleLine(text.text), deviceFont(text.font, *painter.device()));
-        line.setCacheEnabled(true);
-        line.beginLayout();
-        QTextLine only = line.createLine();
-        only.setLineWidth(kUnboundedWidth);
-        only.setPosition(QPointF(0, 0));
-        line.endLayout();
-        only.draw(&painter, box.topLeft());
+        // Unclipped: a text is elided to its field already, and a clip of its own would be written
+        // to the page for every text.
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                         singleLine(text.text));
     }
     painter.restore();
 }

@@ -9,7 +9,6 @@
 #include "output/reportlayout.h"
 
 class QPainter;
-class QPaintDevice;
 
 namespace huji::store {
 class RegisterTableModel;
@@ -63,18 +62,15 @@ class ReportRenderer {
     void place(QList<PlacedText>& texts, const ReportSection& section, double top, const QStringList* row) const;
     // Throws StoreError.
     int total(const QString& column) const;
-    QFont deviceFont(const QFont& font, const QPaintDevice& device) const;
 
     ReportLayout layout_;
     const store::RegisterTableModel& rows_;
     mutable QHash<QString, int> totals_;
-    struct DeviceFont {
-        QFont font;
-        int dpi;
-        QFont onDevice;
-    };
-    mutable QList<DeviceFont> deviceFonts_;
     QList<int> fieldColumns_;
 };
+
+// Paints the texts of a page with the paper's corner at the painter's origin, `dotsPerCm` device
+// units to the centimetre. Safe on any thread for a painter of that thread: it reads nothing.
+void paintTexts(QPainter& painter, const QList<PlacedText>& texts, double dotsPerCm);
 
 }  // namespace huji::output

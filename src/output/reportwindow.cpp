@@ -2,13 +2,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QSignalBlocker>
 
 #include "output/pageprogress.h"
+#include "output/reportpdf.h"
 #include "shell/firstpaint.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
@@ -24,37 +23,6 @@ namespace {
 
 const QList<int> kZoomPercents = {50, 75, 100, 150, 200};
 constexpr int kInitialZoom = 2;  // 100%
-constexpr double kCmPerInch = 2.54;
-
-QPageLayout wholePaper() {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
-
-double dotsPerCmOf(const QPaintDevice& device) {
-    return device.logicalDpiX() / kCmPerInch;
-}
-
-// Paints pages first..last (from 0) of the report on a printer or a PDF writer. Throws StoreError.
-PaintOutcome paintPages(const ReportRenderer& renderer, QPagedPaintDevice& device, int first, int last,
-                        const PagesReached& reached) {
-    QPainter painter;
-    if (!painter.begin(&device)) {
-        return PaintOutcome::Failed;
-    }
-    // Pages follow each other in the table's order: one connection reads them all.
-    const store::RegisterTableModel::ReadingSpan reading(renderer.rows());
-    for (int page = first; page <= last; ++page) {
-        if (reached && !reached(page - first + 1, last - first + 1)) {
-            painter.end();
-            return PaintOutcome::Stopped;
-        }
-        if (page > first) {
-            device.newPage();
-        }
-        renderer.paintPage(painter, page, dotsPerCmOf(device));
-    }
-    return painter.end() ? PaintOutcome::Painted : PaintOutcome::Failed;
-}
 
 // A print to a file that was stopped leaves no file behind: printing to a file cannot be aborted.
 void removePrintedFile(const QPrinter& printer) {
@@ -64,18 +32,6 @@ void removePrintedFile(const QPrinter& printer) {
 }
 
 }  // namespace
-
-PaintOutcome writeReportPdf(const ReportRenderer& renderer, const QString& path, const PagesReached& reached) {
-    PaintOutcome outcome = PaintOutcome::Failed;
-    const bool written = writePdfFile(path, [&](QPdfWriter& writer) {
-        writer.setPageLayout(wholePaper());
-        writer.setTitle(renderer.layout().caption);
-        writer.setCreator(kApplicationTitle);
-        outcome = paintPages(renderer, writer, 0, renderer.pageCount() - 1, reached);
-        return outcome == PaintOutcome::Painted;
-    });
-    return written ? PaintOutcome::Painted : outcome == PaintOutcome::Stopped ? outcome : PaintOutcome::Failed;
-}
 
 ReportPage::ReportPage(const ReportRenderer& renderer, QWidget* parent) : QWidget(parent), renderer_(&renderer) {
     setObjectName(QStringLiteral("reportPage"));

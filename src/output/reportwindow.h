@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "output/reportlayout.h"
+#include "output/reportpdf.h"
 #include "output/reportrenderer.h"
 #include "store/changestamp.h"
 #include "store/dataenvironment.h"
@@ -104,14 +105,5 @@ class DataReport2 : public ReportWindow {
     DataReport2();
     static void open();
 };
-
-enum class PaintOutcome { Painted, Failed, Stopped };
-// Asked before each page is painted, with its number among the pages painted (from 1) and their
-// count; false stops the painting.
-using PagesReached = std::function<bool(int page, int pages)>;
-
-// Writes every page of a report to a PDF file: Failed when the file cannot be written, Stopped (and
-// no file left behind) when `reached` said so. Throws StoreError.
-PaintOutcome writeReportPdf(const ReportRenderer& renderer, const QString& path, const PagesReached& reached = {});
 
 }  // namespace huji::output

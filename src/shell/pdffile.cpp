@@ -26,20 +26,28 @@ void reportUnwritable(QWidget* parent, const QString& path) {
     ShowMessage(parent, QStringLiteral("无法写入文件：%1").arg(path), kWarningTitle);
 }
 
-bool writePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint) {
+bool writeFileAside(const QString& path, const std::function<bool(QIODevice&)>& write) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(300);
-        if (!paint(writer)) {
-            file.cancelWriting();
-            return false;
-        }
+    if (!write(file)) {
+        file.cancelWriting();
+        return false;
     }
     return file.commit();
+}
+
+void preparePdfWriter(QPdfWriter& writer) {
+    writer.setResolution(300);
+}
+
+bool writePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint) {
+    return writeFileAside(path, [&](QIODevice& file) {
+        QPdfWriter writer(&file);
+        preparePdfWriter(writer);
+        return paint(writer);
+    });
 }
 
 PrinterChoice choosePrinter(QWidget* parent, QPrinter& printer, const QString& instead) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class QIODevice;
 class QPdfWriter;
 class QPrinter;
 class QWidget;
@@ -18,6 +19,11 @@ QString askSavePath(QWidget* parent, const QString& caption, const QString& name
 QString askPdfPath(QWidget* parent, const QString& caption, const QString& name);
 // Tells the operator that the file could not be written.
 void reportUnwritable(QWidget* parent, const QString& path);
+// Writes a file by `write`, aside, and puts it in place only when whole (`write` returned true), so a
+// failure leaves no half a file behind; false when the file could not be written.
+bool writeFileAside(const QString& path, const std::function<bool(QIODevice&)>& write);
+// Sets up a writer for the resolution every PDF of the program is written at.
+void preparePdfWriter(QPdfWriter& writer);
 // Writes a PDF file at 300 dots to the inch, set up and painted by `paint` (false when it could not
 // paint). Written aside and put in place only when whole, so a failure leaves no half a file behind;
 // false when the file could not be written.

@@ -1,0 +1,217 @@
+#include "output/reportpdf.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QThread>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "output/reportrenderer.h"
+#include "shell/pdffile.h"
+#include "shell/pdfjoin.h"
+#include "shell/seams.h"
+#include "store/dataenvironment.h"
+
+namespace huji::output {
+
+namespace {
+
+constexpr double kCmPerInch = 2.54;
+// Pages a painter takes in turn: runs of pages keep each painter's queue short.
+constexpr int kPagesInTurn = 4;
+// Pages read ahead for one painter: enough to keep it busy, few enough to hold little memory.
+constexpr size_t kPagesQueued = static_cast<size_t>(kPagesInTurn) * 2;
+// Each painter embeds a font subset of its own; below this many pages one costs more than it saves.
+constexpr int kPagesPerPainter = 32;
+
+void describe(QPdfWriter& writer, const ReportRenderer& renderer) {
+    writer.setPageLayout(wholePaper());
+    writer.setTitle(renderer.layout().caption);
+    writer.setCreator(kApplicationTitle);
+}
+
+// Paints the pages it is given, on a thread of its own, into a PDF document in memory.
+class PagePainter {
+  public:
+    explicit PagePainter(const ReportRenderer& renderer) : thread_([this, &renderer] { paint(renderer); }) {}
+    PagePainter(const PagePainter&) = delete;
+    PagePainter& operator=(const PagePainter&) = delete;
+    ~PagePainter() { stop(); }
+
+    // Waits while the painter is behind.
+    void give(QList<PlacedText> page) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return queue_.size() < kPagesQueued || stopped_; });
+        queue_.push_back(std::move(page));
+        changed_.notify_all();
+    }
+
+    // The document of the pages given; empty when it could not be painted.
+    std::optional<QByteArray> finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            closed_ = true;
+            changed_.notify_all();
+        }
+        thread_.join();
+        return painted_ ? std::optional<QByteArray>(std::move(document_)) : std::nullopt;
+    }
+
+  private:
+    void stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+            changed_.notify_all();
+        }
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    // The next page to paint; empty when there is none and will be none.
+    std::optional<QList<PlacedText>> next() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !queue_.empty() || closed_ || stopped_; });
+        if (stopped_ || queue_.empty()) {
+            return std::nullopt;
+        }
+        QList<PlacedText> page = std::move(queue_.front());
+        queue_.pop_front();
+        changed_.notify_all();
+        return page;
+    }
+
+    void paint(const ReportRenderer& renderer) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        bool painted = false;
+        {
+            QPdfWriter writer(&buffer);
+            preparePdfWriter(writer);
+            describe(writer, renderer);
+            QPainter painter;
+            painted = painter.begin(&writer);
+            const double dotsPerCm = dotsPerCmOf(writer);
+            bool first = true;
+            while (std::optional<QList<PlacedText>> page = next()) {
+                if (!first) {
+                    writer.newPage();
+                }
+                first = false;
+                paintTexts(painter, *page, dotsPerCm);
+            }
+            painted = painted && painter.end();
+        }
+        document_ = buffer.buffer();
+        painted_ = painted;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<QList<PlacedText>> queue_;
+    bool closed_ = false;
+    bool stopped_ = false;
+    // Written by the painting thread, read once it has ended.
+    QByteArray document_;
+    bool painted_ = false;
+    std::thread thread_;
+};
+
+// The pages read here in order, handed out in turns to painters on threads of their own, and their
+// documents joined: every core paints and deflates pages while one connection reads the rows.
+PaintOutcome writeByPainters(const ReportRenderer& renderer, QIODevice& file, int painterCount,
+                             const PagesReached& reached) {
+    const int pages = renderer.pageCount();
+    std::vector<std::unique_ptr<PagePainter>> painters;
+    for (int i = 0; i < painterCount; ++i) {
+        painters.push_back(std::make_unique<PagePainter>(renderer));
+    }
+    QList<int> painterOfPage;
+    {
+        const store::RegisterTableModel::ReadingSpan reading(renderer.rows());
+        for (int page = 0; page < pages; ++page) {
+            if (reached && !reached(page + 1, pages)) {
+                return PaintOutcome::Stopped;
+            }
+            const int painter = (page / kPagesInTurn) % painterCount;
+            painters[painter]->give(renderer.pageContents(page));
+            painterOfPage << painter;
+        }
+    }
+    QList<QByteArray> documents;
+    for (const std::unique_ptr<PagePainter>& painter : painters) {
+        std::optional<QByteArray> document = painter->finish();
+        if (!document) {
+            return PaintOutcome::Failed;
+        }
+        documents << std::move(*document);
+    }
+    const std::optional<QByteArray> joined = joinPdfParts(documents, painterOfPage);
+    return joined && file.write(*joined) == joined->size() ? PaintOutcome::Painted : PaintOutcome::Failed;
+}
+
+// Every painter is given pages: a PDF writer never painted on still writes an empty page.
+int paintersFor(int pages, int asked) {
+    const int turns = (pages + kPagesInTurn - 1) / kPagesInTurn;
+    if (asked > 0) {
+        return std::clamp(asked, 1, std::max(1, turns));
+    }
+    return std::clamp(pages / kPagesPerPainter, 1, std::max(1, QThread::idealThreadCount()));
+}
+
+}  // namespace
+
+QPageLayout wholePaper() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+double dotsPerCmOf(const QPaintDevice& device) {
+    return device.logicalDpiX() / kCmPerInch;
+}
+
+PaintOutcome paintPages(const ReportRenderer& renderer, QPagedPaintDevice& device, int first, int last,
+                        const PagesReached& reached) {
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return PaintOutcome::Failed;
+    }
+    // Pages follow each other in the table's order: one connection reads them all.
+    const store::RegisterTableModel::ReadingSpan reading(renderer.rows());
+    for (int page = first; page <= last; ++page) {
+        if (reached && !reached(page - first + 1, last - first + 1)) {
+            painter.end();
+            return PaintOutcome::Stopped;
+        }
+        if (page > first) {
+            device.newPage();
+        }
+        renderer.paintPage(painter, page, dotsPerCmOf(device));
+    }
+    return painter.end() ? PaintOutcome::Painted : PaintOutcome::Failed;
+}
+
+PaintOutcome writeReportPdf(const ReportRenderer& renderer, const QString& path, const PagesReached& reached,
+                            int painters) {
+    const int painterCount = paintersFor(renderer.pageCount(), painters);
+    PaintOutcome outcome = PaintOutcome::Failed;
+    const bool written = painterCount == 1 ? writePdfFile(path,
+                                                          [&](QPdfWriter& writer) {
+                                                              describe(writer, renderer);
+                                                              outcome = paintPages(renderer, writer, 0,
+                                                                                   renderer.pageCount() - 1, reached);
+                                                              return outcome == PaintOutcome::Painted;
+                                                          })
+                                           : writeFileAside(path, [&](QIODevice& file) {
+                                                 outcome = writeByPainters(renderer, file, painterCount, reached);
+                                                 return outcome == PaintOutcome::Painted;
+                                             });
+    return written ? PaintOutcome::Painted : outcome == PaintOutcome::Stopped ? outcome : PaintOutcome::Failed;
+}
+
+}  // namespace huji::output
