@@ -281,7 +281,9 @@ QString elidedToFit(const QFont& font, const QString& text, double width) {
     return paperMetrics(font).elidedText(text, Qt::ElideRight, width / kCmPerInch * kMeasuringDpi);
 }
 
-ReportLayout householdReportLayout() {
+namespace {
+
+ReportLayout measuredHouseholdReportLayout() {
     ReportLayout layout = build({QStringLiteral("DataReport1"),
                                  QStringLiteral("显示户口表的报表"),
                                  QStringLiteral("户口表中的数据"),
@@ -302,7 +304,7 @@ ReportLayout householdReportLayout() {
     return layout;
 }
 
-ReportLayout personReportLayout() {
+ReportLayout measuredPersonReportLayout() {
     ReportLayout layout = build({QStringLiteral("DataReport2"),
                                  QStringLiteral("人口表中的数据"),
                                  QStringLiteral("人口表中的数据"),
@@ -322,6 +324,19 @@ ReportLayout personReportLayout() {
     layout.width = layout.paper.width() - 2 * layout.margin;
     holdLongestValues(layout, QStringLiteral("Text2"), longestIdentityCardNumber(baseFont()));
     return layout;
+}
+
+}  // namespace
+
+// Measured once: the paper fonts do not change while the program runs.
+ReportLayout householdReportLayout() {
+    static const ReportLayout measured = measuredHouseholdReportLayout();
+    return measured;
+}
+
+ReportLayout personReportLayout() {
+    static const ReportLayout measured = measuredPersonReportLayout();
+    return measured;
 }
 
 ReportLayout listReportLayout(const QString& listCaption, const QStringList& columns, const QList<double>& weights) {

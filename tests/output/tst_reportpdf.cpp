@@ -81,9 +81,10 @@ class ReportPdfTest : public QObject {
     void paintersTogetherWriteTheFileOnePainterWrites_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("painters");
-        for (const char* name : {"DataReport1", "DataReport2"}) {
+        for (const QString& name : {QStringLiteral("DataReport1"), QStringLiteral("DataReport2")}) {
             for (int painters : {2, 3, 0}) {
-                QTest::addRow("%s, %d painters", name, painters) << QString::fromLatin1(name) << painters;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 painters").arg(name).arg(painters)))
+                    << name << painters;
             }
         }
     }
