@@ -164,7 +164,20 @@ void SqliteBackend::configure(QSqlDatabase& db, const QString& location, bool re
 }
 
 QStringList SqliteBackend::sessionStatements() const {
-    // Every change reaches the disk before the handler reports success.
+    // Every change reaches the disk before the handler reports success. Most builds of the engine
+    // do so unless told otherwise; a statement per connection is spent only on a build that does not.
+    static const bool fullByDefault = [] {
+        const char* const option = "DEFAULT_SYNCHRONOUS=";
+        for (int n = 0; const char* used = sqlite3_compileoption_get(n); ++n) {
+            if (qstrncmp(used, option, qstrlen(option)) == 0) {
+                return qstrcmp(used + qstrlen(option), "2") == 0;
+            }
+        }
+        return true;
+    }();
+    if (fullByDefault) {
+        return {};
+    }
     return {QStringLiteral("PRAGMA synchronous=FULL")};
 }
 

@@ -593,6 +593,19 @@ class StoreTest : public QObject {
         QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("admin"));
     }
 
+    // Every change reaches the disk before a handler reports success, on every connection.
+    void everyConnectionWaitsForTheDisk() {
+        if (test::RegisterFixture::onServer()) {
+            QSKIP("the server keeps its own writes");
+        }
+        for (int n = 0; n < 2; ++n) {
+            Connection db = OpenDatabase();
+            QSqlQuery level = db.run(QStringLiteral("PRAGMA synchronous"));
+            QVERIFY(level.next());
+            QCOMPARE(level.value(0).toInt(), 2);  // FULL
+        }
+    }
+
     void viewIsReadAfreshEachTime() {
         QCOMPARE(DataEnvironment1::open(RegisterTable::Households)->rowCount(), 0);
         fixture->seedHousehold(test::household(QStringLiteral("1-1"), QStringLiteral("张三")));
