@@ -54,7 +54,7 @@ RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& c
     countRows(db);
     // The first page is wanted at once by every view: read it while the connection is open.
     if (rows_ > 0) {
-        remember(0, readPage(db, 0));
+        remember(0, std::move(readPages(db, 0, 1).front()));
     }
 }
 
@@ -86,7 +86,7 @@ void RegisterTableModel::readFirstPage(Connection& db) {
     knownPageStarts_.clear();
     knownPageStarts_[0] = std::numeric_limits<qint64>::min();
     stampWhenRead_ = db.backend().changeStamp(db.location());
-    rows_ = static_cast<int>(remember(0, readPage(db, 0)).size());
+    rows_ = static_cast<int>(remember(0, std::move(readPages(db, 0, 1).front())).size());
     allRowsShown_ = rows_ < pageRows_;
 }
 
@@ -304,25 +304,28 @@ bool RegisterTableModel::forEachRow(const std::function<bool(const QStringList& 
     return true;
 }
 
-RegisterTableModel::Page RegisterTableModel::readViewPage(Connection& db, int number) const {
+std::vector<RegisterTableModel::Page> RegisterTableModel::readViewPages(Connection& db, int first, int count) const {
     QVariantList values;
     const QString condition = viewCondition(values);
-    values << static_cast<qint64>(number) * pageRows_;
+    values << static_cast<qint64>(first) * pageRows_;
     QSqlQuery rows = db.run(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT %5 OFFSET ?")
                                 .arg(quotedColumns(columns_), tableName(table_), condition, viewOrder())
-                                .arg(pageRows_),
+                                .arg(static_cast<qint64>(pageRows_) * count),
                             values);
-    Page page;
-    page.reserve(pageRows_);
+    std::vector<Page> pages(static_cast<std::size_t>(count));
+    std::size_t filling = 0;
     while (rows.next()) {
+        if (static_cast<int>(pages[filling].size()) == pageRows_) {
+            ++filling;
+        }
         QStringList row;
         row.reserve(columns_.size());
         for (int column = 0; column < columns_.size(); ++column) {
             row << rows.value(column).toString();
         }
-        page.push_back(std::move(row));
+        pages[filling].push_back(std::move(row));
     }
-    return page;
+    return pages;
 }
 
 const RegisterTableModel::Page& RegisterTableModel::page(int number) const {
@@ -332,7 +335,15 @@ const RegisterTableModel::Page& RegisterTableModel::page(int number) const {
         recentPages_.push_front(number);
         return cached->second;
     }
-    return remember(number, onConnection([&](Connection& db) { return readPage(db, number); }));
+    // Reading through a span goes from page to page: the pages after this one come in the same statement.
+    const int count = held_ != nullptr ? kPagesReadAhead : 1;
+    std::vector<Page> read = onConnection([&](Connection& db) { return readPages(db, number, count); });
+    for (int later = count - 1; later > 0; --later) {
+        if (!read[static_cast<std::size_t>(later)].empty() && !pages_.contains(number + later)) {
+            remember(number + later, std::move(read[static_cast<std::size_t>(later)]));
+        }
+    }
+    return remember(number, std::move(read.front()));
 }
 
 const RegisterTableModel::Page& RegisterTableModel::remember(int number, Page rows) const {
@@ -362,33 +373,35 @@ qint64 RegisterTableModel::pageStart(Connection& db, int number) const {
     return key;
 }
 
-RegisterTableModel::Page RegisterTableModel::readPage(Connection& db, int number) const {
+std::vector<RegisterTableModel::Page> RegisterTableModel::readPages(Connection& db, int first, int count) const {
     // A narrowed or reordered view is paged by its order; the whole table by its row key, which a page
     // starts at without counting the rows before it.
     if (!view_.isWholeTable()) {
-        return readViewPage(db, number);
+        return readViewPages(db, first, count);
     }
-    const qint64 start = pageStart(db, number);
+    const qint64 start = pageStart(db, first);
     QSqlQuery rows = db.run(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 >= ? ORDER BY %1 LIMIT %4")
                                 .arg(db.backend().rowKey(), quotedColumns(columns_), tableName(table_))
-                                .arg(pageRows_),
+                                .arg(static_cast<qint64>(pageRows_) * count),
                             {start});
-    Page page;
-    page.reserve(pageRows_);
-    qint64 last = start - 1;
+    std::vector<Page> pages(static_cast<std::size_t>(count));
+    std::size_t filling = 0;
     while (rows.next()) {
-        last = rows.value(0).toLongLong();
+        const qint64 key = rows.value(0).toLongLong();
+        if (static_cast<int>(pages[filling].size()) == pageRows_) {
+            ++filling;
+        }
         QStringList values;
         values.reserve(columns_.size());
         for (int column = 1; column <= columns_.size(); ++column) {
             values << rows.value(column).toString();
         }
-        page.push_back(std::move(values));
+        pages[filling].push_back(std::move(values));
+        if (static_cast<int>(pages[filling].size()) == pageRows_) {
+            knownPageStarts_[first + static_cast<int>(filling) + 1] = key + 1;
+        }
     }
-    if (static_cast<int>(page.size()) == pageRows_) {
-        knownPageStarts_[number + 1] = last + 1;
-    }
-    return page;
+    return pages;
 }
 
 RegisterTableModel::ReadingSpan::ReadingSpan(const RegisterTableModel& model)

@@ -54,6 +54,8 @@ class RegisterTableModel : public QAbstractTableModel {
   public:
     static constexpr int kPageRows = ModelReading::kListPageRows;
     static constexpr int kCachedPages = 64;
+    // Pages read together while a reading span holds a connection.
+    static constexpr int kPagesReadAhead = 8;
 
     // Counts the rows afresh, or with FirstPageFirst only when the first page is full and the rest are
     // asked for. Throws StoreError.
@@ -134,8 +136,9 @@ class RegisterTableModel : public QAbstractTableModel {
     const Page& page(int number) const;
     const Page& remember(int number, Page rows) const;
     qint64 pageStart(Connection& db, int number) const;
-    Page readPage(Connection& db, int number) const;
-    Page readViewPage(Connection& db, int number) const;
+    // Pages first..first+count-1, read in one statement. Throws StoreError.
+    std::vector<Page> readPages(Connection& db, int first, int count) const;
+    std::vector<Page> readViewPages(Connection& db, int first, int count) const;
     // The view's condition and order, its values bound in the order they appear.
     QString viewCondition(QVariantList& values) const;
     QString viewOrder() const;

@@ -545,6 +545,49 @@ class StoreTest : public QObject {
         QCOMPARE(model->countWithValue(QStringLiteral("是否已迁出")), 0);
     }
 
+    // Read through a span, pages come several in one statement; every row is still where it belongs,
+    // gaps in the row keys or not, and sorted views page the same way.
+    void aReadingSpanReadsPagesAheadInOrder_data() {
+        QTest::addColumn<bool>("sorted");
+        QTest::newRow("written order") << false;
+        QTest::newRow("sorted view") << true;
+    }
+
+    void aReadingSpanReadsPagesAheadInOrder() {
+        QFETCH(bool, sorted);
+        Connection db = OpenDatabase();
+        db.run(QStringLiteral("BEGIN"));
+        for (int i = 0; i < 300; ++i) {
+            persons::insert(
+                db, test::person(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("人%1").arg(i),
+                                 QStringLiteral("1-1"), QStringLiteral("子")));
+        }
+        db.run(QStringLiteral("COMMIT"));
+        for (int i = 40; i < 75; ++i) {
+            persons::remove(db, QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+        }
+        auto model = DataEnvironment1::open(RegisterTable::Persons, ModelReading{RowsShown::All, 10});
+        const int idColumn = static_cast<int>(model->columns().indexOf(QStringLiteral("身份证号")));
+        if (sorted) {
+            model->sort(idColumn, Qt::DescendingOrder);
+        }
+        QStringList expected;
+        for (int i = 0; i < 300; ++i) {
+            if (i < 40 || i >= 75) {
+                expected << QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+            }
+        }
+        if (sorted) {
+            std::reverse(expected.begin(), expected.end());
+        }
+        const RegisterTableModel::ReadingSpan reading(*model);
+        QStringList read;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            read << model->rowValues(row).value(idColumn);
+        }
+        QCOMPARE(read, expected);
+    }
+
     // A list opens on its first page; the rest of its rows join when asked for, counted afresh.
     void firstPageFirstShowsTheRestWhenAskedFor_data() {
         QTest::addColumn<int>("persons");
