@@ -94,8 +94,5 @@ BENCHMARK(BM_DuplicateLookupBareQtSql)->Apply(sizes)->Unit(benchmark::kMicroseco
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

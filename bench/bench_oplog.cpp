@@ -150,9 +150,5 @@ BENCHMARK(BM_ViewerFirstPage)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::releaseRegisters();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

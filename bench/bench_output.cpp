@@ -446,14 +446,8 @@ BENCHMARK(BM_ReportWholePdfPaired)->ArgsProduct({{1000000}, {0}, {1, 0}})->Unit(
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform warns about every window it cannot size; that says nothing here.
-    qputenv("QT_LOGGING_RULES", "default.warning=false");
+    bench::drawOffscreen();
     QApplication app(argc, argv);
     installFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::releaseRegisters();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

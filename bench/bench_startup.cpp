@@ -104,18 +104,12 @@ BENCHMARK(BM_StartupPaired)->Unit(benchmark::kMillisecond)->Iterations(31);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform warns about every window it cannot size; that says nothing here.
-    qputenv("QT_LOGGING_RULES", "default.warning=false");
+    bench::drawOffscreen();
     QApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], kStartupChild) == 0) {
         const QString what = QString::fromLocal8Bit(argv[2]);
         const QString argument = QString::fromLocal8Bit(argv[3]);
         return what == QLatin1String("huji") ? startProgram(argument) : startBare(argument);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::releaseRegisters();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -114,9 +114,5 @@ BENCHMARK(BM_CreateHouseholdWithHead)->Apply(sizes)->Unit(benchmark::kMicrosecon
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::releaseRegisters();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "registers.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -190,6 +192,19 @@ store::oplog::Actor actor() {
 
 QString middlePerson(int persons) {
     return QStringLiteral("ID%1").arg(persons / 2);
+}
+
+void drawOffscreen() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "default.warning=false");
+}
+
+int runBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    releaseRegisters();
+    return 0;
 }
 
 }  // namespace huji::bench

@@ -26,4 +26,12 @@ store::oplog::Actor actor();
 // The identity card number of a person in the middle of the register of that size.
 QString middlePerson(int persons);
 
+// Screens drawn off any display, without the offscreen platform's warnings about sizing windows,
+// which say nothing here. Before the application object is made.
+void drawOffscreen();
+
+// Runs the benchmarks the command line names, then removes the registers they built; inside the
+// caller's application object.
+int runBenchmarks(int argc, char** argv);
+
 }  // namespace huji::bench
