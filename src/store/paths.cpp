@@ -28,6 +28,13 @@ bool programMayWrite(const QString& directory) {
     return QFileInfo(directory).isWritable() && !isInstalledProgramDirectory(directory);
 }
 
+// Judged once: the register does not move to another folder while the program runs, and every
+// connection asks.
+bool ownFolderWritable() {
+    static const bool writable = programMayWrite(QCoreApplication::applicationDirPath());
+    return writable;
+}
+
 }  // namespace
 
 DataFolder chooseDataFolder(const QString& programDirectory, bool programDirectoryWritable,
@@ -55,7 +62,7 @@ void setProgramDirectory(const QString& directory, bool writable) {
 DataFolder dataFolder() {
     const QString program = programDirectory();
     const bool overridden = !overriddenFolder().directory.isEmpty();
-    const bool writable = overridden ? overriddenFolder().writable : programMayWrite(program);
+    const bool writable = overridden ? overriddenFolder().writable : ownFolderWritable();
     return chooseDataFolder(program, writable, qEnvironmentVariable("HUJI_DATA_DIR"));
 }
 

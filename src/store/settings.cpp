@@ -1,6 +1,11 @@
 #include "store/settings.h"
 
+#include <QFile>
+#include <QMutex>
 #include <QSettings>
+#include <optional>
+
+#include <sys/stat.h>
 
 #include "store/errors.h"
 #include "store/paths.h"
@@ -37,7 +42,9 @@ void setInitialAdminPasswordHash(const QString& hash) {
     syncOrThrow(settings);
 }
 
-RegisterSettings registerSettings() {
+namespace {
+
+RegisterSettings readRegisterSettings() {
     QSettings settings(settingsPath(), QSettings::IniFormat);
     settings.beginGroup(kRegisterGroup);
     RegisterSettings result;
@@ -59,6 +66,58 @@ RegisterSettings registerSettings() {
         result.statementTimeoutMs = timeout;
     }
     return result;
+}
+
+// What the settings file was when it was read last. QSettings writes it anew and renames it into
+// place, so a change shows in its inode as well as in its size and times; a missing file is a mark too.
+struct FileMark {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileMark& other) const {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+               same(modified, other.modified) && same(changed, other.changed);
+    }
+};
+
+FileMark markOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return {};
+    }
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+}  // namespace
+
+RegisterSettings registerSettings() {
+    // Every connection asks; the file is read again only when it is not the file read last.
+    struct Kept {
+        QString path;
+        FileMark mark;
+        RegisterSettings settings;
+    };
+    static QMutex guard;
+    static std::optional<Kept> kept;
+    const QString path = settingsPath();
+    const FileMark mark = markOf(path);
+    {
+        const QMutexLocker locked(&guard);
+        if (kept && kept->path == path && kept->mark == mark) {
+            return kept->settings;
+        }
+    }
+    const RegisterSettings read = readRegisterSettings();
+    const QMutexLocker locked(&guard);
+    kept = Kept{path, mark, read};
+    return read;
 }
 
 void setRegisterSettings(const RegisterSettings& r) {

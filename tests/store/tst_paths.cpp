@@ -1,7 +1,10 @@
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "store/paths.h"
+#include "store/settings.h"
 #include "support/testmain.h"
 
 using namespace huji::store;
@@ -56,6 +59,36 @@ class PathsTest : public QObject {
         QCOMPARE(registerPath(), program.path() + QStringLiteral("/data/db.mdb"));
         QCOMPARE(settingsPath(), program.path() + QStringLiteral("/data/huji.ini"));
         QVERIFY(dataFolder().besideProgram);
+    }
+
+    // The settings are kept between connections only while the file is the one read: written by the
+    // program, replaced, changed in place or removed, it is read again.
+    void settingsChangedWhileTheProgramRunsAreReadAgain() {
+        QTemporaryDir program;
+        setProgramDirectory(program.path(), true);
+        QDir().mkpath(dataDirectory());
+        QCOMPARE(registerSettings().engine, RegisterSettings::Engine::Sqlite);
+        RegisterSettings server;
+        server.engine = RegisterSettings::Engine::Postgresql;
+        server.host = QStringLiteral("db1");
+        setRegisterSettings(server);
+        QCOMPARE(registerSettings().host, QStringLiteral("db1"));
+        // Another program edits the file in place: same size, other text, a later time.
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray text = file.readAll();
+        QVERIFY(text.contains("host=db1"));
+        text.replace("host=db1", "host=db2");
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(text), text.size());
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(registerSettings().host, QStringLiteral("db2"));
+        QVERIFY(QFile::remove(settingsPath()));
+        QCOMPARE(registerSettings().engine, RegisterSettings::Engine::Sqlite);
+        QCOMPARE(registerSettings().host, QString());
     }
 
     // Run from its build folder, which it may write, the program keeps the register beside itself.
