@@ -390,6 +390,14 @@ void BM_ListAllRowsJoinedPaired(benchmark::State& state) {
 }
 BENCHMARK(BM_ListAllRowsJoinedPaired)->Apply(sizesAndReports)->Unit(benchmark::kMillisecond)->Iterations(21);
 
+// The person (0) or household (1) report's window, its first rows read.
+std::unique_ptr<output::ReportWindow> reportOf(int which) {
+    if (which == 0) {
+        return std::make_unique<output::DataReport2>();
+    }
+    return std::make_unique<output::DataReport1>();
+}
+
 // Arg 1: 0 the person report, 1 the household report.
 void BM_ReportFirstPagePaired(benchmark::State& state) {
     bench::registerWithPersons(static_cast<int>(state.range(0)));
@@ -397,12 +405,7 @@ void BM_ReportFirstPagePaired(benchmark::State& state) {
     bench::comparePaired(
         state,
         [&] {
-            std::unique_ptr<output::ReportWindow> report;
-            if (which == 0) {
-                report = std::make_unique<output::DataReport2>();
-            } else {
-                report = std::make_unique<output::DataReport1>();
-            }
+            const std::unique_ptr<output::ReportWindow> report = reportOf(which);
             report->show();
             QPixmap page = report->findChild<QWidget*>(QStringLiteral("reportPage"))->grab();
             benchmark::DoNotOptimize(page);
@@ -423,12 +426,7 @@ void BM_ReportWholePdfPaired(benchmark::State& state) {
     bench::comparePaired(
         state,
         [&] {
-            std::unique_ptr<output::ReportWindow> report;
-            if (which == 0) {
-                report = std::make_unique<output::DataReport2>();
-            } else {
-                report = std::make_unique<output::DataReport1>();
-            }
+            const std::unique_ptr<output::ReportWindow> report = reportOf(which);
             benchmark::DoNotOptimize(output::writeReportPdf(report->renderer(), ours, {}, painters));
         },
         [&] { bareReportPdf(which, bare); });

@@ -1,12 +1,12 @@
 #include "output/listexport.h"
 
 #include <QPageLayout>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QProgressDialog>
 #include <memory>
 
 #include "output/reportlayout.h"
+#include "output/reportpdf.h"
 #include "output/reportrenderer.h"
 #include "shell/guard.h"
 #include "shell/pdffile.h"
@@ -20,7 +20,6 @@ namespace {
 constexpr int kProgressDelayMs = 500;
 // Rows between two looks at the progress dialog: often enough for "取消", rarely enough to cost nothing.
 constexpr int kRowsPerStep = 2048;
-constexpr double kCmPerInch = 2.54;
 
 class Progress {
   public:
@@ -71,28 +70,15 @@ bool writePdf(QWidget* parent, const store::RegisterTableModel& rows, const QStr
               const QList<double>& widths) {
     const ReportRenderer renderer(listReportLayout(caption, rows.columns(), widths), rows);
     Progress progress(parent, renderer.pageCount());
-    bool calledOff = false;
+    PaintOutcome outcome = PaintOutcome::Failed;
     const bool written = writePdfFile(path, [&](QPdfWriter& writer) {
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
         writer.setTitle(caption);
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            return false;
-        }
-        const double dotsPerCm = writer.logicalDpiX() / kCmPerInch;
-        for (int page = 0; page < renderer.pageCount(); ++page) {
-            if (!progress.advance(page)) {
-                calledOff = true;
-                return false;
-            }
-            if (page > 0) {
-                writer.newPage();
-            }
-            renderer.paintPage(painter, page, dotsPerCm);
-        }
-        return painter.end();
+        outcome = paintPages(renderer, writer, 0, renderer.pageCount() - 1,
+                             [&](int page, int) { return progress.advance(page - 1); });
+        return outcome == PaintOutcome::Painted;
     });
-    if (!written && !calledOff) {
+    if (!written && outcome != PaintOutcome::Stopped) {
         reportUnwritable(parent, path);
     }
     return written;

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
+#include <QtMath>
 #include <algorithm>
 
 #include "output/listexport.h"
@@ -24,20 +25,6 @@ constexpr int kColumnPadding = 2;
 constexpr double kWidestColumnShare = 0.4;
 const QString kExportFilter = QStringLiteral("CSV 文件 (*.csv);;Excel 工作簿 (*.xlsx);;PDF 文件 (*.pdf)");
 }  // namespace
-
-int ListScreen::TextWidths::of(const QString& text) {
-    // The cells' texts are names, numbers, dates and addresses, which no font here kerns or joins:
-    // their width is the sum of their characters' advances, each measured once.
-    int width = 0;
-    for (const char32_t character : text.toUcs4()) {
-        auto known = advances_.constFind(character);
-        if (known == advances_.cend()) {
-            known = advances_.insert(character, metrics_.horizontalAdvance(QString::fromUcs4(&character, 1)));
-        }
-        width += known.value();
-    }
-    return width;
-}
 
 ListScreen::ListScreen(const QString& name, const QString& caption, const Command& command,
                        std::optional<RowRecord> rowRecord)
@@ -132,8 +119,8 @@ void ListScreen::fitColumns() {
     // Measured on the rows in sight, never on the whole table; their texts straight from the model in
     // the grid's font: a cell's full layout per text would cost more than painting them.
     const QFontMetrics metrics = grid->fontMetrics();
-    if (!textWidths_ || textWidths_->font() != grid->font()) {
-        textWidths_.emplace(grid->font());
+    if (!gridAdvances_ || gridAdvances_->font() != grid->font()) {
+        gridAdvances_.emplace(grid->font(), QFontMetricsF(grid->font(), grid));
     }
     const int cellMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     const int padding = kColumnPadding * metrics.averageCharWidth();
@@ -145,7 +132,7 @@ void ListScreen::fitColumns() {
         int content = grid->horizontalHeader()->sectionSizeHint(column);
         for (int row = first; row <= last; ++row) {
             const QString text = model_->data(model_->index(row, column)).toString();
-            content = std::max(content, textWidths_->of(text) + cellMargin);
+            content = std::max(content, qCeil(gridAdvances_->width(text)) + cellMargin);
         }
         grid->setColumnWidth(column, std::min(content + padding, widest));
     }

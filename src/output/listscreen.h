@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QFontMetrics>
-#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "output/characteradvances.h"
 #include "shell/screens.h"
 #include "store/dataenvironment.h"
 
@@ -53,19 +52,6 @@ class ListScreen : public QWidget {
     void showAllRows();
 
   private:
-    // Widths of texts in one font, from advances kept per character.
-    class TextWidths {
-      public:
-        explicit TextWidths(const QFont& font) : font_(font), metrics_(font) {}
-        const QFont& font() const { return font_; }
-        int of(const QString& text);
-
-      private:
-        QFont font_;
-        QFontMetrics metrics_;
-        QHash<char32_t, int> advances_;
-    };
-
     void bind(const Command& command);
     // The view changed: count it and fit the columns to the rows now in sight.
     void viewChanged();
@@ -76,7 +62,8 @@ class ListScreen : public QWidget {
     std::unique_ptr<store::RegisterTableModel> model_;
     std::optional<RowRecord> rowRecord_;
     bool readFailureShown_ = false;
-    std::optional<TextWidths> textWidths_;
+    // The grid font's advances, kept from one fitting to the next.
+    std::optional<CharacterAdvances> gridAdvances_;
 };
 
 class frmhlist : public ListScreen {

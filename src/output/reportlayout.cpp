@@ -1,5 +1,7 @@
 #include "output/reportlayout.h"
 
+#include "output/characteradvances.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -246,30 +248,18 @@ namespace {
 constexpr double kPlainFitShare = 0.9;
 
 bool plainlyFits(const QFont& font, const QString& text, double width) {
-    static QList<std::pair<QFont, QHash<char16_t, qreal>>> known;
-    auto entry = std::find_if(known.begin(), known.end(), [&](const auto& pair) { return pair.first == font; });
-    if (entry == known.end()) {
-        known.append({font, {}});
-        entry = std::prev(known.end());
+    // Text outside the basic plane may be drawn by another font: measured exactly.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        return false;
     }
-    QHash<char16_t, qreal>& advances = entry->second;
+    static QList<CharacterAdvances> known;
+    auto advances = std::find_if(known.begin(), known.end(), [&](const auto& kept) { return kept.font() == font; });
+    if (advances == known.end()) {
+        known.append(CharacterAdvances(font, paperMetrics(font)));
+        advances = std::prev(known.end());
+    }
     const double limit = width * kPlainFitShare / kCmPerInch * kMeasuringDpi;
-    qreal sum = 0;
-    for (const QChar c : text) {
-        // Text outside the basic plane may be drawn by another font: measured exactly.
-        if (c.isSurrogate()) {
-            return false;
-        }
-        auto advance = advances.constFind(c.unicode());
-        if (advance == advances.cend()) {
-            advance = advances.insert(c.unicode(), paperMetrics(font).horizontalAdvance(c));
-        }
-        sum += advance.value();
-        if (sum > limit) {
-            return false;
-        }
-    }
-    return true;
+    return advances->width(text, limit) <= limit;
 }
 
 }  // namespace

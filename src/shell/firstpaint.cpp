@@ -18,8 +18,7 @@ class FirstPaintWatcher : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_) {
-            done_ = true;
+        if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             if (context_) {
                 QMetaObject::invokeMethod(context_, work_, Qt::QueuedConnection);
@@ -32,7 +31,6 @@ class FirstPaintWatcher : public QObject {
   private:
     QPointer<QObject> context_;
     std::function<void()> work_;
-    bool done_ = false;
 };
 
 }  // namespace

@@ -34,6 +34,36 @@ QString afterEveryContinuation(const QString& prefix) {
     return prefix + QString::fromUcs4(U"\U0010FFFF");
 }
 
+// Columns from `first` on of the row a query stands at, as text (a missing value is the empty text).
+QStringList textsFrom(const QSqlQuery& rows, int first, qsizetype count) {
+    QStringList texts;
+    texts.reserve(count);
+    for (int column = first; column < first + count; ++column) {
+        texts << rows.value(column).toString();
+    }
+    return texts;
+}
+
+// Pages filled one row after the other, each to its size.
+class PageFiller {
+  public:
+    PageFiller(int pages, int pageRows) : pages_(static_cast<std::size_t>(pages)), pageRows_(pageRows) {}
+    // The page the row went to, from 0, and whether it is full now.
+    std::pair<int, bool> add(QStringList row) {
+        if (static_cast<int>(pages_[filling_].size()) == pageRows_) {
+            ++filling_;
+        }
+        pages_[filling_].push_back(std::move(row));
+        return {static_cast<int>(filling_), static_cast<int>(pages_[filling_].size()) == pageRows_};
+    }
+    std::vector<std::vector<QStringList>> take() { return std::move(pages_); }
+
+  private:
+    std::vector<std::vector<QStringList>> pages_;
+    int pageRows_;
+    std::size_t filling_ = 0;
+};
+
 // A LIKE pattern of a text that is to match as typed, anywhere.
 QString containsPattern(QString text) {
     text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
@@ -74,6 +104,7 @@ void RegisterTableModel::countRows(Connection& db) {
 }
 
 void RegisterTableModel::takeExtent(const Extent& extent) {
+    allRowsShown_ = true;
     firstKey_ = extent.firstKey;
     contiguous_ = extent.contiguous;
     knownPageStarts_.clear();
@@ -149,18 +180,15 @@ void RegisterTableModel::showAllRows() {
     if (!stamp || stamp != stampWhenRead_) {
         // The first page may no longer be what the register holds: everything is read again.
         beginResetModel();
-        pages_.clear();
-        recentPages_.clear();
+        forgetPages();
         rows_ = extent.rows;
         takeExtent(extent);
-        allRowsShown_ = true;
         stampWhenRead_ = stamp;
         endResetModel();
         Q_EMIT allRowsJoined();
         return;
     }
     takeExtent(extent);
-    allRowsShown_ = true;
     if (extent.rows > rows_) {
         beginInsertRows({}, rows_, extent.rows - 1);
         rows_ = extent.rows;
@@ -225,12 +253,16 @@ int RegisterTableModel::countWithValue(const QString& column) const {
     return onConnection([&](Connection& db) { return static_cast<int>(singleNumber(db, statement)); });
 }
 
+void RegisterTableModel::forgetPages() {
+    pages_.clear();
+    recentPages_.clear();
+}
+
 void RegisterTableModel::setView(const ListView& view) {
     const ListView previous = view_;
     beginResetModel();
     view_ = view;
-    pages_.clear();
-    recentPages_.clear();
+    forgetPages();
     try {
         onConnection([this](Connection& db) {
             countRows(db);
@@ -312,20 +344,11 @@ std::vector<RegisterTableModel::Page> RegisterTableModel::readViewPages(Connecti
                                 .arg(quotedColumns(columns_), tableName(table_), condition, viewOrder())
                                 .arg(static_cast<qint64>(pageRows_) * count),
                             values);
-    std::vector<Page> pages(static_cast<std::size_t>(count));
-    std::size_t filling = 0;
+    PageFiller pages(count, pageRows_);
     while (rows.next()) {
-        if (static_cast<int>(pages[filling].size()) == pageRows_) {
-            ++filling;
-        }
-        QStringList row;
-        row.reserve(columns_.size());
-        for (int column = 0; column < columns_.size(); ++column) {
-            row << rows.value(column).toString();
-        }
-        pages[filling].push_back(std::move(row));
+        pages.add(textsFrom(rows, 0, columns_.size()));
     }
-    return pages;
+    return pages.take();
 }
 
 const RegisterTableModel::Page& RegisterTableModel::page(int number) const {
@@ -384,24 +407,14 @@ std::vector<RegisterTableModel::Page> RegisterTableModel::readPages(Connection& 
                                 .arg(db.backend().rowKey(), quotedColumns(columns_), tableName(table_))
                                 .arg(static_cast<qint64>(pageRows_) * count),
                             {start});
-    std::vector<Page> pages(static_cast<std::size_t>(count));
-    std::size_t filling = 0;
+    PageFiller pages(count, pageRows_);
     while (rows.next()) {
-        const qint64 key = rows.value(0).toLongLong();
-        if (static_cast<int>(pages[filling].size()) == pageRows_) {
-            ++filling;
-        }
-        QStringList values;
-        values.reserve(columns_.size());
-        for (int column = 1; column <= columns_.size(); ++column) {
-            values << rows.value(column).toString();
-        }
-        pages[filling].push_back(std::move(values));
-        if (static_cast<int>(pages[filling].size()) == pageRows_) {
-            knownPageStarts_[first + static_cast<int>(filling) + 1] = key + 1;
+        const auto [page, full] = pages.add(textsFrom(rows, 1, columns_.size()));
+        if (full) {
+            knownPageStarts_[first + page + 1] = rows.value(0).toLongLong() + 1;
         }
     }
-    return pages;
+    return pages.take();
 }
 
 RegisterTableModel::ReadingSpan::ReadingSpan(const RegisterTableModel& model)

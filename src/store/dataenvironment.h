@@ -127,7 +127,9 @@ class RegisterTableModel : public QAbstractTableModel {
     // Reads the whole table's first page, which says where its row keys begin and, when it is not
     // full, how many rows there are. Throws StoreError.
     void readFirstPage(Connection& db);
+    // Every row shown, their keys beginning where the extent says.
     void takeExtent(const Extent& extent);
+    void forgetPages();
     // `stamp` is the register's, taken before counting. Throws StoreError.
     Extent extentOf(Connection& db, const std::optional<RegisterStamp>& stamp) const;
     // Runs `work` on the connection a reading span holds, or else on one of its own.
