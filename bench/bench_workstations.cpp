@@ -59,7 +59,7 @@ int workstation(const QString& programDirectory, int index, int seconds) {
             const auto taken =
                 store::operations::createHousehold(db, bench::actor(), household(number),
                                                    head(QStringLiteral("WID-%1-%2").arg(index).arg(attempt), number));
-            (taken == store::operations::KeyTaken::None ? registered : refused) += 1;
+            (taken == store::operations::Refusal::None ? registered : refused) += 1;
         } catch (const store::StoreError& error) {
             std::fprintf(stderr, "%s\n", qPrintable(error.message()));
             ++failed;

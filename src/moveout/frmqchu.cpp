@@ -22,10 +22,14 @@ frmqchu::frmqchu() : ui_(std::make_unique<Ui::frmqchu>()) {
                                   ui_->Label19,  ui_->Frame4,   ui_->Option1,  ui_->Option2,  ui_->Label13};
     adopt(controls, QStringLiteral("注销户口"),
           {[] { return new ts4(); },
-           [this](store::Connection& db) { store::operations::moveHouseholdOut(db, currentActor(), movedOutRow()); },
+           [this](store::Connection& db) {
+               return store::operations::moveHouseholdOut(db, currentActor(), movedOutRow());
+           },
            QStringLiteral("已经成功将此户迁出，仍可以查询到此户信息，但无法修改信息")},
           {[] { return new ts5(); },
-           [this](store::Connection& db) { store::operations::cancelHousehold(db, currentActor(), householdNumber()); },
+           [this](store::Connection& db) {
+               return store::operations::cancelHousehold(db, currentActor(), householdNumber());
+           },
            QStringLiteral("已经成功将此户籍注销")});
     offerRecordHistory(this, ui_->Command3, kLeftMargin, [this] {
         return HistoryRecord{store::oplog::RecordKind::Household, householdNumber()};

@@ -17,6 +17,26 @@ void showAndEnable(QWidget* widget, bool on) {
     widget->setVisible(on);
     widget->setEnabled(on);
 }
+
+using store::operations::Refusal;
+
+// What the verification screen says of the same record; the head's refusal names the operation.
+std::pair<QString, QString> refusalMessage(Refusal refusal, bool movingOut) {
+    switch (refusal) {
+        case Refusal::HouseholdMovedOut:
+            return {QStringLiteral("此户已迁出，要查询此户信息请使用查询菜单中的相应功能"), kWarningTitle};
+        case Refusal::NoHousehold:
+            return {QStringLiteral("无此户号，请重新输入"), QString()};
+        case Refusal::PersonMovedOut:
+            return {QStringLiteral("此人已迁出，要查询此人信息请使用查询菜单中的相应功能"), kWarningTitle};
+        case Refusal::PersonIsHead:
+            return {movingOut ? QStringLiteral("此人为户主，不能迁出，请注销此户籍后办理新户")
+                              : QStringLiteral("此人为户主，不能注销，请注销此户籍后办理新户"),
+                    kWarningTitle};
+        default:
+            return {QStringLiteral("无此身份证号，请重新输入"), QString()};
+    }
+}
 }  // namespace
 
 RecordScreen::RecordScreen() = default;
@@ -100,16 +120,30 @@ void RecordScreen::ask(const RecordOperation* operation) {
 
 void RecordScreen::confirm() {
     // A failed operation has been rolled back as a whole: the question stays, to be answered again.
-    if (!runDatabaseWork(dialog_, [this] {
+    Refusal refusal = Refusal::None;
+    if (!runDatabaseWork(dialog_, [&] {
             store::Connection db = store::OpenDatabase();
-            pending_->work(db);
+            refusal = pending_->work(db);
         })) {
+        return;
+    }
+    if (refusal != Refusal::None) {
+        leaveRefused(refusal);
         return;
     }
     discardDialog(dialog_);
     dialog_ = nullptr;
     leaveAfterChange(this);
     ShowMessage(mainMenus().window(), pending_->notice, kNoticeTitle);
+    mainMenus().setMainWindowEnabled(true);
+}
+
+void RecordScreen::leaveRefused(Refusal refusal) {
+    const auto [text, title] = refusalMessage(refusal, pending_ == &moveOut_);
+    discardDialog(dialog_);
+    dialog_ = nullptr;
+    leaveAfterChange(this);
+    ShowMessage(mainMenus().window(), text, title);
     mainMenus().setMainWindowEnabled(true);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "store/connection.h"
+#include "store/operations.h"
 
 class QAbstractButton;
 class QLabel;
@@ -35,7 +36,7 @@ struct RecordControls {
 // One confirmed change of the register: the question asked first, the store work, the notice after it.
 struct RecordOperation {
     std::function<ConfirmationDialog*()> question;
-    std::function<void(store::Connection&)> work;
+    std::function<store::operations::Refusal(store::Connection&)> work;
     QString notice;
 };
 
@@ -71,6 +72,8 @@ class RecordScreen : public QWidget {
     // Shows and enables the controls of one layout, hides and disables those of the other.
     void showLayout(bool cancelLayout);
     void ask(const RecordOperation* operation);
+    // The record is no longer as the screen shows it: another workstation moved it out or removed it.
+    void leaveRefused(store::operations::Refusal refusal);
 
     RecordControls controls_{};
     QString cancelCaption_;

@@ -76,12 +76,19 @@ void frmhomexg::saveCorrection() {
     if (category == shownHousehold_.category && ui_->Text2->text() == shownHousehold_.address) {
         return;
     }
+    store::operations::Refusal refusal = store::operations::Refusal::None;
     const bool written = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
-        store::operations::correctHousehold(db, currentActor(), shownHousehold_, category,
-                                            ui_->Text2->text().trimmed());
+        refusal = store::operations::correctHousehold(db, currentActor(), shownHousehold_, category,
+                                                      ui_->Text2->text().trimmed());
     });
     if (!written) {
+        return;
+    }
+    // Another workstation moved the household out since it was shown: it can no longer be corrected.
+    if (refusal != store::operations::Refusal::None) {
+        ShowMessage(this, QStringLiteral("此户已迁出，无法修改信息"), kWarningTitle);
+        leaveAfterChange(this);
         return;
     }
     ShowMessage(this, QStringLiteral("户口信息修改成功"), kNoticeTitle);

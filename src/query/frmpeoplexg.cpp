@@ -144,13 +144,18 @@ bool frmpeoplexg::idNumberAccepted() {
 }
 
 // A name or number another workstation took after the checks is refused as the check refuses it.
-bool frmpeoplexg::refusesTakenKey(store::operations::KeyTaken taken) {
+bool frmpeoplexg::refusesTakenKey(store::operations::Refusal taken) {
     switch (taken) {
-        case store::operations::KeyTaken::NameInHousehold:
+        case store::operations::Refusal::NameInHousehold:
             Refuse(this, kNameTaken, kWarningTitle, {}, ui_->Text9);
             return true;
-        case store::operations::KeyTaken::IdNumber:
+        case store::operations::Refusal::IdNumber:
             Refuse(this, kIdTaken, kWarningTitle, {ui_->Text1}, ui_->Text1);
+            return true;
+        // Another workstation moved the person out since they were shown: they can no longer be corrected.
+        case store::operations::Refusal::PersonMovedOut:
+            ShowMessage(this, QStringLiteral("此人已迁出，无法修改信息"), kWarningTitle);
+            leaveAfterChange(this);
             return true;
         default:
             return false;
@@ -184,7 +189,7 @@ void frmpeoplexg::saveCorrection() {
     if (!PersonHintsAccepted(this, corrected, ui_->Text1, false)) {
         return;
     }
-    store::operations::KeyTaken taken = store::operations::KeyTaken::None;
+    store::operations::Refusal taken = store::operations::Refusal::None;
     const bool written = runDatabaseWork(this, [&] {
         store::Connection db = store::OpenDatabase();
         taken = store::operations::correctPerson(db, currentActor(), shownPerson_, stored);

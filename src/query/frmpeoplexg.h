@@ -49,7 +49,7 @@ class frmpeoplexg : public QWidget {
     bool nameAccepted();
     bool idNumberAccepted();
     bool listChoicesAccepted();
-    bool refusesTakenKey(store::operations::KeyTaken taken);
+    bool refusesTakenKey(store::operations::Refusal taken);
     store::PersonCorrection typedCorrection() const;
 
     std::unique_ptr<Ui::frmpeoplexg> ui_;

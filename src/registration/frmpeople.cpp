@@ -21,6 +21,7 @@ namespace huji::registration {
 
 namespace {
 const QString kIdTaken = QStringLiteral("此身份证号已存在，不能重复添加");
+const QString kNameTaken = QStringLiteral("此户中已有此人，不能重复添加");
 const QString kHeadRelation = QStringLiteral("户主");
 const QString kNoDay = QStringLiteral("-");
 const QString kAddCaption = QStringLiteral("人口登记表（添加人口）");
@@ -248,7 +249,7 @@ bool frmpeople::ValidatePersonFields() {
             return false;
         }
         if (nameTaken) {
-            return refuseAndEmpty(QStringLiteral("此户中已有此人，不能重复添加"), ui_->Text9);
+            return refuseAndEmpty(kNameTaken, ui_->Text9);
         }
         if (ui_->Text10->text().isEmpty()) {
             return refuse(QStringLiteral("请输入与户主关系"), ui_->Text10);
@@ -323,10 +324,11 @@ store::PersonRecord frmpeople::enteredPerson() const {
 }
 
 bool frmpeople::InsertPerson() {
-    store::operations::KeyTaken taken = store::operations::KeyTaken::None;
+    store::operations::Refusal taken = store::operations::Refusal::None;
     if (!runDatabaseWork(this, [&] {
             store::Connection db = store::OpenDatabase();
-            taken = store::operations::addPerson(db, currentActor(), enteredPerson(), mode_ == Mode::MoveIn);
+            taken = store::operations::addPerson(db, currentActor(), enteredPerson(), mode_ == Mode::MoveIn,
+                                                 mode_ != Mode::AddAfterCreate && session().TargetHouseholdMovedOut);
         })) {
         return false;
     }
@@ -334,13 +336,24 @@ bool frmpeople::InsertPerson() {
 }
 
 // A key another workstation took after the checks is refused as the check refuses it.
-bool frmpeople::refusesTakenKey(store::operations::KeyTaken taken) {
+bool frmpeople::refusesTakenKey(store::operations::Refusal taken) {
     switch (taken) {
-        case store::operations::KeyTaken::IdNumber:
+        case store::operations::Refusal::IdNumber:
             refuseAndEmpty(kIdTaken, ui_->Text1);
             return true;
-        case store::operations::KeyTaken::HouseholdNumber:
+        case store::operations::Refusal::HouseholdNumber:
             ShowMessage(this, kHouseholdNumberTaken, kWarningTitle);
+            return true;
+        case store::operations::Refusal::NameInHousehold:
+            refuseAndEmpty(kNameTaken, ui_->Text9);
+            return true;
+        // The household was cancelled or moved out by another workstation since it was found: nobody
+        // more can join it here.
+        case store::operations::Refusal::NoHousehold:
+            leaveRefused(QStringLiteral("对不起，没有此户，请重新输入"));
+            return true;
+        case store::operations::Refusal::HouseholdMovedOut:
+            leaveRefused(QStringLiteral("此户已迁出，不能再添加或迁入人口"));
             return true;
         default:
             return false;
@@ -360,7 +373,7 @@ void frmpeople::createHousehold() {
     }
     markMoveInDate();
     // The household and its head are written together or not at all.
-    store::operations::KeyTaken taken = store::operations::KeyTaken::None;
+    store::operations::Refusal taken = store::operations::Refusal::None;
     if (!runDatabaseWork(this,
                          [&] {
                              store::Connection db = store::OpenDatabase();
@@ -407,6 +420,17 @@ void frmpeople::offerNextMember(const QString& notice) {
 void frmpeople::finishWithExistingHousehold(const QString& notice) {
     ShowMessage(this, notice, kNoticeTitle);
     leaveAfterChange(loadedForm().release());
+}
+
+void frmpeople::leaveRefused(const QString& message) {
+    ShowMessage(this, message, kWarningTitle);
+    // The household just created is gone with its registration: leave both forms as "退出" does.
+    if (mode_ == Mode::AddAfterCreate) {
+        frmhome::leaveRegistration();
+        return;
+    }
+    leaveAfterChange(loadedForm().release());
+    session().PersonFormMode = PersonFormRequest::Head;
 }
 
 // Going back, leaving, starting afresh

@@ -71,7 +71,9 @@ class frmpeople : public QWidget {
     QString BirthDateText() const;
     store::PersonRecord enteredPerson() const;
     bool InsertPerson();
-    bool refusesTakenKey(store::operations::KeyTaken taken);
+    bool refusesTakenKey(store::operations::Refusal taken);
+    // Leaves the form after a refusal that no change of its entries can mend.
+    void leaveRefused(const QString& message);
     // The move-in date label counts as given only with an origin.
     void markMoveInDate();
     void offerNextMember(const QString& notice);

@@ -44,11 +44,10 @@ void frmxz1::confirm() {
         ShowMessage(this, QStringLiteral("请选择要进行何种操作"), kWarningTitle);
         return;
     }
-    bool found = false;
+    std::optional<store::HouseholdRecord> found;
     if (!runDatabaseWork(this, [&] {
             store::Connection db = store::OpenDatabase();
-            found =
-                store::households::exists(db, rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text()));
+            found = store::households::find(db, rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text()));
         })) {
         return;
     }
@@ -59,6 +58,7 @@ void frmxz1::confirm() {
     session().PersonFormMode = ui_->Option1->isChecked() ? PersonFormRequest::AddToExisting : PersonFormRequest::MoveIn;
     session().TargetHouseholdPrefix = ui_->Text1->text().trimmed();
     session().TargetHouseholdSerial = ui_->Text2->text().trimmed();
+    session().TargetHouseholdMovedOut = found->movedOut;
     discardScreen(this);
     frmpeople::loadAfresh();
 }

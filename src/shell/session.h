@@ -25,6 +25,9 @@ struct Session {
     QString NewHouseholdSerial;
     QString TargetHouseholdPrefix;
     QString TargetHouseholdSerial;
+    // Whether the target household had moved out when it was found: it may then still receive persons,
+    // while one that moves out afterwards may not.
+    bool TargetHouseholdMovedOut = false;
     PersonFormRequest PersonFormMode = PersonFormRequest::Head;
 
     // The administrator rights belong to "admin" exactly, letter case included.

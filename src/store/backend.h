@@ -59,6 +59,10 @@ class Backend {
     // advisory lock held to the transaction's end on a server). Empty where beginning the write
     // transaction has already made this connection the only writer.
     virtual QString chainTurnStatement() const { return {}; }
+    // Ends a look-up of rows in a write transaction so that they stay locked against other
+    // connections' changes until it ends. Empty where the write transaction already excludes every
+    // other writer.
+    virtual QString rowLockClause() const { return {}; }
     // Begins a transaction whose reads all see the register as it was at one moment.
     virtual QString beginSnapshotStatement() const = 0;
     // Whether a statement only reads: a failure is then reported as a failed read.

@@ -2,6 +2,8 @@
 
 #include <QSqlQuery>
 
+#include "store/backend.h"
+
 namespace huji::store::households {
 
 namespace {
@@ -27,10 +29,12 @@ std::optional<QString> address(Connection& db, const QString& number) {
     return lookup.value(0).toString();
 }
 
-std::optional<HouseholdRecord> find(Connection& db, const QString& number) {
+namespace {
+std::optional<HouseholdRecord> findWith(Connection& db, const QString& number, const QString& lock) {
     QSqlQuery lookup =
         db.run(QStringLiteral("SELECT 户别, 户主姓名, 户号, 住址, 登记日期, 迁入日期, 何地迁入, 是否已迁出 "
-                              "FROM 户口表 WHERE 户号 = ?"),
+                              "FROM 户口表 WHERE 户号 = ?") +
+                   lock,
                {number});
     if (!RecordExists(lookup)) {
         return std::nullopt;
@@ -45,6 +49,15 @@ std::optional<HouseholdRecord> find(Connection& db, const QString& number) {
     h.moveInFrom = lookup.value(6).toString();
     h.movedOut = lookup.value(7).toString() == kMovedOut;
     return h;
+}
+}  // namespace
+
+std::optional<HouseholdRecord> find(Connection& db, const QString& number) {
+    return findWith(db, number, QString());
+}
+
+std::optional<HouseholdRecord> findForChange(Connection& db, const QString& number) {
+    return findWith(db, number, db.backend().rowLockClause());
 }
 
 void updateCategoryAndAddress(Connection& db, const QString& number, const QString& headName, const QString& category,

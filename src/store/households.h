@@ -14,6 +14,8 @@ bool exists(Connection& db, const QString& number);
 void insert(Connection& db, const HouseholdRecord& household);
 std::optional<QString> address(Connection& db, const QString& number);
 std::optional<HouseholdRecord> find(Connection& db, const QString& number);
+// The same, in a write transaction: the row stays locked against other workstations' changes until it ends.
+std::optional<HouseholdRecord> findForChange(Connection& db, const QString& number);
 void updateCategoryAndAddress(Connection& db, const QString& number, const QString& headName, const QString& category,
                               const QString& address);
 void markMovedOut(Connection& db, const QString& number);

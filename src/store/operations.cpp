@@ -24,12 +24,12 @@ constexpr int kAttempts = 5;
 // Runs the work in one write transaction, committed only when it took no key. When another
 // workstation wrote first (a key its own row now holds, a change that cannot follow its own), all
 // of it is rolled back and run again: its checks then see the other's rows and refuse as they would have.
-KeyTaken inOneTransaction(Connection& db, const std::function<KeyTaken()>& work) {
+Refusal inOneTransaction(Connection& db, const std::function<Refusal()>& work) {
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction transaction(db);
-            const KeyTaken taken = work();
-            if (taken == KeyTaken::None) {
+            const Refusal taken = work();
+            if (taken == Refusal::None) {
                 transaction.commit();
             }
             return taken;
@@ -42,9 +42,9 @@ KeyTaken inOneTransaction(Connection& db, const std::function<KeyTaken()>& work)
 }
 
 void writeTogether(Connection& db, const std::function<void()>& work) {
-    inOneTransaction(db, std::function<KeyTaken()>([&] {
+    inOneTransaction(db, std::function<Refusal()>([&] {
                          work();
-                         return KeyTaken::None;
+                         return Refusal::None;
                      }));
 }
 
@@ -125,61 +125,105 @@ QString removeRegisterRows(Connection& db) {
         .arg(movedOutPersons);
 }
 
+// What a person's move-out or cancellation depends on, in the order its verification screen checks
+// it: not moved out (for a move-out), not a head, still there. The person's row stays locked until
+// the transaction ends.
+Refusal personRefusal(Connection& db, const QString& idNumber, bool movingOut) {
+    const std::optional<PersonRecord> found = persons::findForChange(db, idNumber);
+    if (movingOut && found && found->movedOut) {
+        return Refusal::PersonMovedOut;
+    }
+    if (found && persons::isHead(db, idNumber)) {
+        return Refusal::PersonIsHead;
+    }
+    return found ? Refusal::None : Refusal::NoPerson;
+}
+
+// The same for a household: its move-out not yet recorded (for a move-out), its row still there,
+// locked until the transaction ends.
+Refusal householdRefusal(Connection& db, const QString& number, bool movingOut) {
+    const bool found = households::findForChange(db, number).has_value();
+    if (movingOut && movedOutHouseholds::exists(db, number)) {
+        return Refusal::HouseholdMovedOut;
+    }
+    return found ? Refusal::None : Refusal::NoHousehold;
+}
+
 QString recreatedAdmin(int removed) {
     return QStringLiteral("删除用户 %1 个，重建用户 admin").arg(removed);
 }
 
 }  // namespace
 
-KeyTaken createHousehold(Connection& db, const Actor& actor, const HouseholdRecord& h, const PersonRecord& head) {
+Refusal createHousehold(Connection& db, const Actor& actor, const HouseholdRecord& h, const PersonRecord& head) {
     return inOneTransaction(db, [&] {
         if (households::exists(db, h.number)) {
-            return KeyTaken::HouseholdNumber;
+            return Refusal::HouseholdNumber;
         }
         if (persons::idExists(db, head.idNumber)) {
-            return KeyTaken::IdNumber;
+            return Refusal::IdNumber;
         }
         households::insert(db, h);
         persons::insert(db, head);
         oplog::append(db, actor,
                       {kinds::kCreateHousehold, h.number, head.idNumber,
                        joined({household(h), QStringLiteral("户主：") + person(head)})});
-        return KeyTaken::None;
+        return Refusal::None;
     });
 }
 
-KeyTaken addPerson(Connection& db, const Actor& actor, const PersonRecord& p, bool movedIn) {
+Refusal addPerson(Connection& db, const Actor& actor, const PersonRecord& p, bool movedIn,
+                  bool householdMovedOutWhenFound) {
     return inOneTransaction(db, [&] {
+        const std::optional<HouseholdRecord> household = households::findForChange(db, p.householdNumber);
+        if (!household) {
+            return Refusal::NoHousehold;
+        }
+        if (household->movedOut && !householdMovedOutWhenFound) {
+            return Refusal::HouseholdMovedOut;
+        }
+        if (persons::nameExistsInHousehold(db, p.householdNumber, p.name)) {
+            return Refusal::NameInHousehold;
+        }
         if (persons::idExists(db, p.idNumber)) {
-            return KeyTaken::IdNumber;
+            return Refusal::IdNumber;
         }
         persons::insert(db, p);
         oplog::append(db, actor,
                       {movedIn ? kinds::kMoveInPerson : kinds::kAddPerson, p.idNumber, p.householdNumber, person(p)});
-        return KeyTaken::None;
+        return Refusal::None;
     });
 }
 
-void correctHousehold(Connection& db, const Actor& actor, const HouseholdRecord& shown, const QString& category,
-                      const QString& address) {
-    writeTogether(db, [&] {
-        const HouseholdRecord before = households::find(db, shown.number).value_or(shown);
+Refusal correctHousehold(Connection& db, const Actor& actor, const HouseholdRecord& shown, const QString& category,
+                         const QString& address) {
+    return inOneTransaction(db, [&] {
+        // A household gone or renumbered is left to the update, which says the row is no longer as found.
+        const HouseholdRecord before = households::findForChange(db, shown.number).value_or(shown);
+        if (before.movedOut) {
+            return Refusal::HouseholdMovedOut;
+        }
         households::updateCategoryAndAddress(db, shown.number, shown.headName, category, address);
         const QString changes = oplog::changes({QStringLiteral("户别"), QStringLiteral("住址")},
                                                {before.category, before.address}, {category, address});
         oplog::append(db, actor, {kinds::kModifyHousehold, shown.number, QString(), noChange(changes)});
+        return Refusal::None;
     });
 }
 
-KeyTaken correctPerson(Connection& db, const Actor& actor, const PersonRecord& shown, const PersonCorrection& c) {
+Refusal correctPerson(Connection& db, const Actor& actor, const PersonRecord& shown, const PersonCorrection& c) {
     return inOneTransaction(db, [&] {
+        // A person gone or renumbered is left to the correction, which says the row is no longer as found.
+        const PersonRecord before = persons::findForChange(db, shown.idNumber).value_or(shown);
+        if (before.movedOut) {
+            return Refusal::PersonMovedOut;
+        }
         if (c.name != shown.name && persons::nameExistsInHousehold(db, shown.householdNumber, c.name)) {
-            return KeyTaken::NameInHousehold;
+            return Refusal::NameInHousehold;
         }
         if (c.idNumber != shown.idNumber && persons::idExists(db, c.idNumber)) {
-            return KeyTaken::IdNumber;
+            return Refusal::IdNumber;
         }
-        const PersonRecord before = persons::find(db, shown.idNumber).value_or(shown);
         persons::correct(db, shown.name, shown.householdNumber, shown.idNumber, c);
         const QString changes = oplog::changes(
             {QStringLiteral("姓名"), QStringLiteral("身份证号"), QStringLiteral("文化程度"), QStringLiteral("婚姻状况"),
@@ -188,20 +232,29 @@ KeyTaken correctPerson(Connection& db, const Actor& actor, const PersonRecord& s
             {c.name, c.idNumber, c.education, c.maritalStatus, c.occupation, c.employer});
         // The number the person had before, so that the history follows a corrected number.
         oplog::append(db, actor, {kinds::kModifyPerson, c.idNumber, shown.idNumber, noChange(changes)});
-        return KeyTaken::None;
+        return Refusal::None;
     });
 }
 
-void movePersonOut(Connection& db, const Actor& actor, const MovedOutPerson& row) {
-    writeTogether(db, [&] {
+Refusal movePersonOut(Connection& db, const Actor& actor, const MovedOutPerson& row) {
+    return inOneTransaction(db, [&] {
+        const Refusal refusal = personRefusal(db, row.idNumber, true);
+        if (refusal != Refusal::None) {
+            return refusal;
+        }
         movedOutPersons::insert(db, row);
         persons::markMovedOut(db, row.idNumber);
         oplog::append(db, actor, {kinds::kMovePersonOut, row.idNumber, row.householdNumber, movedOutPerson(row)});
+        return Refusal::None;
     });
 }
 
-void cancelPerson(Connection& db, const Actor& actor, const QString& idNumber) {
-    writeTogether(db, [&] {
+Refusal cancelPerson(Connection& db, const Actor& actor, const QString& idNumber) {
+    return inOneTransaction(db, [&] {
+        const Refusal refusal = personRefusal(db, idNumber, false);
+        if (refusal != Refusal::None) {
+            return refusal;
+        }
         const std::optional<PersonRecord> removed = persons::find(db, idNumber);
         const std::optional<MovedOutPerson> movedOut = movedOutPersons::find(db, idNumber);
         persons::remove(db, idNumber);
@@ -210,11 +263,16 @@ void cancelPerson(Connection& db, const Actor& actor, const QString& idNumber) {
                       {kinds::kCancelPerson, idNumber, removed ? removed->householdNumber : QString(),
                        joined({removed ? person(*removed) : QString(),
                                movedOut ? QStringLiteral("迁出记录：") + movedOutPerson(*movedOut) : QString()})});
+        return Refusal::None;
     });
 }
 
-void moveHouseholdOut(Connection& db, const Actor& actor, const MovedOutHousehold& row) {
-    writeTogether(db, [&] {
+Refusal moveHouseholdOut(Connection& db, const Actor& actor, const MovedOutHousehold& row) {
+    return inOneTransaction(db, [&] {
+        const Refusal refusal = householdRefusal(db, row.householdNumber, true);
+        if (refusal != Refusal::None) {
+            return refusal;
+        }
         const QList<PersonRecord> members = persons::ofHousehold(db, row.householdNumber);
         persons::removeHousehold(db, row.householdNumber);
         movedOutHouseholds::insert(db, row);
@@ -222,11 +280,16 @@ void moveHouseholdOut(Connection& db, const Actor& actor, const MovedOutHousehol
         oplog::append(db, actor,
                       {kinds::kMoveHouseholdOut, row.householdNumber, QString(),
                        joined({movedOutHousehold(row), removedPersons(QStringLiteral("删除人口"), members)})});
+        return Refusal::None;
     });
 }
 
-void cancelHousehold(Connection& db, const Actor& actor, const QString& householdNumber) {
-    writeTogether(db, [&] {
+Refusal cancelHousehold(Connection& db, const Actor& actor, const QString& householdNumber) {
+    return inOneTransaction(db, [&] {
+        const Refusal refusal = householdRefusal(db, householdNumber, false);
+        if (refusal != Refusal::None) {
+            return refusal;
+        }
         const std::optional<HouseholdRecord> removed = households::find(db, householdNumber);
         const QList<PersonRecord> members = persons::ofHousehold(db, householdNumber);
         const QList<MovedOutPerson> movedOutMembers = movedOutPersons::ofHousehold(db, householdNumber);
@@ -241,6 +304,7 @@ void cancelHousehold(Connection& db, const Actor& actor, const QString& househol
                                movedOut ? QStringLiteral("迁出记录：") + movedOutHousehold(*movedOut) : QString(),
                                removedPersons(QStringLiteral("删除人口"), members),
                                removedPersons(QStringLiteral("删除人迁出记录"), movedOutMembers)})});
+        return Refusal::None;
     });
 }
 
@@ -271,12 +335,12 @@ bool addUser(Connection& db, const Actor& actor, const QString& name, const QStr
     const QString hash = hashPassword(password);
     return inOneTransaction(db, [&] {
                if (users::nameExists(db, name)) {
-                   return KeyTaken::UserName;
+                   return Refusal::UserName;
                }
                users::insertWithHash(db, name, hash);
                oplog::append(db, actor, {kinds::kAddUser, name, QString(), QString()});
-               return KeyTaken::None;
-           }) == KeyTaken::None;
+               return Refusal::None;
+           }) == Refusal::None;
 }
 
 void changePassword(Connection& db, const Actor& actor, const QString& name, const QString& newPassword) {

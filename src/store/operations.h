@@ -13,24 +13,38 @@ namespace huji::store::operations {
 
 using oplog::Actor;
 
-// Which guarded key was already taken, checked in the write's own transaction so that a key another
-// workstation has just taken is refused as the check refuses it; None when the operation wrote.
-enum class KeyTaken { None, HouseholdNumber, IdNumber, NameInHousehold, UserName };
+// Why an operation wrote nothing: a guarded key already taken, or a record no longer as the screen
+// found it. Each is checked in the write's own transaction, with the rows it depends on locked, so
+// that what another workstation has just done is refused as the screen's own check refuses it; None
+// when the operation wrote.
+enum class Refusal {
+    None,
+    HouseholdNumber,
+    IdNumber,
+    NameInHousehold,
+    UserName,
+    NoHousehold,
+    HouseholdMovedOut,
+    NoPerson,
+    PersonMovedOut,
+    PersonIsHead,
+};
 
-KeyTaken createHousehold(Connection& db, const Actor& actor, const HouseholdRecord& household,
-                         const PersonRecord& head);
-// A person added to a household, or moved in from elsewhere.
-KeyTaken addPerson(Connection& db, const Actor& actor, const PersonRecord& person, bool movedIn);
+Refusal createHousehold(Connection& db, const Actor& actor, const HouseholdRecord& household, const PersonRecord& head);
+// A person added to a household, or moved in from elsewhere. A household the screen found moved out
+// may still receive persons; one that has moved out since is refused.
+Refusal addPerson(Connection& db, const Actor& actor, const PersonRecord& person, bool movedIn,
+                  bool householdMovedOutWhenFound);
 // The household's category and address, for the row of its number and head's name.
-void correctHousehold(Connection& db, const Actor& actor, const HouseholdRecord& shown, const QString& category,
-                      const QString& address);
+Refusal correctHousehold(Connection& db, const Actor& actor, const HouseholdRecord& shown, const QString& category,
+                         const QString& address);
 // The six correctable columns of the person's row as shown; a changed name or number must be free.
-KeyTaken correctPerson(Connection& db, const Actor& actor, const PersonRecord& shown,
-                       const PersonCorrection& correction);
-void movePersonOut(Connection& db, const Actor& actor, const MovedOutPerson& row);
-void cancelPerson(Connection& db, const Actor& actor, const QString& idNumber);
-void moveHouseholdOut(Connection& db, const Actor& actor, const MovedOutHousehold& row);
-void cancelHousehold(Connection& db, const Actor& actor, const QString& householdNumber);
+Refusal correctPerson(Connection& db, const Actor& actor, const PersonRecord& shown,
+                      const PersonCorrection& correction);
+Refusal movePersonOut(Connection& db, const Actor& actor, const MovedOutPerson& row);
+Refusal cancelPerson(Connection& db, const Actor& actor, const QString& idNumber);
+Refusal moveHouseholdOut(Connection& db, const Actor& actor, const MovedOutHousehold& row);
+Refusal cancelHousehold(Connection& db, const Actor& actor, const QString& householdNumber);
 // The clearings empty their tables and keep the log.
 void clearUsers(Connection& db, const Actor& actor, const QString& adminPasswordHash);
 void clearRegister(Connection& db, const Actor& actor);

@@ -80,12 +80,22 @@ PersonRecord readPerson(const QSqlQuery& lookup) {
 }
 }  // namespace
 
-std::optional<PersonRecord> find(Connection& db, const QString& idNumber) {
-    QSqlQuery lookup = db.run(kAllColumns + QStringLiteral(" WHERE 身份证号 = ?"), {idNumber});
+namespace {
+std::optional<PersonRecord> findWith(Connection& db, const QString& idNumber, const QString& lock) {
+    QSqlQuery lookup = db.run(kAllColumns + QStringLiteral(" WHERE 身份证号 = ?") + lock, {idNumber});
     if (!RecordExists(lookup)) {
         return std::nullopt;
     }
     return readPerson(lookup);
+}
+}  // namespace
+
+std::optional<PersonRecord> find(Connection& db, const QString& idNumber) {
+    return findWith(db, idNumber, QString());
+}
+
+std::optional<PersonRecord> findForChange(Connection& db, const QString& idNumber) {
+    return findWith(db, idNumber, db.backend().rowLockClause());
 }
 
 QList<PersonRecord> ofHousehold(Connection& db, const QString& householdNumber) {

@@ -19,6 +19,8 @@ std::optional<QString> householdOfHead(Connection& db, const QString& idNumber);
 std::optional<QString> householdOf(Connection& db, const QString& idNumber);
 bool isHead(Connection& db, const QString& idNumber);
 std::optional<PersonRecord> find(Connection& db, const QString& idNumber);
+// The same, in a write transaction: the row stays locked against other workstations' changes until it ends.
+std::optional<PersonRecord> findForChange(Connection& db, const QString& idNumber);
 // The household's persons in the order they were registered.
 QList<PersonRecord> ofHousehold(Connection& db, const QString& householdNumber);
 // Changes the six correctable columns of the row found by its old name, household and old number.

@@ -171,6 +171,11 @@ QString PgBackend::beginWriteStatement() const {
     return QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
 }
 
+QString PgBackend::rowLockClause() const {
+    // Read committed: a look-up that waited for the lock sees the row as the other workstation left it.
+    return QStringLiteral(" FOR UPDATE");
+}
+
 QString PgBackend::beginSnapshotStatement() const {
     return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
 }

@@ -28,6 +28,7 @@ class PgBackend : public Backend {
     QStringList sessionStatements() const override;
 
     QString beginWriteStatement() const override;
+    QString rowLockClause() const override;
     QString chainTurnStatement() const override;
     QString beginSnapshotStatement() const override;
 

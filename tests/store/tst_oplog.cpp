@@ -102,14 +102,14 @@ class OperatorLogTest : public QObject {
             kinds::kCreateHousehold, "2-2", "C", {"户号：2-2", "户主姓名：王五", "户主：姓名：王五", "身份证号：C"});
         row("add person",
             [](Connection& db) {
-                operations::addPerson(db, test::actor(), test::person("D", "赵六", "1-1", "子"), false);
+                operations::addPerson(db, test::actor(), test::person("D", "赵六", "1-1", "子"), false, false);
             },
             kinds::kAddPerson, "D", "1-1", {"姓名：赵六", "与户主关系：子", "户号：1-1"});
         row("move a person in",
             [](Connection& db) {
                 store::PersonRecord p = test::person("D", "赵六", "1-1", "子");
                 p.moveInFrom = QStringLiteral("天津");
-                operations::addPerson(db, test::actor(), p, true);
+                operations::addPerson(db, test::actor(), p, true, false);
             },
             kinds::kMoveInPerson, "D", "1-1", {"何地迁入：天津"});
         row("modify household",
@@ -132,9 +132,11 @@ class OperatorLogTest : public QObject {
             kinds::kModifyPerson, "A2", "A", {"身份证号：A → A2", "工作单位：（空） → 新单位", "职业：（空） → 工人"});
         row("move a person out",
             [](Connection& db) {
-                operations::movePersonOut(db, test::actor(), {"2026-12-22", "北京", "张三", "A", "1-1"});
+                // A head moves out only with the household: a member of it does.
+                persons::insert(db, test::person("E", "王小", "1-1", "子"));
+                operations::movePersonOut(db, test::actor(), {"2026-12-22", "北京", "王小", "E", "1-1"});
             },
-            kinds::kMovePersonOut, "A", "1-1", {"迁出日期：2026-12-22", "迁往何地：北京"});
+            kinds::kMovePersonOut, "E", "1-1", {"迁出日期：2026-12-22", "迁往何地：北京"});
         row("cancel a person", [](Connection& db) { operations::cancelPerson(db, test::actor(), "B"); },
             kinds::kCancelPerson, "B", "1-1", {"姓名：李四", "与户主关系：妻", "迁出记录：", "迁往何地：上海"});
         row("move a household out",
@@ -198,8 +200,9 @@ class OperatorLogTest : public QObject {
             operations::createHousehold(db, test::actor(), test::household("2-2", "王五"),
                                         test::person("C", "王五", "2-2"));
         };
+        // The household of the scene has moved out; another, still registered, is corrected.
         const auto modify = [](Connection& db) {
-            operations::correctHousehold(db, test::actor(), *households::find(db, "1-1"), "农业户口", "新址");
+            operations::correctHousehold(db, test::actor(), *households::find(db, "3-3"), "农业户口", "新址");
         };
         const auto cancel = [](Connection& db) { operations::cancelHousehold(db, test::actor(), "1-1"); };
         const auto addUser = [](Connection& db) { operations::addUser(db, test::actor(), "wang", "口令"); };
@@ -222,6 +225,7 @@ class OperatorLogTest : public QObject {
         QFETCH(int, statement);
         seedScene(*fixture);
         fixture->seedMovedOutHousehold({"2026-1-1", "天津", "1-1", "张三"});
+        fixture->seedHousehold(test::household("3-3", "钱七"));
         test::faults::failOn(table, static_cast<test::faults::Statement>(statement));
         const QByteArray before = fixture->registerBytes();
         {
@@ -380,7 +384,7 @@ class OperatorLogTest : public QObject {
         Connection db = OpenDatabase();
         operations::createHousehold(db, test::actor(), test::household("1-1", "张三"),
                                     test::person("A", "张三", "1-1"));
-        operations::addPerson(db, test::actor(), test::person("B", "李四", "1-1", "妻"), false);
+        operations::addPerson(db, test::actor(), test::person("B", "李四", "1-1", "妻"), false, false);
         operations::correctPerson(db, test::actor(), *persons::find(db, "A"),
                                   {"张三", "A2", "本科", "已婚", "工人", "某单位"});
         operations::correctHousehold(db, test::actor(), *households::find(db, "1-1"), "农业户口", "新址");

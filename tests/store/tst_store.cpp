@@ -157,9 +157,7 @@ class StoreTest : public QObject {
     // operation had written before it is rolled back.
     void changeThatFindsNoRowFails_data() {
         QTest::addColumn<QString>("change");
-        for (const char* change :
-             {"household correction", "household move-out", "household cancellation", "person correction",
-              "person move-out", "person cancellation", "password", "account removal"}) {
+        for (const char* change : {"household correction", "person correction", "password", "account removal"}) {
             QTest::newRow(change) << QString::fromLatin1(change);
         }
     }
@@ -173,14 +171,6 @@ class StoreTest : public QObject {
                  households::updateCategoryAndAddress(db, QStringLiteral("1-1"), QStringLiteral("李四"),
                                                       QStringLiteral("农业户口"), QStringLiteral("x"));
              }},
-            {QStringLiteral("household move-out"),
-             [](Connection& db) {
-                 operations::moveHouseholdOut(db, test::actor(),
-                                              {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
-                                               QStringLiteral("9-9"), QStringLiteral("张三")});
-             }},
-            {QStringLiteral("household cancellation"),
-             [](Connection& db) { operations::cancelHousehold(db, test::actor(), QStringLiteral("9-9")); }},
             {QStringLiteral("person correction"),
              [](Connection& db) {
                  persons::correct(db, QStringLiteral("张三"), QStringLiteral("1-1"), QStringLiteral("none"),
@@ -191,14 +181,6 @@ class StoreTest : public QObject {
                                                    .occupation = {},
                                                    .employer = {}});
              }},
-            {QStringLiteral("person move-out"),
-             [](Connection& db) {
-                 operations::movePersonOut(db, test::actor(),
-                                           {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
-                                            QStringLiteral("李四"), QStringLiteral("none"), QStringLiteral("1-1")});
-             }},
-            {QStringLiteral("person cancellation"),
-             [](Connection& db) { operations::cancelPerson(db, test::actor(), QStringLiteral("none")); }},
             {QStringLiteral("password"),
              [](Connection& db) { users::updatePassword(db, QStringLiteral("nobody"), QStringLiteral("pw")); }},
             {QStringLiteral("account removal"),
@@ -275,6 +257,11 @@ class StoreTest : public QObject {
                                      QStringLiteral("B"), QStringLiteral("1-1")});
         fixture->seedMovedOutHousehold(
             {QStringLiteral("2026-1-1"), QStringLiteral("天津"), QStringLiteral("1-1"), QStringLiteral("张三")});
+        // Moved out already, 1-1 and B are not moved out again: the move-outs take a household of their own.
+        fixture->seedHousehold(
+            test::household(QStringLiteral("3-3"), QStringLiteral("钱七")),
+            {test::person(QStringLiteral("E"), QStringLiteral("钱七"), QStringLiteral("3-3")),
+             test::person(QStringLiteral("F"), QStringLiteral("孙八"), QStringLiteral("3-3"), QStringLiteral("子"))});
         const QString hash = hashPassword(QStringLiteral("新口令"));
         const QHash<QString, std::function<void(Connection&)>> operations = {
             {QStringLiteral("createHousehold"),
@@ -287,7 +274,7 @@ class StoreTest : public QObject {
              [](Connection& db) {
                  operations::movePersonOut(db, test::actor(),
                                            {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
-                                            QStringLiteral("李四"), QStringLiteral("B"), QStringLiteral("1-1")});
+                                            QStringLiteral("孙八"), QStringLiteral("F"), QStringLiteral("3-3")});
              }},
             {QStringLiteral("cancelPerson"),
              [](Connection& db) { operations::cancelPerson(db, test::actor(), QStringLiteral("B")); }},
@@ -295,7 +282,7 @@ class StoreTest : public QObject {
              [](Connection& db) {
                  operations::moveHouseholdOut(db, test::actor(),
                                               {QStringLiteral("2026-12-22"), QStringLiteral("北京"),
-                                               QStringLiteral("1-1"), QStringLiteral("张三")});
+                                               QStringLiteral("3-3"), QStringLiteral("钱七")});
              }},
             {QStringLiteral("cancelHousehold"),
              [](Connection& db) { operations::cancelHousehold(db, test::actor(), QStringLiteral("1-1")); }},
