@@ -72,12 +72,78 @@ quint32 pageSizeOf(const QByteArray& header) {
     return size >= kSmallestPage && size <= kLargestPage && powerOfTwo ? size : 0;
 }
 
+// Whether SQLite would play the journal into the register at the next write: a journal begun but cut
+// off before its header was written (all zeros at first) or without a journal's words is not played,
+// so it is no evidence against the register.
+bool journalWouldBePlayed(const QString& journal) {
+    const QByteArray header = leadingBytes(journal, kJournalHeaderBytes);
+    return header.size() == kJournalHeaderBytes && header.startsWith(journalWords());
+}
+
 // Whether the journal beside the register can be one of its own changes: a rollback journal of pages
 // of the register's size. Anything else would be played into the register as if it were its pages.
 bool journalBelongs(const QString& journal, quint32 pageSize) {
     const QByteArray header = leadingBytes(journal, kJournalHeaderBytes);
     return header.size() == kJournalHeaderBytes && header.startsWith(journalWords()) &&
            bigEndian(header, kJournalPageSizeOffset, 4) == pageSize;
+}
+
+// What the journal's first part tells of the file it was written for.
+enum class JournalOwner { Own, Foreign, Unknown };
+
+// A journal holds each page as it was before the change, in parts: a header as long as a disk sector,
+// then records of 4 bytes of page number, the page and 4 bytes of checksum; a change larger than the
+// page cache adds parts. Its own file still holds every page the change has not written yet, and
+// page 1, once written, has the journal's change counter or (written at the commit) the next one.
+JournalOwner ownerOfJournal(const QString& location, const QString& journal, quint32 pageSize) {
+    constexpr qint64 kJournalCountOffset = 8;
+    constexpr qint64 kJournalSectorOffset = 20;
+    constexpr quint32 kCountedByLength = 0xffffffffU;
+    QFile journalFile(journal);
+    QFile registerFile(location);
+    if (!journalFile.open(QIODevice::ReadOnly) || !registerFile.open(QIODevice::ReadOnly)) {
+        return JournalOwner::Unknown;
+    }
+    const qint64 recordBytes = 4 + static_cast<qint64>(pageSize) + 4;
+    const qint64 sector = bigEndian(journalFile.read(kJournalHeaderBytes), kJournalSectorOffset, 4);
+    if (sector <= 0) {
+        return JournalOwner::Unknown;
+    }
+    bool allUnwritten = true;
+    for (qint64 part = 0; journalFile.seek(part);) {
+        const QByteArray header = journalFile.read(kJournalHeaderBytes);
+        if (header.size() != kJournalHeaderBytes || !header.startsWith(journalWords())) {
+            break;
+        }
+        const quint32 written = bigEndian(header, kJournalCountOffset, 4);
+        const qint64 records =
+            written == kCountedByLength ? (journalFile.size() - part - sector) / recordBytes : qint64{written};
+        if (records == 0) {
+            break;
+        }
+        for (qint64 n = 0; n < records && journalFile.seek(part + sector + n * recordBytes); ++n) {
+            const QByteArray record = journalFile.read(recordBytes);
+            if (record.size() != recordBytes) {
+                break;
+            }
+            const quint32 page = bigEndian(record, 0, 4);
+            const QByteArray before = record.mid(4, pageSize);
+            registerFile.seek(static_cast<qint64>(page - 1) * pageSize);
+            const QByteArray now = registerFile.read(pageSize);
+            if (page == 1) {
+                const quint32 counter = bigEndian(before, kChangeCounterOffset, kChangeCounterBytes);
+                const quint32 counterNow = now.size() >= kHeaderBytes
+                                               ? bigEndian(now, kChangeCounterOffset, kChangeCounterBytes)
+                                               : counter + 2;
+                return counterNow == counter || counterNow == counter + 1 ? JournalOwner::Own : JournalOwner::Foreign;
+            }
+            allUnwritten = allUnwritten && now == before;
+        }
+        // The next part begins at the next sector's start.
+        const qint64 end = part + sector + records * recordBytes;
+        part = (end + sector - 1) / sector * sector;
+    }
+    return allUnwritten ? JournalOwner::Own : JournalOwner::Unknown;
 }
 
 // Whether the journal, played into a copy of the register, leaves a sound register of this program:
@@ -278,27 +344,33 @@ void SqliteBackend::inspectRegister(const QString& location, const std::function
     if (journalBeside) {
         notRegister += QStringLiteral("，也没有改动它旁边的日志文件 %1").arg(journal);
     }
-    // The file itself is looked at first, as it lies on the disk, before any connection that may roll
-    // a journal into it.
+    static const UntouchedSqliteFile untouched;
+    if (!journalBeside || !journalWouldBePlayed(journal)) {
+        // The file is judged as it lies on the disk, before any connection that may write to it.
+        if (pageSizeOf(leadingBytes(location, kHeaderBytes)) == 0) {
+            throw StoreError(notRegister);
+        }
+        inspectOnce(untouched, location, true, isRegister, notRegister);
+        // Read again with locks: another program may be in the middle of writing it. A journal SQLite
+        // will not play is cleared by a connection that may write, and nothing of it reaches the file.
+        inspectOnce(*this, location, !journalBeside, isRegister, notRegister);
+        return;
+    }
+    // A change cut short by a crash or power failure leaves its journal beside the register: the file
+    // is judged as it will be once its own journal is played, on a copy, never as it lies half-written.
     const quint32 pageSize = pageSizeOf(leadingBytes(location, kHeaderBytes));
     if (pageSize == 0) {
         throw StoreError(notRegister);
     }
-    static const UntouchedSqliteFile untouched;
-    inspectOnce(untouched, location, true, isRegister, notRegister);
-    if (!journalBeside) {
-        // Read again with locks: another program may be in the middle of writing it.
-        inspectOnce(*this, location, true, isRegister, notRegister);
-        return;
-    }
-    if (!journalBelongs(journal, pageSize) || !rollsBackIntoARegister(*this, location, journal, isRegister)) {
+    const JournalOwner owner =
+        journalBelongs(journal, pageSize) ? ownerOfJournal(location, journal, pageSize) : JournalOwner::Foreign;
+    if (owner == JournalOwner::Foreign || !rollsBackIntoARegister(*this, location, journal, isRegister)) {
         throw StoreError(QStringLiteral("户籍数据库文件 %1 旁边的日志文件 %2 不是它的，程序没有改动这两个文件；"
                                         "请查明这个日志文件的来历，把它移走后再启动本系统")
                              .arg(location, journal),
                          StoreError::Kind::Refused);
     }
-    // A change cut short by a crash or power failure leaves its journal beside the register. Only a
-    // connection that may write can roll it back, after which the register reads as before that change.
+    // Only a connection that may write can roll it back, after which the register reads as before that change.
     inspectOnce(*this, location, false, isRegister, notRegister);
 }
 

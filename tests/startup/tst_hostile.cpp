@@ -88,6 +88,51 @@ QByteArray hotJournalOfAnotherDatabase() {
     return journal;
 }
 
+// A register and the journal its change leaves when the power fails once the change is larger than
+// the page cache (so that pages, page 1 among them, are already written): the file as it lies and
+// its journal. `before` runs first, committed; `cutShort` is the change.
+struct CutShort {
+    QByteArray file;
+    QByteArray journal;
+};
+
+CutShort cutShortChange(const QByteArray& registerBytes, const QStringList& cutShort) {
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("db.mdb"));
+    writeFile(path, registerBytes);
+    store::Connection db(path);
+    db.run(QStringLiteral("PRAGMA cache_size=2"));
+    db.run(QStringLiteral("BEGIN IMMEDIATE"));
+    for (const QString& statement : cutShort) {
+        db.run(statement);
+    }
+    for (int i = 0; i < 500; ++i) {
+        db.run(QStringLiteral("INSERT INTO 用户表 (用户名, 密码) VALUES (?, ?)"),
+               {QStringLiteral("u%1").arg(i), QString(200, QChar(u'记'))});
+    }
+    CutShort left{bytesOf(path), bytesOf(journalOf(path))};
+    db.run(QStringLiteral("ROLLBACK"));
+    return left;
+}
+
+// The journal an earlier copy of the register left: played into the register, it would bring back
+// the copy's pages, and the households registered since would vanish from a sound-looking register.
+CutShort journalOfAnEarlierCopy() {
+    const QByteArray earlier = registerWith({});
+    const CutShort copy = cutShortChange(earlier, {QStringLiteral("UPDATE 用户表 SET 密码 = 'y'")});
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("db.mdb"));
+    writeFile(path, earlier);
+    {
+        store::Connection db(path);
+        for (int i = 0; i < 3; ++i) {
+            db.run(QStringLiteral("INSERT INTO 户口表 (户号, 户主姓名) VALUES (?, '某')"),
+                   {QStringLiteral("L-%1").arg(i)});
+        }
+    }
+    return {bytesOf(path), copy.journal};
+}
+
 const QString kMarkup = QStringLiteral("<b>x</b><img src=x>");
 
 }  // namespace
@@ -143,8 +188,45 @@ class HostileTest : public QObject {
             << QStringLiteral("不是本系统的户籍数据库（格式不对或已损坏），程序没有改动它，也没有改动它旁边的日志文件");
         QTest::newRow("register with another database's hot journal")
             << registerWith({}) << foreignJournal << QStringLiteral("旁边的日志文件");
-        QTest::newRow("register with a journal of random bytes")
-            << registerWith({}) << randomBytes(8192) << QStringLiteral("旁边的日志文件");
+        const CutShort earlierCopy = journalOfAnEarlierCopy();
+        QTest::newRow("register with the hot journal of an earlier copy of itself")
+            << earlierCopy.file << earlierCopy.journal << QStringLiteral("旁边的日志文件");
+    }
+
+    // A journal SQLite will not play (one a crash cut off before its header was written, or bytes
+    // that are no journal) is no evidence against the register; the register's own hot journal is
+    // played, however the file lies until then. Either way the office gets to the login.
+    void registerWithItsJournalOpens_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("journal");
+        const QByteArray plain =
+            registerWith({QStringLiteral("INSERT INTO 户口表 (户号, 户主姓名) VALUES ('J-1', '某')")});
+        QTest::newRow("journal begun, header not yet written") << plain << QByteArray(4096 + 512, '\0');
+        QTest::newRow("journal of random bytes") << plain << randomBytes(8192);
+        QTest::newRow("empty journal") << plain << QByteArray();
+        const CutShort update = cutShortChange(plain, {QStringLiteral("UPDATE 户口表 SET 住址 = '改'")});
+        QTest::newRow("own journal of an update cut short") << update.file << update.journal;
+        const CutShort table = cutShortChange(plain, {QStringLiteral("CREATE TABLE 备注 (内容 TEXT)")});
+        QTest::newRow("own journal of a new table cut short") << table.file << table.journal;
+    }
+
+    void registerWithItsJournalOpens() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("journals are the SQLite register's");
+        }
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, journal);
+        const QString path = store::registerPath();
+        writeFile(path, file);
+        writeFile(journalOf(path), journal);
+        QVERIFY2(launch(), qPrintable(fixture->lastMessage().text));
+        QVERIFY2(fixture->messages().isEmpty(), qPrintable(fixture->lastMessage().text));
+        QVERIFY(screen(QStringLiteral("frmdl")) != nullptr);
+        const QList<QStringList> households = fixture->rows(store::RegisterTable::Households);
+        QCOMPARE(households.size(), 1);
+        QCOMPARE(households[0][2], QStringLiteral("J-1"));
+        QCOMPARE(households[0][3], QString());
+        QCOMPARE(fixture->rows(store::RegisterTable::Users).size(), 1);
     }
 
     void hostileFileIsRefusedAndLeftAsItWas() {
