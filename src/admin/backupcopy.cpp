@@ -6,9 +6,9 @@
 #include <QSaveFile>
 
 #include "store/backend.h"
+#include "store/backups.h"
 #include "store/errors.h"
 #include "store/paths.h"
-#include "store/registercopy.h"
 #include "store/schema.h"
 #include "store/sqlitebackend.h"
 
@@ -38,9 +38,9 @@ bool namesServerRegister(const QString& source) {
            store::registerBackend().isServer();
 }
 
-std::optional<QString> snapshotTo(const QString& destination) {
+std::optional<QString> snapshotTo(const QString& source, const QString& destination) {
     try {
-        store::snapshotRegister(destination);
+        store::backups::snapshotCopy(source, destination);
     } catch (const store::StoreError& error) {
         return failure(error.message(), destination);
     }
@@ -52,7 +52,7 @@ std::optional<QString> snapshotTo(const QString& destination) {
 std::optional<QString> BackupCopy(const QString& source, const QString& destination) {
     try {
         if (namesServerRegister(source)) {
-            return snapshotTo(destination);
+            return snapshotTo(source, destination);
         }
     } catch (const store::StoreError& error) {
         return failure(error.message(), source);
@@ -72,6 +72,10 @@ std::optional<QString> BackupCopy(const QString& source, const QString& destinat
         } catch (const store::StoreError& error) {
             return QStringLiteral("数据库备份失败：%1").arg(error.message());
         }
+    }
+    // Another workstation may be writing the database: its bytes as they lie may hold half a change.
+    if (store::backups::isSqliteFile(source)) {
+        return snapshotTo(source, destination);
     }
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly)) {

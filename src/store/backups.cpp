@@ -85,24 +85,47 @@ bool onServer(const QString& registerFile) {
 }
 
 void snapshot(const QString& registerFile, const QString& destination) {
+    try {
+        snapshotCopy(registerFile, destination);
+    } catch (const StoreError& error) {
+        throw StoreError(QStringLiteral("备份数据库失败：%1").arg(error.message()));
+    }
+}
+
+}  // namespace
+
+void snapshotCopy(const QString& source, const QString& destination) {
     const QString partial = destination + kPartial;
     QFile::remove(partial);
     try {
-        if (onServer(registerFile)) {
+        if (onServer(source)) {
             snapshotRegister(partial);
         } else {
-            Connection db(sqliteBackend(), registerFile);
+            // Read in one read transaction: other connections' commits wait outside it. Read-only, so
+            // that nothing, not even a journal beside the file, is written into the source.
+            Connection db(sqliteBackend(), source, true);
             db.run(QStringLiteral("VACUUM INTO ?"), {partial});
         }
-    } catch (const StoreError& error) {
+    } catch (const StoreError&) {
         QFile::remove(partial);
-        throw StoreError(QStringLiteral("备份数据库失败：%1").arg(error.message()));
+        throw;
     }
-    if (!QFile::rename(partial, destination)) {
+    // Replaces an older file of that name in one step.
+    std::error_code failed;
+    std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(destination).toStdString(),
+                            failed);
+    if (failed) {
         QFile::remove(partial);
-        throw StoreError(QStringLiteral("备份数据库失败：无法写入备份文件 %1").arg(native(destination)));
+        throw StoreError(QStringLiteral("无法写入备份文件 %1").arg(native(destination)));
     }
 }
+
+bool isSqliteFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+namespace {
 
 QStringList copiesOf(const QString& directory, Kind kind) {
     return QDir(directory).entryList({prefixOf(kind) + QLatin1Char('*') + kSuffix}, QDir::Files, QDir::Name);

@@ -22,6 +22,12 @@ QString copyName(Kind kind, const QDateTime& at);
 // Takes every path as given, so it may run on a thread of its own. Returns the copy's path. Throws
 // StoreError with the reason for the clerk; nothing half-written stays behind.
 QString writeCopy(const QString& registerFile, const QString& directory, Kind kind, const QDateTime& at);
+// A snapshot of an SQLite database file (or of the server's register, which the register file's
+// name stands for) written to the destination, where it appears complete or not at all, however
+// others write the source meanwhile. Throws StoreError.
+void snapshotCopy(const QString& source, const QString& destination);
+// Whether the file begins as an SQLite database does.
+bool isSqliteFile(const QString& path);
 // A copy of the register beside the program into backupDirectory().
 QString writeCopy(Kind kind, const QDateTime& at);
 

@@ -3,9 +3,17 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "admin/install.h"
 #include "shell/mainfrm.h"
+#include "store/connection.h"
+#include "store/errors.h"
+#include "store/operations.h"
 #include "store/paths.h"
 #include "store/schema.h"
 #include "store/sqlitebackend.h"
@@ -163,26 +171,26 @@ class BackupTest : public QObject {
         QCOMPARE(text(frmbackup, QStringLiteral("Text2")), QStringLiteral("dbbackup.mdb"));
     }
 
-    void copyIsByteForByteAndRepeatable() {
+    void copyHoldsTheRegisterAndIsRepeatable() {
         fixture->seedHousehold(household(QStringLiteral("1-1"), QStringLiteral("张三")),
                                {person(QStringLiteral("110"), QStringLiteral("张三"), QStringLiteral("1-1"))});
         const QString destination = inProgram(QStringLiteral("备份 目录/副本.mdb"));
         QVERIFY(QDir().mkpath(QFileInfo(destination).path()));
         choose(store::registerPath(), destination);
         // The copy is the register as it was; the log's row of the backup follows it.
-        QByteArray copied = fixture->registerBytes();
+        QByteArray copied = fixture->registerRows();
         QVERIFY(click(frmbackup, QStringLiteral("Command3")));
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
-        QCOMPARE(fixture->registerBytesOf(destination), copied);
+        QCOMPARE(fixture->registerRowsOf(destination), copied);
         store::verifyRegister(store::sqliteBackend(), destination);
 
         fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
-        copied = fixture->registerBytes();
+        copied = fixture->registerRows();
         QVERIFY(click(frmbackup, QStringLiteral("Command3")));
         QCOMPARE(fixture->messages().size(), 2);
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
-        QCOMPARE(fixture->registerBytesOf(destination), copied);
+        QCOMPARE(fixture->registerRowsOf(destination), copied);
         QCOMPARE(text(frmbackup, QStringLiteral("Text1")), store::registerPath());
         QCOMPARE(text(frmbackup, QStringLiteral("Text2")), destination);
         QCOMPARE(QDir(QFileInfo(destination).path()).entryList(QDir::Files), QStringList{"副本.mdb"});
@@ -194,10 +202,10 @@ class BackupTest : public QObject {
         fixture->answerOpenFile(store::registerPath());
         QVERIFY(click(frmbackup, QStringLiteral("Command1")));
         QVERIFY(click(frmbackup, QStringLiteral("Command2")));
-        const QByteArray copied = fixture->registerBytes();
+        const QByteArray copied = fixture->registerRows();
         QVERIFY(click(frmbackup, QStringLiteral("Command3")));
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
-        QCOMPARE(fixture->registerBytesOf(store::dataDirectory() + QStringLiteral("/dbbackup.mdb")), copied);
+        QCOMPARE(fixture->registerRowsOf(store::dataDirectory() + QStringLiteral("/dbbackup.mdb")), copied);
     }
 
     void copyOntoItselfLosesNothing() {
@@ -219,6 +227,70 @@ class BackupTest : public QObject {
         QCOMPARE(after, before);
         QCOMPARE(fixture->rows(store::RegisterTable::OperatorLog).size(), 1);
         store::verifyRegister(store::sqliteBackend(), store::registerPath());
+    }
+
+    // Copies made while other workstations write: each is a sound register holding whole changes
+    // only (a moved-out person with the 人迁出表 row, every household with its head).
+    void copiesWhileOthersWriteAreSnapshots() {
+        std::atomic<bool> stop = false;
+        std::vector<std::thread> writers;
+        QStringList failures;
+        std::mutex failuresGuard;
+        for (int w = 0; w < 3; ++w) {
+            writers.emplace_back([&, w] {
+                try {
+                    store::Connection db = store::OpenDatabase();
+                    for (int n = 0; !stop; ++n) {
+                        const QString number = QStringLiteral("W%1-%2").arg(w).arg(n);
+                        const QString member = QStringLiteral("M") + number;
+                        store::operations::createHousehold(db, actor(), household(number, number),
+                                                           person(QStringLiteral("H") + number, number, number));
+                        store::operations::addPerson(db, actor(), person(member, member, number, QStringLiteral("子")),
+                                                     false, false);
+                        store::operations::movePersonOut(
+                            db, actor(),
+                            {QStringLiteral("2026-12-22"), QStringLiteral("北京"), member, member, number});
+                        // A clerk's pace, not a loop's: the copies must not starve the writers.
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                } catch (const store::StoreError& error) {
+                    const std::lock_guard lock(failuresGuard);
+                    failures << error.message();
+                }
+            });
+        }
+        const auto stopWriters = [&] {
+            stop = true;
+            for (std::thread& writer : writers) {
+                writer.join();
+            }
+            writers.clear();
+        };
+        auto stopOnFailure = qScopeGuard(stopWriters);
+        for (int copy = 0; copy < 12; ++copy) {
+            const QString destination = inProgram(QStringLiteral("副本%1.mdb").arg(copy));
+            choose(store::registerPath(), destination);
+            QVERIFY(click(frmbackup, QStringLiteral("Command3")));
+            QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
+            store::verifyRegister(store::sqliteBackend(), destination);
+            store::Connection db(store::sqliteBackend(), destination, true);
+            QSqlQuery check = db.run(QStringLiteral("PRAGMA integrity_check"));
+            QVERIFY(check.next());
+            QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+            QSqlQuery halfMovedOut =
+                db.run(QStringLiteral("SELECT count(*) FROM 人口表 WHERE 是否已迁出 = '是' AND 身份证号 NOT IN "
+                                      "(SELECT 身份证号 FROM 人迁出表)"));
+            QVERIFY(halfMovedOut.next());
+            QCOMPARE(halfMovedOut.value(0).toInt(), 0);
+            QSqlQuery headless =
+                db.run(QStringLiteral("SELECT count(*) FROM 户口表 WHERE 户号 NOT IN "
+                                      "(SELECT 户号 FROM 人口表 WHERE 与户主关系 = '户主')"));
+            QVERIFY(headless.next());
+            QCOMPARE(headless.value(0).toInt(), 0);
+        }
+        stopOnFailure.dismiss();
+        stopWriters();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 
     void failedCopyLeavesBothFilesAsTheyWere_data() {

@@ -598,11 +598,15 @@ class WorkflowTest : public QObject {
         QVERIFY(report != nullptr);
         QCOMPARE(pageText(report->renderer().pageContents(0), QStringLiteral("Function1")), QStringLiteral("0"));
 
-        // The backup goes back over the register, and one more household is registered: the
-        // register's change counter is back at the number the report read.
+        // The backup goes back over the register, one more household is registered, and accounts
+        // are written until the register's change counter is back at the number the report read.
         copyRegisterFile(copy, store::registerPath());
         const NewHousehold zhao{QStringLiteral("D"), QStringLiteral("赵新"), QStringLiteral("370102199901015555"), {}};
         registerHousehold(zhao);
+        QVERIFY(store::registerChangeStamp() <= clearedCounter);
+        for (int user = 0; store::registerChangeStamp() < clearedCounter; ++user) {
+            fixture->seedUser(QStringLiteral("u%1").arg(user), QStringLiteral("pw"));
+        }
         QCOMPARE(store::registerChangeStamp(), clearedCounter);
 
         QVERIFY(triggerAction(QStringLiteral("hbaobiao")));

@@ -273,6 +273,16 @@ QByteArray RegisterFixture::registerBytesOf(const QString& path) const {
     return contents(db);
 }
 
+QByteArray RegisterFixture::registerRows() const {
+    store::Connection db = store::OpenDatabase();
+    return contents(db);
+}
+
+QByteArray RegisterFixture::registerRowsOf(const QString& path) {
+    store::Connection db(store::sqliteBackend(), path, true);
+    return contents(db);
+}
+
 store::oplog::Actor actor(const QString& user) {
     return {user, QStringLiteral("工作站1"), QDateTime(QDate(2026, 12, 22), QTime(9, 5, 7))};
 }

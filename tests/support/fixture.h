@@ -118,6 +118,10 @@ class RegisterFixture {
     // The same for a register file elsewhere, comparable with registerBytes() on either backend (a
     // server's backup is a register file with the same rows).
     QByteArray registerBytesOf(const QString& path) const;
+    // Every row of the register, or of a register file elsewhere, whatever the bytes that hold them:
+    // a snapshot copy holds the same rows in other bytes.
+    QByteArray registerRows() const;
+    static QByteArray registerRowsOf(const QString& path);
 
   private:
     QTemporaryDir directory_;
