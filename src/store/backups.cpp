@@ -1,10 +1,14 @@
 #include "store/backups.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -176,8 +180,8 @@ CopyInfo describe(const QFileInfo& file) {
     info.madeAtText = info.madeAt.toString(kind == Kind::Daily ? kDayFormat : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     info.bytes = file.size();
     try {
-        verifyRegister(sqliteBackend(), info.path);
-        Connection db(sqliteBackend(), info.path, true);
+        verifyCopy(info.path);
+        Connection db(sqliteFileAsItLies(), info.path, true);
         info.households = rowCount(db, RegisterTable::Households);
         info.persons = rowCount(db, RegisterTable::Persons);
         info.isRegister = true;
@@ -218,8 +222,35 @@ QString stageCopy(const QString& copyPath) {
     return temporary;
 }
 
+// Only the program's own copies are restored: a regular file in the copies' folder itself, not a link
+// to something elsewhere, not a path that climbs out of it.
+void refuseOutsideTheCopies(const QString& copyPath) {
+    const QFileInfo copy(copyPath);
+    const QFileInfo folder(backupDirectory());
+    if (copy.isSymLink() || !copy.isFile() || copy.absoluteDir().canonicalPath() != folder.canonicalFilePath()) {
+        throw StoreError(QStringLiteral("恢复数据库失败：%1 不是备份文件夹 %2 中的备份文件")
+                             .arg(native(copyPath), native(backupDirectory())));
+    }
+}
+
+// The restored register keeps the mode and group of the one it replaces, so that every operator of
+// the group can still write it whatever the restoring operator's umask.
+void keepModeAndGroup(const QString& temporary, const QString& target) {
+    struct stat current {};
+    if (::stat(QFile::encodeName(target).constData(), &current) != 0) {
+        return;
+    }
+    const QByteArray staged = QFile::encodeName(temporary);
+    if (::chmod(staged.constData(), current.st_mode & 07777) != 0 ||
+        (::chown(staged.constData(), static_cast<uid_t>(-1), current.st_gid) != 0 && errno != EPERM)) {
+        QFile::remove(temporary);
+        throw StoreError(QStringLiteral("恢复数据库失败：无法设定 %1 的权限").arg(native(temporary)));
+    }
+}
+
 void putInPlace(const QString& temporary) {
     const QString target = registerPath();
+    keepModeAndGroup(temporary, target);
     std::error_code failure;
     std::filesystem::rename(temporary.toStdString(), target.toStdString(), failure);
     if (failure) {
@@ -270,7 +301,8 @@ QString restore(const QString& copyPath, const QDateTime& at) {
             QStringLiteral("恢复数据库失败：户籍数据库在服务器上，备份文件不能换上去；"
                            "请在服务器上准备一个空的数据库，用 huji --copy-register-to-server 复制进去"));
     }
-    verifyRegister(sqliteBackend(), copyPath);
+    refuseOutsideTheCopies(copyPath);
+    verifyCopy(copyPath);
     // Staged first: saving the current register may remove the oldest copies, the chosen one among them.
     const QString staged = stageCopy(copyPath);
     QString saved;

@@ -8,6 +8,7 @@
 #include "store/connection.h"
 #include "store/duplicates.h"
 #include "store/errors.h"
+#include "store/sqlitebackend.h"
 #include "store/statistics.h"
 #include "store/transaction.h"
 #include "store/users.h"
@@ -279,6 +280,10 @@ void verifyRegister(const QString& location) {
 
 void verifyRegister(const Backend& backend, const QString& location) {
     backend.inspectRegister(location, holdsTables);
+}
+
+void verifyCopy(const QString& path) {
+    sqliteBackend().inspectCopy(path, holdsTables);
 }
 
 bool addOperatorLog(const QString& location) {

@@ -39,6 +39,9 @@ void createEmptyTables(Connection& db);
 // operator log was kept passes as well.
 void verifyRegister(const QString& location);
 void verifyRegister(const Backend& backend, const QString& location);
+// The same for a copy of the register, read as it lies and never written (a journal beside it is
+// ignored: a copy is written whole, so nothing beside it is its own). Throws StoreError.
+void verifyCopy(const QString& path);
 
 // Adds the operator log, with its indexes, to a register made before it was kept, and changes
 // nothing else; false when the register has it already. Throws StoreError.

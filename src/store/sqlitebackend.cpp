@@ -210,6 +210,16 @@ SchemaObjectKind kindNamed(const QString& type) {
     return SchemaObjectKind::Other;
 }
 
+void refuseAnythingButAFile(const QString& location) {
+    // A pipe, device or socket would hang or feed the reads: it is refused before anything opens it.
+    const QFileInfo file(location);
+    if (file.exists() && !file.isFile() && !file.isDir()) {
+        throw StoreError(
+            QStringLiteral("%1 不是普通文件（可能是管道、设备或套接字），不能作为户籍数据库，程序没有打开它")
+                .arg(location));
+    }
+}
+
 }  // namespace
 
 QString SqliteBackend::driverName() const {
@@ -217,6 +227,7 @@ QString SqliteBackend::driverName() const {
 }
 
 void SqliteBackend::configure(QSqlDatabase& db, const QString& location, bool readOnly) const {
+    refuseAnythingButAFile(location);
     // Qt's SQLite driver would quietly create an empty file, so only an existing file is opened.
     if (!QFileInfo(location).isFile()) {
         throw StoreError(QStringLiteral("找不到户籍数据库文件：%1").arg(location));
@@ -333,7 +344,23 @@ void SqliteBackend::createRegister(const QString& location, const std::function<
     }
 }
 
+const SqliteBackend& sqliteFileAsItLies() {
+    static const UntouchedSqliteFile untouched;
+    return untouched;
+}
+
+void SqliteBackend::inspectCopy(const QString& location, const std::function<bool(Connection&)>& isRegister) const {
+    refuseAnythingButAFile(location);
+    const QString notRegister =
+        QStringLiteral("文件 %1 不是本系统的户籍数据库（格式不对或已损坏），程序没有改动它").arg(location);
+    if (pageSizeOf(leadingBytes(location, kHeaderBytes)) == 0) {
+        throw StoreError(notRegister);
+    }
+    inspectOnce(sqliteFileAsItLies(), location, true, isRegister, notRegister);
+}
+
 void SqliteBackend::inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const {
+    refuseAnythingButAFile(location);
     if (!QFileInfo(location).isReadable()) {
         throw StoreError(QStringLiteral("无法读取户籍数据库文件：%1").arg(location));
     }
@@ -344,7 +371,7 @@ void SqliteBackend::inspectRegister(const QString& location, const std::function
     if (journalBeside) {
         notRegister += QStringLiteral("，也没有改动它旁边的日志文件 %1").arg(journal);
     }
-    static const UntouchedSqliteFile untouched;
+    const auto& untouched = sqliteFileAsItLies();
     if (!journalBeside || !journalWouldBePlayed(journal)) {
         // The file is judged as it lies on the disk, before any connection that may write to it.
         if (pageSizeOf(leadingBytes(location, kHeaderBytes)) == 0) {

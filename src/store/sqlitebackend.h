@@ -24,6 +24,8 @@ class SqliteBackend : public Backend {
     bool registerMissing(const QString& location) const override;
     void createRegister(const QString& location, const std::function<void(Connection&)>& fill) const override;
     void inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const override;
+    // A copy is judged as it lies: never written, not even by a journal lying beside it.
+    void inspectCopy(const QString& location, const std::function<bool(Connection&)>& isRegister) const;
     std::optional<RegisterStamp> changeStamp(const QString& location) const override;
 
     QString reasonOf(const QSqlError& error) const override;
@@ -32,5 +34,8 @@ class SqliteBackend : public Backend {
 
 // The one SQLite backend, for a register file whatever backend the program's register has.
 const SqliteBackend& sqliteBackend();
+// An SQLite file read as it lies on the disk: read-only, immutable, without locks or a look at a
+// journal beside it.
+const SqliteBackend& sqliteFileAsItLies();
 
 }  // namespace huji::store

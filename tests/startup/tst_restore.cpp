@@ -1,6 +1,9 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 #include "app/launch.h"
@@ -9,9 +12,11 @@
 #include "shell/frmdl.h"
 #include "shell/mainfrm.h"
 #include "store/backups.h"
+#include "store/errors.h"
 #include "store/paths.h"
 #include "store/sqlitebackend.h"
 #include "support/fixture.h"
+#include "support/journals.h"
 #include "support/operator.h"
 #include "support/testmain.h"
 
@@ -25,6 +30,17 @@ const QString kNow = QStringLiteral("2026-12-22-090507");
 
 QString inBackupFolder(const QString& file) {
     return store::backups::backupDirectory() + QLatin1Char('/') + file;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QStringList householdColumn(const output::ReportWindow* report) {
@@ -180,6 +196,82 @@ class RestoreTest : public QObject {
         QCOMPARE(QDir(store::backups::backupDirectory()).entryList(QDir::Files),
                  QStringList{QStringLiteral("每日-2026-12-20.mdb")});
         QCOMPARE(screen(QStringLiteral("frmhuanyuan")), restore);
+    }
+
+    // Looking at the copies, and restoring one, never writes a copy: a journal lying beside it (here
+    // one SQLite would play) is not the copy's own, as copies are written whole.
+    void copiesAreReadAsTheyLie() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("copies are restored over the SQLite register only");
+        }
+        const QString copy = copyThenChange();
+        const QByteArray copyBytes = bytesOf(copy);
+        const CutShort other = cutShortChange(fixture->registerBytes(), {QStringLiteral("DELETE FROM 户口表")});
+        QVERIFY(!other.journal.isEmpty());
+        writeBytes(copy + QStringLiteral("-journal"), other.journal);
+        QWidget* restore = openRestore();
+        QVERIFY(restore != nullptr);
+        QCOMPARE(bytesOf(copy), copyBytes);
+        QCOMPARE(bytesOf(copy + QStringLiteral("-journal")), other.journal);
+        QVERIFY(chooseCopy(restore, QFileInfo(copy).fileName()));
+        QVERIFY(click(restore, QStringLiteral("Command1")));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
+        QCOMPARE(bytesOf(copy), copyBytes);
+        QCOMPARE(fixture->rows(RegisterTable::Households).size(), 1);
+    }
+
+    // Only a regular file of the copies' folder itself is restored; anything else is refused at once
+    // and the register stays as it was.
+    void onlyTheProgramsOwnCopiesAreRestored_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link in the copies' folder to a register elsewhere") << "link";
+        QTest::newRow("path climbing out of the copies' folder") << "climb";
+        QTest::newRow("named pipe in the copies' folder") << "pipe";
+    }
+
+    void onlyTheProgramsOwnCopiesAreRestored() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("copies are restored over the SQLite register only");
+        }
+        QFETCH(QString, kind);
+        const QString copy = copyThenChange();
+        const QString outside = fixture->programDirectory() + QStringLiteral("/外面.mdb");
+        QVERIFY(QFile::copy(copy, outside));
+        QString chosen;
+        if (kind == QLatin1String("link")) {
+            chosen = inBackupFolder(QStringLiteral("每日-2026-12-20.mdb"));
+            QVERIFY(QFile::link(outside, chosen));
+        } else if (kind == QLatin1String("climb")) {
+            chosen = store::backups::backupDirectory() + QStringLiteral("/../../外面.mdb");
+        } else {
+            chosen = inBackupFolder(QStringLiteral("每日-2026-12-19.mdb"));
+            QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+        }
+        const QByteArray before = fixture->registerBytes();
+        try {
+            store::backups::restore(chosen, QDateTime(QDate(2026, 12, 22), QTime(9, 5, 7)));
+            QFAIL("restored");
+        } catch (const store::StoreError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("不是备份文件夹")), qPrintable(error.message()));
+        }
+        QCOMPARE(fixture->registerBytes(), before);
+    }
+
+    // Whatever the restoring operator's umask, the register keeps the mode that lets its group write it.
+    void restoredRegisterKeepsItsMode() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("copies are restored over the SQLite register only");
+        }
+        const QString copy = copyThenChange();
+        const QByteArray path = QFile::encodeName(store::registerPath());
+        QCOMPARE(::chmod(path.constData(), 0660), 0);
+        const mode_t umaskBefore = ::umask(077);
+        const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+        store::backups::restore(copy, QDateTime(QDate(2026, 12, 22), QTime(9, 5, 7)));
+        struct stat restored {};
+        QCOMPARE(::stat(path.constData(), &restored), 0);
+        QCOMPARE(restored.st_mode & 0777, mode_t{0660});
+        QCOMPARE(fixture->rows(RegisterTable::Households).size(), 1);
     }
 
     void nothingChosenIsAsked() {
