@@ -25,6 +25,19 @@ void dropHalfCharacters(QString& text, int& cursor) {
     }
 }
 
+// No register text needs a control character, and the server's text cannot hold a NUL: pasted or
+// typed, they go, the cursor staying beside the same characters.
+void dropControlCharacters(QString& text, int& cursor) {
+    for (int i = 0; i < text.size();) {
+        if (text.at(i).category() == QChar::Other_Control) {
+            text.remove(i, 1);
+            cursor -= i < cursor ? 1 : 0;
+        } else {
+            ++i;
+        }
+    }
+}
+
 // The characters over the limit go: those just typed or pasted before the cursor first, then the last ones.
 void keepWithinLimit(QString& text, int& cursor, int limit) {
     QList<uint> characters = text.toUcs4();
@@ -51,6 +64,7 @@ class CharacterLimit : public QValidator {
 
     State validate(QString& input, int& pos) const override {
         dropHalfCharacters(input, pos);
+        dropControlCharacters(input, pos);
         keepWithinLimit(input, pos, characters_);
         return Acceptable;
     }

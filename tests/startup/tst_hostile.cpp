@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include "store/schema.h"
 #include "store/users.h"
 #include "support/fixture.h"
+#include "support/journals.h"
 #include "support/operator.h"
 #include "support/testmain.h"
 
@@ -86,33 +89,6 @@ QByteArray hotJournalOfAnotherDatabase() {
     const QByteArray journal = bytesOf(journalOf(path));
     db.run(QStringLiteral("ROLLBACK"));
     return journal;
-}
-
-// A register and the journal its change leaves when the power fails once the change is larger than
-// the page cache (so that pages, page 1 among them, are already written): the file as it lies and
-// its journal. `before` runs first, committed; `cutShort` is the change.
-struct CutShort {
-    QByteArray file;
-    QByteArray journal;
-};
-
-CutShort cutShortChange(const QByteArray& registerBytes, const QStringList& cutShort) {
-    QTemporaryDir directory;
-    const QString path = directory.filePath(QStringLiteral("db.mdb"));
-    writeFile(path, registerBytes);
-    store::Connection db(path);
-    db.run(QStringLiteral("PRAGMA cache_size=2"));
-    db.run(QStringLiteral("BEGIN IMMEDIATE"));
-    for (const QString& statement : cutShort) {
-        db.run(statement);
-    }
-    for (int i = 0; i < 500; ++i) {
-        db.run(QStringLiteral("INSERT INTO 用户表 (用户名, 密码) VALUES (?, ?)"),
-               {QStringLiteral("u%1").arg(i), QString(200, QChar(u'记'))});
-    }
-    CutShort left{bytesOf(path), bytesOf(journalOf(path))};
-    db.run(QStringLiteral("ROLLBACK"));
-    return left;
 }
 
 // The journal an earlier copy of the register left: played into the register, it would bring back
@@ -251,6 +227,22 @@ class HostileTest : public QObject {
         QVERIFY(screen(QStringLiteral("frmdl")) == nullptr);
     }
 
+    // A named pipe where the register lies would block the first read for ever: it is refused at once.
+    void namedPipeAsTheRegisterIsRefused() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("the register file is the SQLite register's");
+        }
+        const QString path = store::registerPath();
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(!launch());
+        QCOMPARE(fixture->messages().size(), 1);
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QVERIFY2(fixture->lastMessage().text.contains(QStringLiteral("不是普通文件")),
+                 qPrintable(fixture->lastMessage().text));
+        QVERIFY(screen(QStringLiteral("frmdl")) == nullptr);
+    }
+
     void busyRegisterAtStartOffersToTryAgain_data() {
         QTest::addColumn<bool>("tryAgain");
         QTest::newRow("the other program lets go, the operator tries again") << true;
@@ -299,6 +291,9 @@ class HostileTest : public QObject {
         QVERIFY(triggerAction(QStringLiteral("backupdb")));
         QVERIFY((backup = screen(QStringLiteral("frmbackup"))) != nullptr);
         fixture->answerOpenFile(source);
+        if (RegisterFixture::onServer()) {
+            fixture->answerQuestion(false);
+        }
         QVERIFY(click(backup, QStringLiteral("Command1")));
         fixture->answerSaveFile(store::registerPath());
         QVERIFY(click(backup, QStringLiteral("Command2")));
@@ -357,6 +352,21 @@ class HostileTest : public QObject {
             << "ruhome"
             << "frmhome"
             << "Text2" << true << QStringLiteral("北京\xD83D路") << QStringLiteral("北京路");
+        // The server's text holds no NUL, and no register text needs a control character.
+        QTest::newRow("NUL pasted into an address")
+            << "ruhome"
+            << "frmhome"
+            << "Text2" << true << QStringLiteral("北京") + QChar(u'\0') + QStringLiteral("路")
+            << QStringLiteral("北京路");
+        QTest::newRow("tab, carriage return and escape pasted into a name")
+            << "ruhome"
+            << "frmhome"
+            << "Text1" << true << QStringLiteral("张\t三\r\n\x1b") << QStringLiteral("张三");
+        QTest::newRow("NUL typed into an identity card number")
+            << "rxinxi"
+            << "frmcxp"
+            << "Text1" << false << QStringLiteral("1101") + QChar(u'\0') + QStringLiteral("X")
+            << QStringLiteral("1101X");
         QTest::newRow("password of 19 letters and an emoji")
             << "adduser"
             << "frmzj"
