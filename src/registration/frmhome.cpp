@@ -169,6 +169,11 @@ void frmhome::goToPersonForm() {
     people->showNewHousehold(trimmedHeadName());
 }
 
+void frmhome::drawNewSerial() {
+    ui_->Label3->setText(GenerateHouseholdSerial());
+    session().NewHouseholdSerial = ui_->Label3->text();
+}
+
 void frmhome::startAfresh() {
     loadAfresh();
 }

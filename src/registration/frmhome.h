@@ -27,6 +27,9 @@ class frmhome : public QWidget {
     static void closeLoaded();
     // Closes this form and the person form, whichever are loaded, for the idle main window.
     static void leaveRegistration();
+    // Another serial for the household number, when another workstation took this one meanwhile;
+    // everything typed stays.
+    void drawNewSerial();
 
     // The main window keeps the move-out part of this form switched off and empty.
     void disableMoveOut();

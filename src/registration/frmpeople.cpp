@@ -343,6 +343,10 @@ bool frmpeople::refusesTakenKey(store::operations::Refusal taken) {
             return true;
         case store::operations::Refusal::HouseholdNumber:
             ShowMessage(this, kHouseholdNumberTaken, kWarningTitle);
+            if (frmhome* household = frmhome::loaded()) {
+                household->drawNewSerial();
+                ui_->Label4->setText(session().NewHouseholdSerial);
+            }
             return true;
         case store::operations::Refusal::NameInHousehold:
             refuseAndEmpty(kNameTaken, ui_->Text9);

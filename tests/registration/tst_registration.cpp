@@ -433,6 +433,32 @@ class RegistrationTest : public QObject {
         QCOMPARE(fixture->rows(RegisterTable::Households).size(), 1);
     }
 
+    // Another workstation registers the same number while the head is being entered: the save is
+    // refused as the number's check refuses it, a new serial is drawn with every entry kept, and the
+    // next save registers the household under it.
+    void numberTakenMeanwhileGetsANewSerial() {
+        fixture->queueRandom(0.5);
+        fixture->queueRandom(0.31);
+        QWidget* people = openHeadForm();
+        QVERIFY(people != nullptr);
+        fixture->seedHousehold(household(QStringLiteral("A-") + kSerial, QStringLiteral("王五")));
+        PersonEntries head;
+        head.id = QStringLiteral("H-0001");
+        QVERIFY(fillPerson(people, head));
+        QVERIFY(click(people, QStringLiteral("Command4")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("此户号已存在，点击确定后系统会自动生成新的户号尾数"));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QCOMPARE(screen(QStringLiteral("frmpeople")), people);
+        QCOMPARE(text(people, QStringLiteral("Label4")), QStringLiteral("312907"));
+        QCOMPARE(text(screen(QStringLiteral("frmhome")), QStringLiteral("Label3")), QStringLiteral("312907"));
+        QCOMPARE(text(people, QStringLiteral("Text1")), head.id);
+        QVERIFY(click(people, QStringLiteral("Command4")));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
+        const auto households = fixture->rows(RegisterTable::Households);
+        QCOMPARE(households.size(), 2);
+        QCOMPARE(households.last()[2], QStringLiteral("A-312907"));
+    }
+
     void householdResetAndCancel() {
         QWidget* home = openHouseholdForm();
         QVERIFY(fillHousehold(home, {}));
