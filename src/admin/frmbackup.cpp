@@ -8,6 +8,8 @@
 #include "shell/pictures.h"
 #include "shell/screens.h"
 #include "shell/session.h"
+#include "store/backend.h"
+#include "store/paths.h"
 #include "ui_frmbackup.h"
 
 namespace huji::admin {
@@ -41,6 +43,18 @@ frmbackup::frmbackup(QWidget* parent)
 frmbackup::~frmbackup() = default;
 
 void frmbackup::chooseSource() {
+    // A workstation of a server register has no register file for the dialog to find: the
+    // register's name in the data directory stands for the server's.
+    bool onServer = false;
+    if (!runDatabaseWork(this, [&] { onServer = store::registerBackend().isServer(); })) {
+        return;
+    }
+    if (onServer && AskQuestion(this, QStringLiteral("户籍数据库在服务器上。要备份服务器上的户籍数据库吗？"),
+                                QStringLiteral("备份数据库"), QStringLiteral("服务器上的户籍数据库"),
+                                QStringLiteral("选择其他文件"))) {
+        showFileName(ui_->Text1, store::registerPath());
+        return;
+    }
     commonDialog1_.ShowOpen(this);
     showFileName(ui_->Text1, commonDialog1_.FileName());
 }

@@ -51,9 +51,17 @@ class BackupTest : public QObject {
 
     QString inProgram(const QString& name) const { return fixture->programDirectory() + QLatin1Char('/') + name; }
 
+    // "打开", answering on a server register that another file is to be chosen in the dialog.
+    bool openSource() {
+        if (RegisterFixture::onServer()) {
+            fixture->answerQuestion(false);
+        }
+        return click(frmbackup, QStringLiteral("Command1"));
+    }
+
     void choose(const QString& source, const QString& destination) {
         fixture->answerOpenFile(source);
-        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QVERIFY(openSource());
         fixture->answerSaveFile(destination);
         QVERIFY(click(frmbackup, QStringLiteral("Command2")));
     }
@@ -118,7 +126,7 @@ class BackupTest : public QObject {
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("请选择数据库源文件"));
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
         fixture->answerOpenFile(store::registerPath());
-        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QVERIFY(openSource());
         QVERIFY(click(frmbackup, QStringLiteral("Command3")));
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("请选择备份数据库存放目录"));
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
@@ -128,7 +136,7 @@ class BackupTest : public QObject {
 
     void dialogsRememberTheirNames() {
         const QString dataDirectory = store::dataDirectory();
-        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QVERIFY(openSource());
         QCOMPARE(fixture->openRequests().size(), 1);
         QVERIFY(fixture->openRequests()[0].caption.isEmpty());
         QCOMPARE(fixture->openRequests()[0].initialPath, dataDirectory);
@@ -136,9 +144,9 @@ class BackupTest : public QObject {
         QVERIFY(text(frmbackup, QStringLiteral("Text1")).isEmpty());
 
         fixture->answerOpenFile(store::registerPath());
-        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QVERIFY(openSource());
         QCOMPARE(text(frmbackup, QStringLiteral("Text1")), store::registerPath());
-        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QVERIFY(openSource());
         QCOMPARE(fixture->openRequests()[2].initialPath, store::registerPath());
         QCOMPARE(text(frmbackup, QStringLiteral("Text1")), store::registerPath());
 
@@ -163,10 +171,10 @@ class BackupTest : public QObject {
         frmbackup = screen(QStringLiteral("frmbackup"));
         QVERIFY(text(frmbackup, QStringLiteral("Text1")).isEmpty());
         QVERIFY(text(frmbackup, QStringLiteral("Text2")).isEmpty());
-        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QVERIFY(openSource());
         QCOMPARE(fixture->openRequests().last().initialPath, dataDirectory);
         fixture->answerOpenFile(store::registerPath());
-        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QVERIFY(openSource());
         QVERIFY(click(frmbackup, QStringLiteral("Command2")));
         QCOMPARE(text(frmbackup, QStringLiteral("Text2")), QStringLiteral("dbbackup.mdb"));
     }
@@ -198,9 +206,37 @@ class BackupTest : public QObject {
         QCOMPARE(statusText(), QStringLiteral("备份数据库"));
     }
 
+    // A workstation of a server register has no register file: "打开" offers the server's register,
+    // and the copy holds its rows.
+    void serverRegisterIsOfferedAsTheSource() {
+        if (!RegisterFixture::onServer()) {
+            QSKIP("the register is a file the dialog finds");
+        }
+        fixture->seedHousehold(household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                               {person(QStringLiteral("110"), QStringLiteral("张三"), QStringLiteral("1-1"))});
+        fixture->answerQuestion(true);
+        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QCOMPARE(fixture->questions().size(), 1);
+        QCOMPARE(fixture->questions()[0].first, QStringLiteral("服务器上的户籍数据库"));
+        QVERIFY(fixture->openRequests().isEmpty());
+        QCOMPARE(text(frmbackup, QStringLiteral("Text1")), store::registerPath());
+        const QString destination = inProgram(QStringLiteral("服务器副本.mdb"));
+        fixture->answerSaveFile(destination);
+        QVERIFY(click(frmbackup, QStringLiteral("Command2")));
+        const QByteArray copied = fixture->registerRows();
+        QVERIFY(click(frmbackup, QStringLiteral("Command3")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
+        QCOMPARE(fixture->registerRowsOf(destination), copied);
+
+        // The other answer opens the file dialog as before.
+        fixture->answerQuestion(false);
+        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QCOMPARE(fixture->openRequests().size(), 1);
+    }
+
     void bareNameLandsInTheDataDirectory() {
         fixture->answerOpenFile(store::registerPath());
-        QVERIFY(click(frmbackup, QStringLiteral("Command1")));
+        QVERIFY(openSource());
         QVERIFY(click(frmbackup, QStringLiteral("Command2")));
         const QByteArray copied = fixture->registerRows();
         QVERIFY(click(frmbackup, QStringLiteral("Command3")));

@@ -217,6 +217,9 @@ class WorkflowTest : public QObject {
         QVERIFY(backup != nullptr);
         expectMenusLocked(QStringLiteral("备份数据库"));
         fixture->answerOpenFile(source);
+        if (RegisterFixture::onServer()) {
+            fixture->answerQuestion(false);
+        }
         QVERIFY(click(backup, QStringLiteral("Command1")));
         fixture->answerSaveFile(destination);
         QVERIFY(click(backup, QStringLiteral("Command2")));
