@@ -13,6 +13,7 @@
 
 #include "shell/guard.h"
 #include "shell/screens.h"
+#include "shell/tableexport.h"
 
 namespace huji::admin {
 
@@ -33,24 +34,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
-}
-
-// A field as a spreadsheet reads it: quoted when it holds a comma, a quote or a line break.
-QString csvField(const QString& value) {
-    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r')) {
-        return value;
-    }
-    QString quoted = value;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-QByteArray csvLine(const QStringList& fields) {
-    QStringList line;
-    for (const QString& field : fields) {
-        line << csvField(field);
-    }
-    return (line.join(u',') + QStringLiteral("\r\n")).toUtf8();
 }
 
 }  // namespace
@@ -190,10 +173,10 @@ void frmrizhi::exportClicked() {
     }
     // The byte-order mark makes spreadsheet programs read the Chinese text as UTF-8.
     file.write("\xEF\xBB\xBF");
-    file.write(csvLine(store::OperatorLogModel::columnNames()));
+    file.write(tableexport::csvLine(store::OperatorLogModel::columnNames()));
     const bool read = runDatabaseWork(this, [&] {
         store::forEachLogRow(model_.filter(), [&](const store::oplog::Row& row) {
-            file.write(csvLine(store::OperatorLogModel::cells(row)));
+            file.write(tableexport::csvLine(store::OperatorLogModel::cells(row)));
         });
     });
     if (!read) {

@@ -1,11 +1,13 @@
 #include "shell/tableexport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -15,40 +17,81 @@ namespace huji::tableexport {
 
 namespace {
 
+constexpr int kNameAttempts = 100;
+constexpr int kSuffixLength = 6;
+
+// Letters and digits drawn at random, as a temporary file's name ends.
+QString randomSuffix() {
+    static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString suffix;
+    for (int n = 0; n < kSuffixLength; ++n) {
+        suffix += kLetters.at(QRandomGenerator::global()->bounded(static_cast<int>(kLetters.size())));
+    }
+    return suffix;
+}
+
+enum class Creation { Made, NameTaken, Failed };
+
+// An empty file by that name, never one that was there. Mode 0666 less the umask, as every new file
+// of the program is: the export is as private as the office keeps its files (a temporary file of
+// Qt's would be 0600 whatever the umask).
+Creation createNewFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int created = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (created < 0) {
+        return errno == EEXIST ? Creation::NameTaken : Creation::Failed;
+    }
+    if (::close(created) != 0) {
+        ::unlink(name.constData());
+        return Creation::Failed;
+    }
+    return Creation::Made;
+}
+
 // A fresh file beside a destination, put in place of it in one rename once it is whole; removed when
 // it never was.
 class AsideFile {
   public:
-    explicit AsideFile(const QString& path)
-        : target_(QFileInfo(path).absoluteFilePath()),
-          partial_(QFileInfo(path).absoluteDir().filePath(QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"))) {}
+    explicit AsideFile(const QString& path) : target_(QFileInfo(path).absoluteFilePath()) {}
+    AsideFile(const AsideFile&) = delete;
+    AsideFile& operator=(const AsideFile&) = delete;
+    ~AsideFile() {
+        if (!partial_.isEmpty()) {
+            QFile::remove(partial_);
+        }
+    }
 
     bool begin() {
-        if (!partial_.open()) {
-            return false;
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            const QString candidate = target_ + QLatin1Char('.') + randomSuffix();
+            switch (createNewFile(candidate)) {
+                case Creation::Made:
+                    partial_ = candidate;
+                    return true;
+                case Creation::NameTaken:
+                    break;
+                case Creation::Failed:
+                    return false;
+            }
         }
-        partial_.close();
-        // An exported file is for others to read, unlike the private temporary file it starts as.
-        partial_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                QFileDevice::ReadOther);
-        return true;
+        return false;
     }
-    QString path() const { return partial_.fileName(); }
+    QString path() const { return partial_; }
     bool putInPlace() {
         // The rename replaces the destination in one step; the temporary file is then gone by that name.
         std::error_code failed;
-        std::filesystem::rename(QFile::encodeName(partial_.fileName()).toStdString(),
-                                QFile::encodeName(target_).toStdString(), failed);
+        std::filesystem::rename(QFile::encodeName(partial_).toStdString(), QFile::encodeName(target_).toStdString(),
+                                failed);
         if (failed) {
             return false;
         }
-        partial_.setAutoRemove(false);
+        partial_.clear();
         return true;
     }
 
   private:
     QString target_;
-    QTemporaryFile partial_;
+    QString partial_;
 };
 
 // Lets `write` fill a fresh file beside `path`, then puts it in place of `path` in one rename.
@@ -70,29 +113,17 @@ bool isNumber(const QVariant& cell) {
     }
 }
 
-QByteArray csvField(const QString& text) {
-    QByteArray field = text.toUtf8();
-    if (field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r')) {
-        field.replace("\"", "\"\"");
-        field = '"' + field + '"';
-    }
-    return field;
+QByteArray joinedLine(const QList<QByteArray>& fields) {
+    return fields.join(',') + "\r\n";
 }
 
-QByteArray csvLine(const QStringList& fields) {
-    QList<QByteArray> encoded;
-    for (const QString& field : fields) {
-        encoded << csvField(field);
-    }
-    return encoded.join(',') + "\r\n";
-}
-
-QStringList cellTexts(const QVariantList& cells) {
-    QStringList texts;
+// Counts the program made itself are written as the numbers they are: a negative one is no formula.
+QByteArray csvCells(const QVariantList& cells) {
+    QList<QByteArray> fields;
     for (const QVariant& cell : cells) {
-        texts << cell.toString();
+        fields << (isNumber(cell) ? cell.toString().toUtf8() : csvField(cell.toString()));
     }
-    return texts;
+    return joinedLine(fields);
 }
 
 // Worksheet names are at most 31 characters and may not hold []:*?/\.
@@ -127,19 +158,64 @@ void writeSheet(lxw_workbook* workbook, lxw_format* bold, const Table& table, in
     worksheet_set_column(sheet, 0, 0, 18, nullptr);
 }
 
+class CsvWriter : public TableWriter {
+  public:
+    explicit CsvWriter(const QString& path) : aside_(path) {}
+
+    bool begin(const QStringList& headings) {
+        if (!aside_.begin()) {
+            return false;
+        }
+        file_.setFileName(aside_.path());
+        return file_.open(QIODevice::WriteOnly | QIODevice::Truncate) && file_.write("\xEF\xBB\xBF") == 3 &&
+               addLine(csvLine(headings));
+    }
+    bool add(const QStringList& row) override { return addLine(csvLine(row)); }
+    bool addLine(const QByteArray& line) { return file_.write(line) == line.size(); }
+    bool finish() override {
+        const bool written = file_.flush();
+        file_.close();
+        return written && file_.error() == QFileDevice::NoError && aside_.putInPlace();
+    }
+
+  private:
+    AsideFile aside_;
+    QFile file_;
+};
+
 }  // namespace
 
+QByteArray csvField(const QString& text) {
+    QByteArray field = text.toUtf8();
+    // A spreadsheet takes a field that begins so for a formula; behind a quote mark it stays text.
+    static const QByteArray kFormulaStarts("=+-@\t\r");
+    const bool formula = !field.isEmpty() && kFormulaStarts.contains(field.front());
+    if (formula || field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r')) {
+        field.replace("\"", "\"\"");
+        field = '"' + QByteArray(formula ? "'" : "") + field + '"';
+    }
+    return field;
+}
+
+QByteArray csvLine(const QStringList& fields) {
+    QList<QByteArray> encoded;
+    for (const QString& field : fields) {
+        encoded << csvField(field);
+    }
+    return joinedLine(encoded);
+}
+
 bool writeCsv(const QString& path, const Table& table) {
-    std::unique_ptr<TableWriter> writer = csvWriter(path, table.headings);
-    if (!writer) {
+    CsvWriter writer(path);
+    if (!writer.begin(table.headings)) {
         return false;
     }
     for (const QVariantList& row : table.rows) {
-        if (!writer->add(cellTexts(row))) {
+        if (!writer.addLine(csvCells(row))) {
             return false;
         }
     }
-    return writer->finish();
+    return writer.finish();
 }
 
 bool writeXlsx(const QString& path, const QList<Table>& tables) {
@@ -158,33 +234,6 @@ bool writeXlsx(const QString& path, const QList<Table>& tables) {
 }
 
 namespace {
-
-class CsvWriter : public TableWriter {
-  public:
-    explicit CsvWriter(const QString& path) : aside_(path) {}
-
-    bool begin(const QStringList& headings) {
-        if (!aside_.begin()) {
-            return false;
-        }
-        file_.setFileName(aside_.path());
-        return file_.open(QIODevice::WriteOnly | QIODevice::Truncate) && file_.write("\xEF\xBB\xBF") == 3 &&
-               add(headings);
-    }
-    bool add(const QStringList& row) override {
-        const QByteArray line = csvLine(row);
-        return file_.write(line) == line.size();
-    }
-    bool finish() override {
-        const bool written = file_.flush();
-        file_.close();
-        return written && file_.error() == QFileDevice::NoError && aside_.putInPlace();
-    }
-
-  private:
-    AsideFile aside_;
-    QFile file_;
-};
 
 class XlsxWriter : public TableWriter {
   public:

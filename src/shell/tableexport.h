@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,7 @@
 
 // Tables written to files the operator takes elsewhere (a spreadsheet, an upward report). Every file
 // is written beside its destination and renamed into place when whole: a failure leaves the file
-// that was there, or none.
+// that was there, or none. A file written is new, 0666 less the umask, as any file the program makes.
 namespace huji::tableexport {
 
 // Cells are texts or numbers; numbers stay numbers in a spreadsheet.
@@ -18,8 +19,16 @@ struct Table {
     QList<QVariantList> rows;
 };
 
+// A text as one field of a CSV line, UTF-8: quoted when it holds a comma, a quote or a line break;
+// when it begins as a formula would (= + - @, a tab or a carriage return) quoted behind a ' so that
+// a spreadsheet shows it as the text it is and never runs it.
+QByteArray csvField(const QString& text);
+// Texts as one CSV line, fields as above, ended by CRLF.
+QByteArray csvLine(const QStringList& fields);
+
 // UTF-8 with a byte-order mark (so that spreadsheet programs read the Chinese right), CRLF line
-// ends, fields quoted where they must be. False when the file cannot be written.
+// ends, fields as csvField writes them; number cells as plain numbers. False when the file cannot be
+// written.
 bool writeCsv(const QString& path, const Table& table);
 // One worksheet per table, named by its title, headings in bold. False when the file cannot be written.
 bool writeXlsx(const QString& path, const QList<Table>& tables);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
@@ -73,6 +75,27 @@ QStringList headings(QWidget* list) {
         result << model->headerData(column, Qt::Horizontal).toString();
     }
     return result;
+}
+
+// The process's umask while it lives; the one before is put back afterwards.
+class UmaskFor {
+  public:
+    explicit UmaskFor(mode_t mask) : before_(::umask(mask)) {}
+    UmaskFor(const UmaskFor&) = delete;
+    UmaskFor& operator=(const UmaskFor&) = delete;
+    ~UmaskFor() { ::umask(before_); }
+
+  private:
+    mode_t before_;
+};
+
+// The permission bits of a file; -1 when there is no such file.
+int modeOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return -1;
+    }
+    return static_cast<int>(status.st_mode & 07777);
 }
 
 }  // namespace
@@ -556,6 +579,51 @@ class ListsTest : public QObject {
             QVERIFY(lines[1].startsWith(QStringLiteral("张三,110101198001011234").toUtf8()));
             QVERIFY(lines[2].startsWith(QStringLiteral("张%,110101200305056789").toUtf8()));
         }
+    }
+
+    // A name typed into the register reaches a spreadsheet as text, never as a formula.
+    void csvExportKeepsFormulaLookingTextsTexts() {
+        fixture->seedPerson(
+            person(QStringLiteral("ID1"), QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), QStringLiteral("A-1")));
+        QWidget* list = openList(QStringLiteral("frmplist"));
+        QVERIFY(list != nullptr);
+        const QString path = fixture->programDirectory() + QStringLiteral("/list.csv");
+        fixture->answerSaveFile(path);
+        QVERIFY(click(list, QStringLiteral("Command2")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("已导出 1 条"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);  // headings, the row, the end of the last line
+        QVERIFY2(lines[1].startsWith("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",ID1,"), lines[1].constData());
+    }
+
+    void exportFollowsTheUmask_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("mode");
+        for (const QString& fileName :
+             {QStringLiteral("list.csv"), QStringLiteral("list.xlsx"), QStringLiteral("list.pdf")}) {
+            QTest::newRow(qPrintable(fileName + QStringLiteral(", umask 077"))) << fileName << 077 << 0600;
+            QTest::newRow(qPrintable(fileName + QStringLiteral(", umask 022"))) << fileName << 022 << 0644;
+        }
+    }
+
+    void exportFollowsTheUmask() {
+        QFETCH(QString, fileName);
+        QFETCH(int, umask);
+        QFETCH(int, mode);
+        seedFindRegister();
+        QWidget* list = openList(QStringLiteral("frmplist"));
+        QVERIFY(list != nullptr);
+        const QString path = fixture->programDirectory() + QLatin1Char('/') + fileName;
+        fixture->answerSaveFile(path);
+        {
+            const UmaskFor mask(static_cast<mode_t>(umask));
+            QVERIFY(click(list, QStringLiteral("Command2")));
+        }
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("已导出 4 条"));
+        QCOMPARE(modeOf(path), mode);
     }
 
     void anExportThatCannotBeWrittenLeavesNothing() {

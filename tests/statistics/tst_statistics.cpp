@@ -314,6 +314,21 @@ class StatisticsTest : public QObject {
         QVERIFY(fixture->messages().isEmpty());
     }
 
+    // A value typed into the register reaches a spreadsheet as text; the counts stay plain numbers.
+    void csvKeepsFormulaLookingValuesTexts() {
+        store::PersonRecord p =
+            person(QStringLiteral("P10"), QStringLiteral("P10"), QStringLiteral("A-1"), QStringLiteral("子女"));
+        p.sex = QStringLiteral("=1+2");
+        fixture->seedPerson(p);
+        QWidget* statistics = openStatistics();
+        const QString path = exported(QStringLiteral("性别.csv"));
+        fixture->answerSaveFile(path);
+        QVERIFY(click(statistics, QStringLiteral("Command2")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF性别,数量\r\n男,3\r\n女,5\r\n\"'=1+2\",1\r\n合计,9\r\n"));
+    }
+
     void csvQuotesFieldsAndReplacesAFileWhole() {
         const QString path = exported(QStringLiteral("table.csv"));
         QFile old(path);
