@@ -21,6 +21,7 @@
 #include "store/registercopy.h"
 #include "store/schema.h"
 #include "store/sqlitebackend.h"
+#include "store/transaction.h"
 
 namespace huji::store::backups {
 
@@ -206,6 +207,34 @@ QString keepCurrentRegister(const QString& directory, const QDateTime& at) {
     return writeCopy(registerPath(), directory, Kind::BeforeRestore, at);
 }
 
+// A restore brings the register's rows back, never the log's: the copy's log must be a beginning of
+// the current one, and the rows written since are carried over, so that the log only grows.
+void keepTheCurrentLog(const QString& staged, const QString& copyPath) {
+    try {
+        verifyRegister(sqliteBackend(), registerPath());
+    } catch (const StoreError&) {
+        // A register that cannot be read has no log to keep: its bytes are saved as they are.
+        return;
+    }
+    // A copy made before the log was kept begins with an empty one.
+    addOperatorLog(staged);
+    QList<QVariantList> current;
+    {
+        Connection now(sqliteBackend(), registerPath(), true);
+        current = tableRows(now, RegisterTable::OperatorLog);
+    }
+    Connection db(sqliteBackend(), staged);
+    const QList<QVariantList> copied = tableRows(db, RegisterTable::OperatorLog);
+    if (copied.size() > current.size() || current.mid(0, copied.size()) != copied) {
+        throw StoreError(QStringLiteral("恢复数据库失败：副本 %1 中的操作日志不是当前操作日志的开头（日志被改动过，"
+                                        "或副本来自别的户籍数据库），程序没有恢复")
+                             .arg(native(copyPath)));
+    }
+    Transaction transaction(db);
+    insertRows(db, RegisterTable::OperatorLog, current.mid(copied.size()));
+    transaction.commit();
+}
+
 // The copy, checked, beside the register: the rename that follows is the whole replacement.
 QString stageCopy(const QString& copyPath) {
     const QString temporary = registerPath() + QStringLiteral(".restoring");
@@ -215,8 +244,12 @@ QString stageCopy(const QString& copyPath) {
     }
     try {
         verifyRegister(sqliteBackend(), temporary);
+        if (QFileInfo::exists(registerPath())) {
+            keepTheCurrentLog(temporary, copyPath);
+        }
     } catch (const StoreError&) {
         QFile::remove(temporary);
+        QFile::remove(temporary + QStringLiteral("-journal"));
         throw;
     }
     return temporary;

@@ -13,6 +13,8 @@
 #include "shell/mainfrm.h"
 #include "store/backups.h"
 #include "store/errors.h"
+#include "store/operations.h"
+#include "store/oplog.h"
 #include "store/paths.h"
 #include "store/sqlitebackend.h"
 #include "support/fixture.h"
@@ -255,6 +257,57 @@ class RestoreTest : public QObject {
             QVERIFY2(error.message().contains(QStringLiteral("不是备份文件夹")), qPrintable(error.message()));
         }
         QCOMPARE(fixture->registerBytes(), before);
+    }
+
+    // A restore brings the copy's register back, never its log: every row the log held stays, and the
+    // restore's own row follows them, chained to the last.
+    void restoreKeepsTheWholeLog() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("copies are restored over the SQLite register only");
+        }
+        const QString copy = copyThenChange();
+        {
+            store::Connection db = store::OpenDatabase();
+            store::operations::cancelHousehold(db, actor(), QStringLiteral("B-2"));
+        }
+        const QList<QStringList> before = fixture->rows(RegisterTable::OperatorLog);
+        QVERIFY(!before.isEmpty());
+        QWidget* restore = openRestore();
+        QVERIFY(chooseCopy(restore, QFileInfo(copy).fileName()));
+        QVERIFY(click(restore, QStringLiteral("Command1")));
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
+        const QList<QStringList> after = fixture->rows(RegisterTable::OperatorLog);
+        QCOMPARE(after.size(), before.size() + 1);
+        QCOMPARE(after.mid(0, before.size()), before);
+        QCOMPARE(after.last()[5], store::oplog::kinds::kRestore);
+        store::Connection db = store::OpenDatabase();
+        QCOMPARE(store::oplog::verify(db).outcome, store::oplog::Verdict::Outcome::Intact);
+    }
+
+    // A copy whose log is not a beginning of the current one (altered since, or another register's)
+    // is not restored: the register and its log stay as they are.
+    void copyWithAnotherLogIsNotRestored() {
+        if (RegisterFixture::onServer()) {
+            QSKIP("copies are restored over the SQLite register only");
+        }
+        const QString copy = copyThenChange();
+        {
+            store::Connection db = store::OpenDatabase();
+            store::operations::cancelHousehold(db, actor(), QStringLiteral("B-2"));
+        }
+        {
+            store::Connection copied(store::sqliteBackend(), copy);
+            store::operations::cancelHousehold(copied, actor(QStringLiteral("别人")), QStringLiteral("A-1"));
+        }
+        const QByteArray before = fixture->registerBytes();
+        try {
+            store::backups::restore(copy, QDateTime(QDate(2026, 12, 22), QTime(9, 5, 7)));
+            QFAIL("restored");
+        } catch (const store::StoreError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("不是当前操作日志的开头")), qPrintable(error.message()));
+        }
+        QCOMPARE(fixture->registerBytes(), before);
+        QVERIFY(!QFile::exists(store::registerPath() + QStringLiteral(".restoring")));
     }
 
     // Whatever the restoring operator's umask, the register keeps the mode that lets its group write it.
