@@ -5,8 +5,15 @@
 #include <cstdio>
 
 #include "app/copytoserver.h"
+#include "app/installed.h"
 #include "app/verifylog.h"
+#include "shell/startup.h"
+#include "store/backend.h"
+#include "store/errors.h"
+#include "store/passwords.h"
 #include "store/paths.h"
+#include "store/schema.h"
+#include "store/settings.h"
 
 namespace huji::app {
 
@@ -54,6 +61,46 @@ const CommandLineOption* optionNamed(const QString& name) {
     return found == options.end() ? nullptr : &*found;
 }
 
+int complain(Terminal& terminal, const QString& complaint, int exitCode) {
+    terminal.err << kProgramName << QStringLiteral(": ") << complaint << '\n';
+    terminal.err.flush();
+    return exitCode;
+}
+
+// huji --initialize: what the first start of a program in a folder of its own does, for an installed
+// one, whose shared register its administrator makes (as root, with the folder's group sharing it).
+int initializeRegister(const QStringList& rest, Terminal& terminal) {
+    if (!rest.isEmpty()) {
+        return refuseArgument(terminal, rest.first());
+    }
+    const QString password = takeInitialAdminPassword();
+    if (!usableInitialPassword(password)) {
+        return complain(terminal,
+                        QStringLiteral("请在环境变量 HUJI_INITIAL_ADMIN_PASSWORD 中给出 admin 的初始密码（1至20个字符）"
+                                       " (give admin's initial password, 1 to 20 characters, in "
+                                       "HUJI_INITIAL_ADMIN_PASSWORD)"),
+                        2);
+    }
+    shareNewFilesWithTheGroup();
+    try {
+        if (!store::registerMissing()) {
+            return complain(terminal,
+                            QStringLiteral("户籍数据库已经存在，没有改动 (the register exists already, left as it "
+                                           "is)：%1")
+                                .arg(store::registerDescription()),
+                            1);
+        }
+        const QString hash = store::hashPassword(password);
+        store::createRegister(store::registerLocation(), hash);
+        store::setInitialAdminPasswordHash(hash);
+        terminal.out << QStringLiteral("已建立户籍数据库 (register made)：%1\n").arg(store::registerDescription());
+        terminal.out.flush();
+        return 0;
+    } catch (const store::StoreError& error) {
+        return complain(terminal, QStringLiteral("户籍数据库没有建立 (no register made)：%1").arg(error.message()), 1);
+    }
+}
+
 }  // namespace
 
 const QList<CommandLineOption>& commandLineOptions() {
@@ -80,6 +127,10 @@ const QList<CommandLineOption>& commandLineOptions() {
          QStringLiteral("copy the register file (data/db.mdb unless named) into the empty PostgreSQL database "
                         "data/huji.ini names"),
          &copyRegisterToServerCommand},
+        {{QStringLiteral("--initialize")},
+         QStringLiteral("建立户籍数据库，admin 的初始密码取自环境变量 HUJI_INITIAL_ADMIN_PASSWORD"),
+         QStringLiteral("make the register, with admin's initial password from HUJI_INITIAL_ADMIN_PASSWORD"),
+         &initializeRegister},
     };
     return options;
 }
@@ -134,6 +185,8 @@ std::optional<int> refuseLeftoverArguments(const QStringList& arguments, Termina
 }
 
 std::optional<int> answerCommandLine(int argc, char* argv[]) {
+    // Before Qt starts anything that would inherit the environment with the password in it.
+    keepInitialAdminPasswordOutOfTheEnvironment();
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);

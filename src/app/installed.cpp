@@ -11,20 +11,16 @@
 
 namespace huji::app {
 
-namespace {
-
-// The register holds personal data: the group reads and writes, nobody else.
-void shareNewFilesWithGroupOnly() {
-    ::umask(S_IRWXO);
-}
-
-}  // namespace
-
 void settleOnTheWorkstation() {
     QGuiApplication::setWindowIcon(pictures::programIcon(64));
     QGuiApplication::setDesktopFileName(QStringLiteral("huji"));
+    shareNewFilesWithTheGroup();
+}
+
+void shareNewFilesWithTheGroup() {
+    // The register holds personal data: the group reads and writes, nobody else.
     if (!store::dataFolder().besideProgram) {
-        shareNewFilesWithGroupOnly();
+        ::umask(S_IRWXO);
     }
 }
 

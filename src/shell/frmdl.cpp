@@ -1,6 +1,8 @@
 #include "shell/frmdl.h"
 
 #include <QCloseEvent>
+#include <QTimer>
+#include <algorithm>
 
 #include "shell/characterlimit.h"
 #include "shell/dailycopy.h"
@@ -11,12 +13,91 @@
 #include "shell/session.h"
 #include "shell/startup.h"
 #include "store/connection.h"
+#include "store/oplog.h"
+#include "store/passwords.h"
 #include "store/users.h"
 #include "ui_frmdl.h"
 
 namespace huji {
 
-frmdl::frmdl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmdl>()) {
+namespace {
+
+using store::users::LoginAnswer;
+
+// Failures in a row that cost nothing: anyone mistypes. From the next one each failure makes the
+// name wait, twice as long as the one before, up to the longest wait.
+constexpr int kFreeFailures = 2;
+constexpr int kLongestWaitSeconds = 30;
+// Failures further back are forgotten, so that a name someone once guessed at is not held back for good.
+constexpr int kRememberedSeconds = 15 * 60;
+constexpr int kMillisecondsPerSecond = 1000;
+
+constexpr int secondsToWaitAfter(int failures) {
+    if (failures <= kFreeFailures) {
+        return 0;
+    }
+    int wait = 1;
+    for (int failure = kFreeFailures + 1; failure < failures && wait < kLongestWaitSeconds; ++failure) {
+        wait *= 2;
+    }
+    return std::min(wait, kLongestWaitSeconds);
+}
+
+// The failures counted: any more make the wait no longer.
+constexpr int failuresOfTheLongestWait() {
+    int failures = kFreeFailures + 1;
+    while (secondsToWaitAfter(failures) < kLongestWaitSeconds) {
+        ++failures;
+    }
+    return failures;
+}
+
+// How the log keeps the name tried: as typed when it is an account's; otherwise only by its digest,
+// since a name no account has is often a password typed into the wrong box.
+QString loggedNameOf(const QString& name, bool exists) {
+    return exists ? name : QStringLiteral("未知用户名（摘要 %1）").arg(store::typedNameDigest(name));
+}
+
+QString refusalOf(LoginAnswer answer, int waitSeconds) {
+    const QString reason =
+        answer == LoginAnswer::NoSuchUser ? QStringLiteral("系统中无此用户") : QStringLiteral("密码不正确");
+    if (waitSeconds == 0) {
+        return reason;
+    }
+    return QStringLiteral("%1；登录失败次数过多，须等待 %2 秒后再试").arg(reason).arg(waitSeconds);
+}
+
+// What the register says of one attempt. A name still waiting is not checked at all.
+struct Attempt {
+    QString loggedName;
+    int failuresBefore = 0;
+    QDateTime waitEnd;
+    LoginAnswer answer = LoginAnswer::Accepted;
+
+    bool mustWait() const { return waitEnd.isValid(); }
+};
+
+// The name's failures are read from the log, so that every workstation holds the same name back.
+Attempt checkAttempt(const QString& name, const QString& password) {
+    store::Connection db = store::OpenDatabase();
+    Attempt attempt;
+    attempt.loggedName = loggedNameOf(name, store::users::nameExists(db, name));
+    const QDateTime now = seams().now();
+    const store::oplog::FailedLogins failed = store::oplog::failedLoginsSince(
+        db, attempt.loggedName, now.addSecs(-kRememberedSeconds), failuresOfTheLongestWait());
+    attempt.failuresBefore = failed.count;
+    const QDateTime waitEnd = failed.newest.addSecs(secondsToWaitAfter(failed.count));
+    if (failed.count > 0 && now < waitEnd) {
+        attempt.waitEnd = waitEnd;
+        return attempt;
+    }
+    attempt.answer = store::users::checkLogin(db, name, password);
+    return attempt;
+}
+
+}  // namespace
+
+frmdl::frmdl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmdl>()), waitTimer_(new QTimer(this)) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
     QFont welcome = ui_->Label1->font();
@@ -29,6 +110,9 @@ frmdl::frmdl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmdl>
     ui_->Picture1_1->setPixmap(pictures::keyIcon());
     connect(ui_->Commok, &QPushButton::clicked, this, &frmdl::logIn);
     connect(ui_->Commcancel, &QPushButton::clicked, this, &frmdl::cancel);
+    waitTimer_->setObjectName(QStringLiteral("waitTimer"));
+    waitTimer_->setInterval(kMillisecondsPerSecond);
+    connect(waitTimer_, &QTimer::timeout, this, &frmdl::showWhatIsLeftOfTheWait);
     centreOnScreen(this);
     ui_->Text1->setFocus();
 }
@@ -60,44 +144,55 @@ void frmdl::logIn() {
 }
 
 bool frmdl::accountAccepts(const QString& name, const QString& password) {
-    enum class Answer { Accepted, NoSuchUser, WrongPassword };
-    Answer answer = Answer::Accepted;
-    const bool done = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
-        if (!store::users::nameExists(db, name)) {
-            answer = Answer::NoSuchUser;
-        } else if (!store::users::passwordMatches(db, name, password)) {
-            answer = Answer::WrongPassword;
-        }
-    });
-    if (done) {
-        logAttempt(name, answer == Answer::Accepted     ? QString()
-                         : answer == Answer::NoSuchUser ? QStringLiteral("系统中无此用户")
-                                                        : QStringLiteral("密码不正确"));
-    }
-    if (!done) {
+    Attempt attempt;
+    if (!runDatabaseWork(this, [&] { attempt = checkAttempt(name, password); })) {
         return false;
     }
-    if (answer == Answer::NoSuchUser) {
+    if (attempt.mustWait()) {
+        // Nothing was checked, so nothing is logged: waiting attempts cost no more than a look-up.
+        waitUntil(attempt.waitEnd);
+        return false;
+    }
+    const int wait = attempt.answer == LoginAnswer::Accepted ? 0 : secondsToWaitAfter(attempt.failuresBefore + 1);
+    logAttempt(attempt.loggedName,
+               attempt.answer == LoginAnswer::Accepted ? QString() : refusalOf(attempt.answer, wait));
+    if (attempt.answer == LoginAnswer::NoSuchUser) {
         ShowMessage(this, QStringLiteral("系统中无此用户"), kWarningTitle);
         ui_->Text1->clear();
         ui_->Text1->setFocus();
-        return false;
-    }
-    if (answer == Answer::WrongPassword) {
+    } else if (attempt.answer == LoginAnswer::WrongPassword) {
         ShowMessage(this, QStringLiteral("您输入的密码不正确，请重新输入！"), kWarningTitle);
         ui_->Text2->clear();
         ui_->Text2->setFocus();
-        return false;
     }
-    return true;
+    if (wait > 0) {
+        waitUntil(seams().now().addSecs(wait));
+    }
+    return attempt.answer == LoginAnswer::Accepted;
 }
 
-void frmdl::logAttempt(const QString& name, const QString& refusal) {
+void frmdl::logAttempt(const QString& loggedName, const QString& refusal) {
     namespace kinds = store::oplog::kinds;
     // A register that cannot take the row (a read-only copy) may still be read; the operator is told.
-    logOutsideWork(this, {refusal.isEmpty() ? kinds::kLogin : kinds::kFailedLogin, name, QString(), refusal},
-                   actorNamed(name));
+    logOutsideWork(this, {refusal.isEmpty() ? kinds::kLogin : kinds::kFailedLogin, loggedName, QString(), refusal},
+                   actorNamed(loggedName));
+}
+
+void frmdl::waitUntil(const QDateTime& end) {
+    waitEnd_ = end;
+    waitTimer_->start();
+    showWhatIsLeftOfTheWait();
+}
+
+void frmdl::showWhatIsLeftOfTheWait() {
+    // A part of a second left is told as a whole one, so that the wait never reads as over before it is.
+    const qint64 left = (seams().now().msecsTo(waitEnd_) + kMillisecondsPerSecond - 1) / kMillisecondsPerSecond;
+    const bool waiting = left > 0;
+    ui_->Commok->setEnabled(!waiting);
+    ui_->LabelWait->setText(waiting ? QStringLiteral("登录失败次数过多，请等待 %1 秒后再试").arg(left) : QString());
+    if (!waiting) {
+        waitTimer_->stop();
+    }
 }
 
 void frmdl::cancel() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QWidget>
 #include <memory>
+
+class QTimer;
 
 namespace Ui {
 class frmdl;
@@ -23,12 +26,19 @@ class frmdl : public QWidget {
   private:
     void logIn();
     void cancel();
-    // The looked-up checks of the name and password; true when both hold.
+    // The looked-up checks of the name and password; true when both hold. A name that must still wait
+    // after its failures is not checked at all.
     bool accountAccepts(const QString& name, const QString& password);
-    // Writes the attempt to the operator log: a login, or a refused one with its reason.
-    void logAttempt(const QString& name, const QString& refusal);
+    // Writes the attempt to the operator log under the name the log keeps for it: a login, or a refused
+    // one with its reason.
+    void logAttempt(const QString& loggedName, const QString& refusal);
+    // Holds 确定 back until the time given, telling the operator how long is left.
+    void waitUntil(const QDateTime& end);
+    void showWhatIsLeftOfTheWait();
 
     std::unique_ptr<Ui::frmdl> ui_;
+    QTimer* waitTimer_;
+    QDateTime waitEnd_;
     bool loggedIn_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "shell/characterlimit.h"
 #include "shell/frmver.h"
@@ -15,18 +16,22 @@
 #include "shell/screens.h"
 #include "shell/seams.h"
 #include "shell/session.h"
+#include "store/paths.h"
 
 namespace huji {
 
 namespace {
 
 constexpr int kLongestPassword = 20;
+const char* const kInitialPasswordVariable = "HUJI_INITIAL_ADMIN_PASSWORD";
 
-bool usablePassword(const QString& password) {
-    return !password.isEmpty() && characterCount(password) <= kLongestPassword;
+QString& keptInitialPassword() {
+    static QString kept;
+    return kept;
 }
 
-// Asked once, at installation: the password "admin" gets back whenever the user data is cleared.
+// Asked at the first start of a program run from a folder of its own: the password "admin" gets back
+// whenever the user data is cleared.
 class FirstRunDialog : public QDialog {
   public:
     FirstRunDialog() {
@@ -118,15 +123,45 @@ void showMainWindow() {
     centreOnScreen(window);
 }
 
+void keepInitialAdminPasswordOutOfTheEnvironment() {
+    if (!qEnvironmentVariableIsSet(kInitialPasswordVariable)) {
+        return;
+    }
+    const QString given = qEnvironmentVariable(kInitialPasswordVariable);
+    qunsetenv(kInitialPasswordVariable);
+    if (!given.isEmpty()) {
+        keptInitialPassword() = given;
+    }
+}
+
+QString takeInitialAdminPassword() {
+    keepInitialAdminPasswordOutOfTheEnvironment();
+    return std::exchange(keptInitialPassword(), QString());
+}
+
+bool usableInitialPassword(const QString& password) {
+    return !password.isEmpty() && characterCount(password) <= kLongestPassword;
+}
+
 std::optional<QString> chooseInitialAdminPassword() {
-    const QString fromEnvironment = qEnvironmentVariable("HUJI_INITIAL_ADMIN_PASSWORD");
+    const QString fromEnvironment = takeInitialAdminPassword();
     if (!fromEnvironment.isEmpty()) {
-        if (!usablePassword(fromEnvironment)) {
+        if (!usableInitialPassword(fromEnvironment)) {
             ShowMessage(nullptr, QStringLiteral("环境变量 HUJI_INITIAL_ADMIN_PASSWORD 中的初始密码须为1至20个字符"),
                         kWarningTitle);
             return std::nullopt;
         }
         return fromEnvironment;
+    }
+    // The shared register is the workstation's: whoever happens to start first must not choose the
+    // password that admin gets back whenever the user data is cleared.
+    if (!store::dataFolder().besideProgram) {
+        ShowMessage(nullptr,
+                    QStringLiteral("户籍数据库尚未建立。请系统管理员以 root 身份运行：\n"
+                                   "sudo HUJI_INITIAL_ADMIN_PASSWORD='初始密码' huji --initialize\n"
+                                   "（或见 README）"),
+                    kWarningTitle);
+        return std::nullopt;
     }
     FirstRunDialog dialog;
     if (dialog.exec() != QDialog::Accepted) {

@@ -27,6 +27,7 @@ QString selectRows(Connection& db) {
     return QStringLiteral("SELECT %1, %2 FROM 操作日志").arg(kColumns, db.backend().rowKey());
 }
 const QString kEmptyValue = QStringLiteral("（空）");
+const QString kSortableTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // The row's content as the hash sees it: every field but the hash, each with its length in front,
 // so that no two different rows give the same bytes.
@@ -134,7 +135,7 @@ void append(Connection& db, const Actor& actor, const Entry& entry) {
     Row row;
     row.sequence = lastSequence + 1;
     row.time = actor.at.toString(QStringLiteral("yyyy-M-d H:mm:ss"));
-    row.sortableTime = actor.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    row.sortableTime = actor.at.toString(kSortableTimeFormat);
     row.user = actor.user;
     row.workstation = actor.workstation;
     row.kind = entry.kind;
@@ -204,6 +205,27 @@ QList<Row> newestFirst(Connection& db, const Filter& filter, std::optional<qint6
     bound << limit;
     return readRows(db.run(
         QStringLiteral("%1%2 ORDER BY %3 DESC LIMIT ?").arg(selectRows(db), where, db.backend().rowKey()), bound));
+}
+
+FailedLogins failedLoginsSince(Connection& db, const QString& name, const QDateTime& since, int atMost) {
+    // A register made before the log was kept that could not be given one (a read-only copy) has
+    // no failures to tell, and may still be logged into.
+    if (!db.run(db.backend().columnNamesStatement(), {QStringLiteral("操作日志")}).next()) {
+        return {};
+    }
+    // A login's row and a refused one's both name the user as the record, which the record index finds.
+    QSqlQuery rows = db.run(QStringLiteral("SELECT 操作, 排序时间 FROM 操作日志 WHERE 对象 = ? AND 操作 IN (?, ?) "
+                                           "AND 排序时间 >= ? ORDER BY %1 DESC LIMIT ?")
+                                .arg(db.backend().rowKey()),
+                            {name, kinds::kLogin, kinds::kFailedLogin, since.toString(kSortableTimeFormat), atMost});
+    FailedLogins failed;
+    while (rows.next() && rows.value(0).toString() == kinds::kFailedLogin) {
+        if (failed.count == 0) {
+            failed.newest = QDateTime::fromString(rows.value(1).toString(), kSortableTimeFormat);
+        }
+        ++failed.count;
+    }
+    return failed;
 }
 
 QList<Row> history(Connection& db, RecordKind kind, const QString& key) {

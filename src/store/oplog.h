@@ -104,6 +104,15 @@ struct Filter {
 // Throws StoreError.
 QList<Row> newestFirst(Connection& db, const Filter& filter, std::optional<qint64> before, int limit);
 
+// A name's failed logins in a row: since its last login, and no older than a given time.
+struct FailedLogins {
+    int count = 0;
+    QDateTime newest;  // when the last of them was written; invalid when there is none
+};
+// Counts at most `atMost` of them: the login's wait grows no longer past some number. The name
+// compares as 对象 does, without regard to letter case. Throws StoreError.
+FailedLogins failedLoginsSince(Connection& db, const QString& name, const QDateTime& since, int atMost);
+
 // Which kind of record a history is asked for.
 enum class RecordKind { Household, Person };
 // Every row of the record, oldest first. A person's history follows the person through a changed

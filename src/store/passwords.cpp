@@ -9,12 +9,24 @@
 namespace huji::store {
 
 namespace {
+
+constexpr int kSecretBytes = 32;
+constexpr int kNameDigestBytes = 8;
+
 void ensureSodium() {
     static const bool ready = sodium_init() >= 0;
     if (!ready) {
         throw StoreError(QStringLiteral("密码模块无法初始化"));
     }
 }
+
+QString randomSecret() {
+    ensureSodium();
+    QByteArray secret(kSecretBytes, Qt::Uninitialized);
+    randombytes_buf(secret.data(), static_cast<size_t>(secret.size()));
+    return QString::fromLatin1(secret.toHex());
+}
+
 }  // namespace
 
 QString hashPassword(const QString& password) {
@@ -42,6 +54,23 @@ bool verifyPassword(const QString& hash, const QString& password) {
     const QByteArray utf8 = password.toUtf8();
     return crypto_pwhash_str_verify(stored.constData(), utf8.constData(),
                                     static_cast<unsigned long long>(utf8.size())) == 0;
+}
+
+const QString& hashOfNoAccount() {
+    static const QString hash = hashPassword(randomSecret());
+    return hash;
+}
+
+QString typedNameDigest(const QString& name) {
+    ensureSodium();
+    const QByteArray utf8 = name.trimmed().toLower().toUtf8();
+    // BLAKE2b gives no fewer than 16 bytes; the first 8 tell repeated names apart well enough.
+    unsigned char digest[crypto_generichash_BYTES_MIN];
+    if (crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(utf8.constData()),
+                           static_cast<unsigned long long>(utf8.size()), nullptr, 0) != 0) {
+        throw StoreError(QStringLiteral("用户名的摘要无法计算"));
+    }
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), kNameDigestBytes).toHex());
 }
 
 }  // namespace huji::store

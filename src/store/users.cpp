@@ -30,6 +30,25 @@ bool passwordMatches(Connection& db, const QString& name, const QString& passwor
     return verifiedAccount(db, name, password) >= 0;
 }
 
+LoginAnswer checkLogin(Connection& db, const QString& name, const QString& password) {
+    // Made before the look-up, so that the first check of a run costs the same for either kind of name.
+    const QString& noAccount = hashOfNoAccount();
+    QSqlQuery lookup = db.run(QStringLiteral("SELECT 密码 FROM 用户表 WHERE 用户名 = ?"), {name});
+    bool found = false;
+    while (lookup.next()) {
+        found = true;
+        if (verifyPassword(lookup.value(0).toString(), password)) {
+            return LoginAnswer::Accepted;
+        }
+    }
+    if (!found) {
+        // Only the time this takes matters, never its answer.
+        verifyPassword(noAccount, password);
+        return LoginAnswer::NoSuchUser;
+    }
+    return LoginAnswer::WrongPassword;
+}
+
 void insert(Connection& db, const QString& name, const QString& password) {
     insertWithHash(db, name, hashPassword(password));
 }

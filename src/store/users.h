@@ -11,6 +11,11 @@ namespace huji::store::users {
 bool nameExists(Connection& db, const QString& name);
 // True when an account of that name has exactly this password.
 bool passwordMatches(Connection& db, const QString& name, const QString& password);
+
+enum class LoginAnswer { Accepted, NoSuchUser, WrongPassword };
+// The login's check. A name without an account costs one verification too, so that the time the
+// answer takes does not tell which names exist.
+LoginAnswer checkLogin(Connection& db, const QString& name, const QString& password);
 void insert(Connection& db, const QString& name, const QString& password);
 void insertWithHash(Connection& db, const QString& name, const QString& passwordHash);
 void updatePassword(Connection& db, const QString& name, const QString& newPassword);

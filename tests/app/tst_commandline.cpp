@@ -1,7 +1,21 @@
+#include <sys/stat.h>
+#include <QFile>
+#include <QScopeGuard>
+
 #include "app/commandline.h"
+#include "shell/startup.h"
+#include "store/backend.h"
+#include "store/connection.h"
+#include "store/paths.h"
+#include "store/schema.h"
+#include "store/settings.h"
+#include "store/users.h"
+#include "support/fixture.h"
 #include "support/testmain.h"
 
+using namespace huji;
 using namespace huji::app;
+using huji::test::RegisterFixture;
 
 namespace {
 
@@ -27,6 +41,27 @@ Answer answer(const QStringList& arguments) {
 
 Answer refuseLeftovers(const QStringList& arguments) {
     return run(qOverload<const QStringList&, Terminal&>(&refuseLeftoverArguments), arguments);
+}
+
+const char* const kPasswordVariable = "HUJI_INITIAL_ADMIN_PASSWORD";
+
+// The program as installed: its own folder closed to it, the register in the folder it is told of.
+void runAsInstalled(const RegisterFixture& fixture) {
+    qputenv("HUJI_DATA_DIR", store::dataDirectory().toUtf8());
+    store::setProgramDirectory(fixture.programDirectory(), false);
+}
+
+auto forgetEnvironment() {
+    return qScopeGuard([] {
+        qunsetenv(kPasswordVariable);
+        qunsetenv("HUJI_DATA_DIR");
+    });
+}
+
+bool onlyTheGroupShares(const QString& path) {
+    const QFile::Permissions made = QFile::permissions(path);
+    return made.testFlag(QFile::ReadGroup) && made.testFlag(QFile::WriteGroup) && !made.testFlag(QFile::ReadOther) &&
+           !made.testFlag(QFile::WriteOther);
 }
 
 }  // namespace
@@ -108,6 +143,90 @@ class CommandLineTest : public QObject {
         QCOMPARE(refused.err,
                  complaint + QStringLiteral("\n用 huji --help 查看可用的选项 (see huji --help for the options)\n"));
         QVERIFY(!refuseLeftovers({}).exitCode.has_value());
+    }
+
+    // What the first start of a program run from its own folder asks for, the administrator of an
+    // installed one gives on the command line, as root with the umask sudo leaves.
+    void initializeMakesTheRegisterWithThePasswordGiven() {
+        RegisterFixture fixture;
+        const auto forget = forgetEnvironment();
+        fixture.removeRegister();
+        fixture.removeSettings();
+        runAsInstalled(fixture);
+        qputenv(kPasswordVariable, QStringLiteral("管理员口令 x'1").toUtf8());
+        const mode_t umaskBefore = ::umask(S_IWGRP | S_IWOTH);
+        const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+
+        const Answer made = answer({QStringLiteral("--initialize")});
+        QCOMPARE(made.exitCode, std::optional<int>(0));
+        QVERIFY2(made.err.isEmpty(), qPrintable(made.err));
+        QCOMPARE(made.out, QStringLiteral("已建立户籍数据库 (register made)：%1\n").arg(store::registerDescription()));
+        QVERIFY(!qEnvironmentVariableIsSet(kPasswordVariable));
+        store::verifyRegister(store::registerLocation());
+        store::Connection db = store::OpenDatabase();
+        QVERIFY(store::users::passwordMatches(db, QStringLiteral("admin"), QStringLiteral("管理员口令 x'1")));
+        QVERIFY(store::initialAdminPasswordHash().has_value());
+        // A server's settings were there before, written by whoever named the server in them.
+        if (!RegisterFixture::onServer()) {
+            QVERIFY(onlyTheGroupShares(store::registerPath()));
+            QVERIFY(onlyTheGroupShares(store::settingsPath()));
+        }
+    }
+
+    void initializeRefuses_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<bool>("registerThere");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("complaint");
+        const QStringList initialize = {QStringLiteral("--initialize")};
+        const QString noPassword =
+            QStringLiteral("huji: 请在环境变量 HUJI_INITIAL_ADMIN_PASSWORD 中给出 admin 的初始密码");
+        QTest::newRow("no password given") << initialize << QByteArray() << false << 2 << noPassword;
+        QTest::newRow("password too long") << initialize << QByteArray(21, 'a') << false << 2 << noPassword;
+        QTest::newRow("register there already")
+            << initialize << QByteArray("口令1") << true << 1 << QStringLiteral("huji: 户籍数据库已经存在，没有改动");
+        QTest::newRow("stray argument") << (initialize + QStringList{QStringLiteral("db.mdb")}) << QByteArray("口令1")
+                                        << false << 2 << QStringLiteral("huji: 多余的参数：db.mdb");
+    }
+
+    void initializeRefuses() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, password);
+        QFETCH(bool, registerThere);
+        QFETCH(int, exitCode);
+        QFETCH(QString, complaint);
+        RegisterFixture fixture;
+        const auto forget = forgetEnvironment();
+        if (!registerThere) {
+            fixture.removeRegister();
+        }
+        runAsInstalled(fixture);
+        if (!password.isEmpty()) {
+            qputenv(kPasswordVariable, password);
+        }
+        const QByteArray before = registerThere ? fixture.registerBytes() : QByteArray();
+
+        const Answer refused = answer(arguments);
+        QCOMPARE(refused.exitCode, std::optional<int>(exitCode));
+        QVERIFY(refused.out.isEmpty());
+        QVERIFY2(refused.err.startsWith(complaint), qPrintable(refused.err));
+        QCOMPARE(fixture.registerExists(), registerThere);
+        if (registerThere) {
+            QCOMPARE(fixture.registerBytes(), before);
+        }
+    }
+
+    // The program's first step, before Qt starts anything that would inherit the environment.
+    void initialPasswordLeavesTheEnvironmentFirstOfAll() {
+        const auto forget = forgetEnvironment();
+        qputenv(kPasswordVariable, QStringLiteral("口令1").toUtf8());
+        char program[] = "huji";
+        char* argv[] = {program, nullptr};
+        QVERIFY(!answerCommandLine(1, argv).has_value());
+        QVERIFY(!qEnvironmentVariableIsSet(kPasswordVariable));
+        QCOMPARE(takeInitialAdminPassword(), QStringLiteral("口令1"));
+        QCOMPARE(takeInitialAdminPassword(), QString());
     }
 
     void anOptionThatAnswersAloneRefusesMore() {

@@ -2,12 +2,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include "shell/characterlimit.h"
 #include "shell/frmdl.h"
 #include "shell/mainfrm.h"
 #include "shell/session.h"
+#include "store/connection.h"
+#include "store/oplog.h"
+#include "store/passwords.h"
 #include "store/paths.h"
 #include "support/fixture.h"
 #include "support/operator.h"
@@ -15,6 +20,35 @@
 
 using namespace huji;
 using namespace huji::test;
+namespace kinds = huji::store::oplog::kinds;
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 12, 22), QTime(9, 5, 7));
+
+QList<store::oplog::Row> wholeLog() {
+    store::Connection db = store::OpenDatabase();
+    return store::oplog::newestFirst(db, {}, std::nullopt, 1000);
+}
+
+store::oplog::Row newestRow() {
+    return wholeLog().value(0);
+}
+
+// Attempts written by another workstation, as its login dialog writes them.
+void logAttempts(const QString& name, const QString& kind, int count, const QDateTime& at) {
+    store::Connection db = store::OpenDatabase();
+    for (int i = 0; i < count; ++i) {
+        store::oplog::record(db, {name, QStringLiteral("工作站2"), at},
+                             {kind, name, QString(), kind == kinds::kLogin ? QString() : QStringLiteral("密码不正确")});
+    }
+}
+
+QString waitLine(int seconds) {
+    return seconds == 0 ? QString() : QStringLiteral("登录失败次数过多，请等待 %1 秒后再试").arg(seconds);
+}
+
+}  // namespace
 
 class LoginTest : public QObject {
     Q_OBJECT
@@ -27,6 +61,19 @@ class LoginTest : public QObject {
         QVERIFY(type(dialog, QStringLiteral("Text1"), name));
         QVERIFY(type(dialog, QStringLiteral("Text2"), password));
         QVERIFY(click(dialog, QStringLiteral("Commok")));
+    }
+
+    bool loginEnabled() const { return control<QPushButton>(dialog, QStringLiteral("Commok"))->isEnabled(); }
+
+    // The clock moves on and the dialog's countdown looks at it, as its timer does each second.
+    void passTime(const QDateTime& now) {
+        fixture->setNow(now);
+        auto* timer = dialog->findChild<QTimer*>(QStringLiteral("waitTimer"));
+        QVERIFY(timer != nullptr);
+        if (timer->isActive()) {
+            QCOMPARE(timer->interval(), 1000);
+            QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        }
     }
 
   private Q_SLOTS:
@@ -121,6 +168,18 @@ class LoginTest : public QObject {
         QCOMPARE(text(dialog, QStringLiteral("Text1")), QStringLiteral("admin"));
         QCOMPARE(fixture->quitRequests(), 0);
         QVERIFY(RegisterFixture::onServer() || !QFile::exists(store::registerPath()));
+    }
+
+    // A register from before the log was kept, which could not be given one, has no failures to count.
+    void registerWithoutItsLogStillLetsTheOperatorIn() {
+        {
+            store::Connection db = store::OpenDatabase();
+            db.run(QStringLiteral("DROP TABLE 操作日志"));
+        }
+        attempt(QStringLiteral("admin"), kAdminPassword);
+        QCOMPARE(session().CurrentUser, QStringLiteral("admin"));
+        QCOMPARE(fixture->messages().size(), 1);
+        QVERIFY(fixture->lastMessage().text.startsWith(QStringLiteral("操作日志未能记下此次操作（登录）")));
     }
 
     void refusals_data() {
@@ -229,6 +288,128 @@ class LoginTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return window->isVisible(); }, 5000));
         QVERIFY(screen(QStringLiteral("frmver")) == nullptr);
         QCOMPARE(fixture->quitRequests(), 0);
+    }
+
+    // Each failure in a row from the third makes the name wait twice as long, up to half a minute; the
+    // operator sees the refusal as ever, then 确定 held back with the seconds left, and the log says the wait.
+    void waitGrowsWithEachFailureInARow() {
+        const QList<int> waits = {0, 0, 1, 2, 4, 8, 16, 30, 30};
+        QDateTime now = kStart;
+        for (int wait : waits) {
+            attempt(QStringLiteral("admin"), QStringLiteral("wrong"));
+            QCOMPARE(fixture->lastMessage().text, QStringLiteral("您输入的密码不正确，请重新输入！"));
+            const store::oplog::Row row = newestRow();
+            QCOMPARE(row.kind, kinds::kFailedLogin);
+            QCOMPARE(row.user, QStringLiteral("admin"));
+            QCOMPARE(row.record, QStringLiteral("admin"));
+            QCOMPARE(row.details, wait == 0
+                                      ? QStringLiteral("密码不正确")
+                                      : QStringLiteral("密码不正确；登录失败次数过多，须等待 %1 秒后再试").arg(wait));
+            QCOMPARE(loginEnabled(), wait == 0);
+            QCOMPARE(text(dialog, QStringLiteral("LabelWait")), waitLine(wait));
+            if (wait > 1) {
+                passTime(now.addSecs(wait - 1));
+                QVERIFY(!loginEnabled());
+                QCOMPARE(text(dialog, QStringLiteral("LabelWait")), waitLine(1));
+            }
+            now = now.addSecs(wait);
+            passTime(now);
+            QVERIFY(loginEnabled());
+            QCOMPARE(text(dialog, QStringLiteral("LabelWait")), QString());
+        }
+        QCOMPARE(fixture->messages().size(), waits.size());
+        attempt(QStringLiteral("admin"), kAdminPassword);
+        QCOMPARE(session().CurrentUser, QStringLiteral("admin"));
+    }
+
+    void failuresLoggedAnywhereHoldTheNameBack_data() {
+        QTest::addColumn<QString>("failedName");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("secondsAgo");
+        QTest::addColumn<bool>("loginSince");
+        QTest::addColumn<int>("secondsLeft");
+        QTest::newRow("third failure this second") << "admin" << 3 << 0 << false << 1;
+        QTest::newRow("fifth failure two seconds ago") << "admin" << 5 << 2 << false << 2;
+        QTest::newRow("many failures") << "admin" << 20 << 10 << false << 20;
+        QTest::newRow("many failures by the name in capitals") << "ADMIN" << 20 << 10 << false << 20;
+        QTest::newRow("two failures only") << "admin" << 2 << 0 << false << 0;
+        QTest::newRow("the wait is over") << "admin" << 5 << 4 << false << 0;
+        QTest::newRow("failures over a quarter of an hour ago") << "admin" << 20 << 15 * 60 + 1 << false << 0;
+        QTest::newRow("a login since the failures") << "admin" << 20 << 10 << true << 0;
+        QTest::newRow("another name's failures") << "clerk" << 20 << 10 << false << 0;
+    }
+
+    // The failures are read from the log, which every workstation writes; a name still waiting is not
+    // checked at all, so that waiting attempts are not logged and tell nothing.
+    void failuresLoggedAnywhereHoldTheNameBack() {
+        QFETCH(QString, failedName);
+        QFETCH(int, failures);
+        QFETCH(int, secondsAgo);
+        QFETCH(bool, loginSince);
+        QFETCH(int, secondsLeft);
+        const QDateTime failedAt = kStart.addSecs(-secondsAgo);
+        logAttempts(failedName, kinds::kFailedLogin, failures, failedAt);
+        if (loginSince) {
+            logAttempts(failedName, kinds::kLogin, 1, failedAt);
+        }
+        const qsizetype rowsBefore = wholeLog().size();
+        attempt(QStringLiteral(" admin "), kAdminPassword);
+        QVERIFY(fixture->messages().isEmpty());
+        if (secondsLeft > 0) {
+            QVERIFY(session().CurrentUser.isEmpty());
+            QCOMPARE(wholeLog().size(), rowsBefore);
+            QVERIFY(!loginEnabled());
+            QCOMPARE(text(dialog, QStringLiteral("LabelWait")), waitLine(secondsLeft));
+            QCOMPARE(text(dialog, QStringLiteral("Text2")), kAdminPassword);
+            passTime(kStart.addSecs(secondsLeft));
+            QVERIFY(loginEnabled());
+            QVERIFY(click(dialog, QStringLiteral("Commok")));
+        }
+        QCOMPARE(session().CurrentUser, QStringLiteral("admin"));
+        QCOMPARE(newestRow().kind, kinds::kLogin);
+    }
+
+    // A name no account has is often a password typed into the wrong box: the log keeps only a short
+    // digest of it, the same however the name's letters and blanks were typed, so its failures count too.
+    void unknownNameIsLoggedOnlyAsItsDigest() {
+        const QStringList typed = {QStringLiteral("秘密Pass1"), QStringLiteral(" 秘密pass1"),
+                                   QStringLiteral("秘密PASS1 ")};
+        for (const QString& name : typed) {
+            attempt(name, QStringLiteral("x"));
+            QCOMPARE(fixture->lastMessage().text, QStringLiteral("系统中无此用户"));
+        }
+        const QList<store::oplog::Row> log = wholeLog();
+        QCOMPARE(log.size(), typed.size());
+        const QRegularExpression digest(QStringLiteral("^未知用户名（摘要 [0-9a-f]{16}）$"));
+        for (const store::oplog::Row& row : log) {
+            QCOMPARE(row.kind, kinds::kFailedLogin);
+            QVERIFY2(digest.match(row.user).hasMatch(), qPrintable(row.user));
+            QCOMPARE(row.user, log.last().user);
+            QCOMPARE(row.record, row.user);
+            for (const QString& field : {row.user, row.record, row.related, row.details}) {
+                QVERIFY(!field.contains(QStringLiteral("秘密"), Qt::CaseInsensitive));
+                QVERIFY(!field.contains(QStringLiteral("pass1"), Qt::CaseInsensitive));
+            }
+        }
+        QCOMPARE(log.first().details, QStringLiteral("系统中无此用户；登录失败次数过多，须等待 1 秒后再试"));
+        QCOMPARE(text(dialog, QStringLiteral("LabelWait")), waitLine(1));
+
+        passTime(kStart.addSecs(1));
+        attempt(QStringLiteral("nobody"), QStringLiteral("x"));
+        const store::oplog::Row other = newestRow();
+        QVERIFY(digest.match(other.user).hasMatch());
+        QVERIFY(other.user != log.first().user);
+        QCOMPARE(other.details, QStringLiteral("系统中无此用户"));
+    }
+
+    // An unknown name is checked against a hash made as stored ones are, so that it takes as long.
+    void unknownNameCostsWhatAnAccountDoes() {
+        const QString stored = fixture->rows(store::RegisterTable::Users).value(0).value(1);
+        const QString standIn = store::hashOfNoAccount();
+        QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
+        // Algorithm, version, memory, passes and lanes: everything but the salt and the hash.
+        QCOMPARE(standIn.section(QLatin1Char('$'), 0, 3), stored.section(QLatin1Char('$'), 0, 3));
+        QVERIFY(standIn != stored);
     }
 
     void cancelEndsTheProgramWithoutTouchingTheRegister() {

@@ -240,6 +240,39 @@ class LaunchTest : public QObject {
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(!QString::fromUtf8(ini.readAll()).contains(QStringLiteral("安装口令")));
         QVERIFY(!QFile::exists(store::registerPath() + QStringLiteral(".new")));
+        // Nothing the program starts later (a viewer, the print service's tools) inherits it.
+        QVERIFY(!qEnvironmentVariableIsSet("HUJI_INITIAL_ADMIN_PASSWORD"));
+    }
+
+    // Installed, the register is the workstation's: the first operator to start is not asked for
+    // admin's password but told what the administrator runs.
+    void installedProgramLeavesTheInitialPasswordToTheAdministrator() {
+        fixture->removeRegister();
+        qputenv("HUJI_DATA_DIR", store::dataDirectory().toUtf8());
+        store::setProgramDirectory(fixture->programDirectory(), false);
+        const mode_t umaskBefore = ::umask(S_IWGRP | S_IWOTH);
+        const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+        // Should the dialog come after all, this answers it; it goes with the test.
+        bool asked = false;
+        QTimer answer;
+        answer.setSingleShot(true);
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto* dialog = screen(QStringLiteral("frmfirstrun"))) {
+                asked = true;
+                QVERIFY(click(dialog, QStringLiteral("Commcancel")));
+            }
+        });
+        answer.start(0);
+        QVERIFY(!launch());
+        QVERIFY(!asked);
+        QCOMPARE(fixture->messages().size(), 1);
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QCOMPARE(fixture->lastMessage().text,
+                 QStringLiteral("户籍数据库尚未建立。请系统管理员以 root 身份运行：\n"
+                                "sudo HUJI_INITIAL_ADMIN_PASSWORD='初始密码' huji --initialize\n"
+                                "（或见 README）"));
+        QVERIFY(!fixture->registerExists());
+        QVERIFY(screen(QStringLiteral("frmdl")) == nullptr);
     }
 
     // Without the environment's password the first start asks for it twice; the two must agree.

@@ -1,5 +1,6 @@
 #include <QDialog>
 #include <QFile>
+#include <QPointer>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -10,6 +11,7 @@
 #include "shell/session.h"
 #include "store/connection.h"
 #include "store/oplog.h"
+#include "store/passwords.h"
 #include "support/fixture.h"
 #include "support/operator.h"
 #include "support/testmain.h"
@@ -66,22 +68,24 @@ class OperatorLogScreensTest : public QObject {
              QList<std::pair<QString, QString>>{{QStringLiteral("nobody"), QStringLiteral("秘密1")},
                                                 {QStringLiteral(" clerk "), QStringLiteral("秘密2")},
                                                 {QStringLiteral("clerk"), QStringLiteral("秘密1")}}) {
-            auto* dialog = new frmdl();
+            // A successful login deletes its dialog.
+            QPointer<frmdl> dialog = new frmdl();
             dialog->show();
             QVERIFY(type(dialog, QStringLiteral("Text1"), name));
             QVERIFY(type(dialog, QStringLiteral("Text2"), password));
             QVERIFY(click(dialog, QStringLiteral("Commok")));
-            if (dialog->isVisible()) {
-                delete dialog;
-            }
+            delete dialog.data();
             settle();
         }
         QVERIFY(triggerAction(QStringLiteral("exit")));
         QVERIFY(click(screen(QStringLiteral("exit1")), QStringLiteral("Command1")));
         QCOMPARE(fixture->quitRequests(), 1);
         const QList<store::oplog::Row> log = wholeLog();
-        QCOMPARE(summary(log), (QStringList{"登录失败 nobody nobody", "登录失败 clerk clerk", "登录 clerk clerk",
-                                            "退出 clerk clerk"}));
+        // An unknown name is kept only as a digest: it may be a password typed into the wrong box.
+        const QString unknown =
+            QStringLiteral("未知用户名（摘要 %1）").arg(store::typedNameDigest(QStringLiteral("nobody")));
+        QCOMPARE(summary(log), (QStringList{QStringLiteral("登录失败 %1 %1").arg(unknown), "登录失败 clerk clerk",
+                                            "登录 clerk clerk", "退出 clerk clerk"}));
         QCOMPARE(log[0].details, QStringLiteral("系统中无此用户"));
         QCOMPARE(log[1].details, QStringLiteral("密码不正确"));
         for (const store::oplog::Row& row : log) {
