@@ -1,6 +1,7 @@
 #include "admin/frmrizhi.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 
 #include "shell/guard.h"
 #include "shell/screens.h"
+#include "shell/session.h"
 #include "shell/tableexport.h"
 
 namespace huji::admin {
@@ -174,9 +176,11 @@ void frmrizhi::exportClicked() {
     // The byte-order mark makes spreadsheet programs read the Chinese text as UTF-8.
     file.write("\xEF\xBB\xBF");
     file.write(tableexport::csvLine(store::OperatorLogModel::columnNames()));
+    qint64 rows = 0;
     const bool read = runDatabaseWork(this, [&] {
         store::forEachLogRow(model_.filter(), [&](const store::oplog::Row& row) {
             file.write(tableexport::csvLine(store::OperatorLogModel::cells(row)));
+            ++rows;
         });
     });
     if (!read) {
@@ -187,6 +191,9 @@ void frmrizhi::exportClicked() {
         ShowMessage(this, QStringLiteral("无法写入文件：%1").arg(path), kWarningTitle);
         return;
     }
+    logOutsideWork(this,
+                   {store::oplog::kinds::kExport, QString(), QString(),
+                    QStringLiteral("操作日志，共 %1 条；文件：%2").arg(rows).arg(QDir::toNativeSeparators(path))});
     ShowMessage(this, QStringLiteral("操作日志已导出到：%1").arg(path), kNoticeTitle);
 }
 

@@ -1,5 +1,6 @@
 #include "output/listexport.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QProgressDialog>
@@ -10,6 +11,7 @@
 #include "output/reportrenderer.h"
 #include "shell/guard.h"
 #include "shell/pdffile.h"
+#include "shell/session.h"
 #include "shell/tableexport.h"
 #include "store/dataenvironment.h"
 
@@ -108,6 +110,16 @@ bool exportList(QWidget* parent, const store::RegisterTableModel& rows, const QS
         written = format == ExportFormat::Pdf ? writePdf(parent, rows, caption, file, widths)
                                               : writeTable(parent, rows, caption, file, format);
     });
+    // Residents' data left the register: the log says what, how much and where, as it does for a print.
+    if (written) {
+        logOutsideWork(parent,
+                       {format == ExportFormat::Pdf ? store::oplog::kinds::kExportPdf : store::oplog::kinds::kExport,
+                        QString(), QString(),
+                        QStringLiteral("%1，共 %2 条；文件：%3")
+                            .arg(caption)
+                            .arg(rows.rowCount())
+                            .arg(QDir::toNativeSeparators(file))});
+    }
     return written;
 }
 

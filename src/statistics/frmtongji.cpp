@@ -1,5 +1,6 @@
 #include "statistics/frmtongji.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImageWriter>
 #include <QPageLayout>
@@ -13,6 +14,7 @@
 #include "shell/mainmenus.h"
 #include "shell/pdffile.h"
 #include "shell/screens.h"
+#include "shell/session.h"
 #include "statistics/figurepage.h"
 #include "ui_frmtongji.h"
 
@@ -126,17 +128,27 @@ void frmtongji::closeClicked() {
 void frmtongji::csvClicked() {
     const QString path = askSavePath(this, QStringLiteral("导出为 CSV 文件"), offeredName(), QStringLiteral(".csv"),
                                      QStringLiteral("CSV 文件 (*.csv)"));
-    if (!path.isEmpty() && !tableexport::writeCsv(path, currentPage()->figure().table())) {
-        reportUnwritable(this, path);
+    if (path.isEmpty()) {
+        return;
     }
+    if (!tableexport::writeCsv(path, currentPage()->figure().table())) {
+        reportUnwritable(this, path);
+        return;
+    }
+    logExport(store::oplog::kinds::kExport, offeredName(), path);
 }
 
 void frmtongji::excelClicked() {
     const QString path = askSavePath(this, QStringLiteral("导出为 Excel 文件"), windowTitle(), QStringLiteral(".xlsx"),
                                      QStringLiteral("Excel 文件 (*.xlsx)"));
-    if (!path.isEmpty() && !tableexport::writeXlsx(path, tables())) {
-        reportUnwritable(this, path);
+    if (path.isEmpty()) {
+        return;
     }
+    if (!tableexport::writeXlsx(path, tables())) {
+        reportUnwritable(this, path);
+        return;
+    }
+    logExport(store::oplog::kinds::kExport, windowTitle(), path);
 }
 
 void frmtongji::pdfClicked() {
@@ -156,7 +168,14 @@ void frmtongji::exportPdf() {
     });
     if (!written) {
         reportUnwritable(this, path);
+        return;
     }
+    logExport(store::oplog::kinds::kExportPdf, offeredName(), path);
+}
+
+void frmtongji::logExport(const QString& kind, const QString& what, const QString& path) {
+    logOutsideWork(
+        this, {kind, QString(), QString(), QStringLiteral("%1；文件：%2").arg(what, QDir::toNativeSeparators(path))});
 }
 
 bool frmtongji::paintSheet(QPagedPaintDevice& device) const {
@@ -181,7 +200,9 @@ void frmtongji::pictureClicked() {
         file.open(QIODevice::WriteOnly) && currentPage()->chartImage().save(&file, "PNG") && file.commit();
     if (!written) {
         reportUnwritable(this, path);
+        return;
     }
+    logExport(store::oplog::kinds::kExport, offeredName(), path);
 }
 
 void frmtongji::printClicked() {

@@ -46,6 +46,8 @@ class frmtongji : public QWidget {
     FigurePage* currentPage() const;
     QList<tableexport::Table> tables() const;
     void exportPdf();
+    // The log's row of an export, written once the file is.
+    void logExport(const QString& kind, const QString& what, const QString& path);
     bool paintSheet(QPagedPaintDevice& device) const;
     // The file name offered in save dialogs: the screen's caption and the shown figure.
     QString offeredName() const;

@@ -115,8 +115,8 @@ const QStringList& all() {
     static const QStringList kinds = {
         kLogin,           kFailedLogin,  kExit,          kCreateHousehold, kAddPerson,        kMoveInPerson,
         kModifyHousehold, kModifyPerson, kMovePersonOut, kCancelPerson,    kMoveHouseholdOut, kCancelHousehold,
-        kPrintSheet,      kPrintReport,  kExportPdf,     kBackup,          kRestore,          kClearRegister,
-        kClearUsers,      kClearAll,     kAddUser,       kChangePassword,  kDeleteUser};
+        kPrintSheet,      kPrintReport,  kExportPdf,     kExport,          kBackup,           kRestore,
+        kClearRegister,   kClearUsers,   kClearAll,      kAddUser,         kChangePassword,   kDeleteUser};
     return kinds;
 }
 }  // namespace kinds

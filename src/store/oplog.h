@@ -62,6 +62,8 @@ inline const QString kCancelHousehold = QStringLiteral("注销户口");
 inline const QString kPrintSheet = QStringLiteral("打印");
 inline const QString kPrintReport = QStringLiteral("打印报表");
 inline const QString kExportPdf = QStringLiteral("导出PDF");
+// A list, a statistics table or the log itself written to a CSV, Excel or picture file.
+inline const QString kExport = QStringLiteral("导出");
 inline const QString kBackup = QStringLiteral("备份数据库");
 inline const QString kRestore = QStringLiteral("恢复数据库");
 inline const QString kClearRegister = QStringLiteral("清空户籍数据");

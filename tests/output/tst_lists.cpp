@@ -560,6 +560,14 @@ class ListsTest : public QObject {
         QVERIFY(click(list, QStringLiteral("Command2")));
         QCOMPARE(fixture->lastMessage().text, QStringLiteral("已导出 2 条"));
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
+        // Residents' data left the register: the log says what, how many rows and to which file.
+        const QStringList logged = fixture->rows(store::RegisterTable::OperatorLog).last();
+        QCOMPARE(logged[5],
+                 fileName.endsWith(QStringLiteral(".pdf")) ? QStringLiteral("导出PDF") : QStringLiteral("导出"));
+        QVERIFY2(logged[8].startsWith(QStringLiteral("人口列表，共 2 条；文件：")), qPrintable(logged[8]));
+        QVERIFY2(
+            logged[8].endsWith(QFileInfo(path).fileName()) || logged[8].endsWith(fileName + QStringLiteral(".csv")),
+            qPrintable(logged[8]));
         if (fileName.endsWith(QStringLiteral(".xlsx"))) {
             const QByteArray strings = zipEntries(path).value(QStringLiteral("xl/sharedStrings.xml"));
             const QByteArray sheet = zipEntries(path).value(QStringLiteral("xl/worksheets/sheet1.xml"));

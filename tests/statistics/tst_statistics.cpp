@@ -312,6 +312,9 @@ class StatisticsTest : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF性别,数量\r\n男,3\r\n女,5\r\n合计,8\r\n"));
         QVERIFY(fixture->messages().isEmpty());
+        const QStringList logged = fixture->rows(store::RegisterTable::OperatorLog).last();
+        QCOMPARE(logged[5], QStringLiteral("导出"));
+        QCOMPARE(logged[8], QStringLiteral("人口统计-性别；文件：%1.csv").arg(path));
     }
 
     // A value typed into the register reaches a spreadsheet as text; the counts stay plain numbers.
