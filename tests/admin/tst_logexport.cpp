@@ -77,7 +77,8 @@ class LogExportTest : public QObject {
         // The export is itself in the log, with what it wrote and where.
         const QStringList logged = fixture->rows(store::RegisterTable::OperatorLog).last();
         QCOMPARE(logged[5], QStringLiteral("导出"));
-        QVERIFY2(logged[8].startsWith(QStringLiteral("操作日志，共 ")) && logged[8].endsWith(path), qPrintable(logged[8]));
+        QVERIFY2(logged[8].startsWith(QStringLiteral("操作日志，共 ")) && logged[8].endsWith(path),
+                 qPrintable(logged[8]));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
