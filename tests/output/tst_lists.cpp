@@ -20,6 +20,7 @@
 #include "store/connection.h"
 #include "store/operations.h"
 #include "store/paths.h"
+#include "support/filemodes.h"
 #include "support/fixture.h"
 #include "support/operator.h"
 #include "support/shots.h"
@@ -75,27 +76,6 @@ QStringList headings(QWidget* list) {
         result << model->headerData(column, Qt::Horizontal).toString();
     }
     return result;
-}
-
-// The process's umask while it lives; the one before is put back afterwards.
-class UmaskFor {
-  public:
-    explicit UmaskFor(mode_t mask) : before_(::umask(mask)) {}
-    UmaskFor(const UmaskFor&) = delete;
-    UmaskFor& operator=(const UmaskFor&) = delete;
-    ~UmaskFor() { ::umask(before_); }
-
-  private:
-    mode_t before_;
-};
-
-// The permission bits of a file; -1 when there is no such file.
-int modeOf(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        return -1;
-    }
-    return static_cast<int>(status.st_mode & 07777);
 }
 
 }  // namespace

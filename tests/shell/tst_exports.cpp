@@ -7,6 +7,7 @@
 
 #include "shell/tableexport.h"
 #include "statistics/zipentries.h"
+#include "support/filemodes.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -15,27 +16,6 @@ using namespace huji::test;
 namespace {
 
 const QString kFormula = QStringLiteral("=HYPERLINK(\"http://x\",\"y\")");
-
-// The process's umask while it lives; the one before is put back afterwards.
-class UmaskFor {
-  public:
-    explicit UmaskFor(mode_t mask) : before_(::umask(mask)) {}
-    UmaskFor(const UmaskFor&) = delete;
-    UmaskFor& operator=(const UmaskFor&) = delete;
-    ~UmaskFor() { ::umask(before_); }
-
-  private:
-    mode_t before_;
-};
-
-// The permission bits of a file; -1 when there is no such file.
-int modeOf(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        return -1;
-    }
-    return static_cast<int>(status.st_mode & 07777);
-}
 
 QByteArray contentOf(const QString& path) {
     QFile file(path);
