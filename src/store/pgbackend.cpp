@@ -87,6 +87,33 @@ QStringList foreignTables(const QStringList& tables) {
     return foreign;
 }
 
+// Residents' data cross the office's network only encrypted, to a server whose certificate names it
+// and is signed by the office's CA: anything but a Unix socket on this machine needs verify-full.
+// The host and mode are libpq's, settings first, then its environment variables and defaults.
+void requireVerifiedEncryption(const LocationParts& parts) {
+    QString hosts = parts.value(QStringLiteral("host"));
+    if (hosts.isEmpty()) {
+        hosts = qEnvironmentVariable("PGHOST");
+    }
+    bool onlySockets = true;
+    for (const QString& host : hosts.split(QLatin1Char(','))) {
+        // No host at all is libpq's own socket directory.
+        onlySockets =
+            onlySockets && (host.isEmpty() || host.startsWith(QLatin1Char('/')) || host.startsWith(QLatin1Char('@')));
+    }
+    QString mode = parts.value(QStringLiteral("sslmode"));
+    if (mode.isEmpty()) {
+        mode = qEnvironmentVariable("PGSSLMODE");
+    }
+    if (onlySockets || mode == QLatin1String("verify-full")) {
+        return;
+    }
+    throw StoreError(QStringLiteral("户籍数据库服务器 %1 不是本机的 Unix 套接字，程序只使用加密并验证服务器证书的连接"
+                                    "（当前 sslmode=%2）。请在 huji.ini 的 [register] 中写 sslmode=verify-full，"
+                                    "并用 sslrootcert= 写明办公室 CA 证书文件的路径")
+                         .arg(hosts, mode.isEmpty() ? QStringLiteral("prefer") : mode));
+}
+
 void requireDatabaseName(const QString& dbname) {
     static const QRegularExpression plain(QStringLiteral("^[a-z0-9_]+$"));
     if (!plain.match(dbname).hasMatch()) {
@@ -108,6 +135,7 @@ QString PgBackend::locationOf(const RegisterSettings& settings) {
                          {QStringLiteral("dbname"), settings.dbname},
                          {QStringLiteral("user"), settings.user},
                          {QStringLiteral("sslmode"), settings.sslmode},
+                         {QStringLiteral("sslrootcert"), settings.sslrootcert},
                          {kTimeoutKey, QString::number(settings.statementTimeoutMs)}});
 }
 
@@ -137,6 +165,7 @@ QString PgBackend::driverName() const {
 
 void PgBackend::configure(QSqlDatabase& db, const QString& location, bool readOnly) const {
     const LocationParts parts = partsOf(location);
+    requireVerifiedEncryption(parts);
     db.setHostName(parts.value(QStringLiteral("host")));
     if (parts.contains(QStringLiteral("port"))) {
         db.setPort(parts.value(QStringLiteral("port")).toInt());
@@ -153,8 +182,10 @@ void PgBackend::configure(QSqlDatabase& db, const QString& location, bool readOn
     }
     QStringList options = {QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds),
                            QStringLiteral("application_name=huji")};
-    if (parts.contains(QStringLiteral("sslmode"))) {
-        options << QStringLiteral("sslmode=") + parts.value(QStringLiteral("sslmode"));
+    for (const QString& key : {QStringLiteral("sslmode"), QStringLiteral("sslrootcert")}) {
+        if (parts.contains(key)) {
+            options << key + QLatin1Char('=') + parts.value(key);
+        }
     }
     if (!serverOptions.isEmpty()) {
         options << QStringLiteral("options='%1'").arg(serverOptions.join(QLatin1Char(' ')));

@@ -60,6 +60,7 @@ RegisterSettings readRegisterSettings() {
     result.dbname = settings.value(QStringLiteral("dbname")).toString().trimmed();
     result.user = settings.value(QStringLiteral("user")).toString().trimmed();
     result.sslmode = settings.value(QStringLiteral("sslmode")).toString().trimmed();
+    result.sslrootcert = settings.value(QStringLiteral("sslrootcert")).toString().trimmed();
     bool number = false;
     const int timeout = settings.value(QStringLiteral("statement_timeout")).toInt(&number);
     if (number && timeout >= 0) {
@@ -125,8 +126,9 @@ void setRegisterSettings(const RegisterSettings& r) {
     settings.beginGroup(kRegisterGroup);
     settings.setValue(QStringLiteral("backend"),
                       r.engine == RegisterSettings::Engine::Postgresql ? kPostgresql : kSqlite);
-    const std::pair<const char*, QString> values[] = {
-        {"host", r.host}, {"port", r.port}, {"dbname", r.dbname}, {"user", r.user}, {"sslmode", r.sslmode}};
+    const std::pair<const char*, QString> values[] = {{"host", r.host},       {"port", r.port},
+                                                      {"dbname", r.dbname},   {"user", r.user},
+                                                      {"sslmode", r.sslmode}, {"sslrootcert", r.sslrootcert}};
     for (const auto& [key, value] : values) {
         if (value.isEmpty()) {
             settings.remove(QLatin1String(key));

@@ -25,6 +25,8 @@ struct RegisterSettings {
     QString dbname;
     QString user;
     QString sslmode;
+    // The office CA's certificate, against which the server's certificate is checked.
+    QString sslrootcert;
     // How long one statement may run on the server before it is given up, in milliseconds.
     int statementTimeoutMs = 30000;
 };

@@ -19,6 +19,8 @@
 #include "store/passwords.h"
 #include "store/paths.h"
 #include "store/persons.h"
+#include "store/pgbackend.h"
+#include "store/settings.h"
 #include "store/sqlitebackend.h"
 #include "store/users.h"
 #include "support/faults.h"
@@ -155,6 +157,49 @@ class StoreTest : public QObject {
 
     // A record that is no longer there as it was found: the change is a failure, and whatever the
     // operation had written before it is rolled back.
+    // A server reached over the network is reached only encrypted and with its certificate checked;
+    // a Unix socket on this machine needs neither. The refusal comes before any byte is sent.
+    void serverConnectionNeedsVerifiedEncryption_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("sslmode");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("network, no mode (libpq's prefer)") << "192.168.1.10"
+                                                           << "" << true;
+        QTest::newRow("network, prefer") << "192.168.1.10"
+                                         << "prefer" << true;
+        QTest::newRow("network, require: encrypted, not verified") << "192.168.1.10"
+                                                                   << "require" << true;
+        QTest::newRow("network, verify-ca: another host's certificate") << "127.0.0.1"
+                                                                        << "verify-ca" << true;
+        QTest::newRow("several hosts, one of them on the network") << "/run/postgresql,192.168.1.11"
+                                                                   << "disable" << true;
+        QTest::newRow("network, verify-full") << "127.0.0.1"
+                                              << "verify-full" << false;
+        QTest::newRow("Unix socket, disable") << "/nonexistent/socket/dir"
+                                              << "disable" << false;
+    }
+
+    void serverConnectionNeedsVerifiedEncryption() {
+        QFETCH(QString, host);
+        QFETCH(QString, sslmode);
+        QFETCH(bool, refused);
+        RegisterSettings settings;
+        settings.engine = RegisterSettings::Engine::Postgresql;
+        settings.host = host;
+        settings.port = QStringLiteral("1");
+        settings.dbname = QStringLiteral("huji");
+        settings.sslmode = sslmode;
+        settings.sslrootcert = QStringLiteral("/nonexistent/office-ca.crt");
+        const PgBackend backend;
+        try {
+            Connection db(backend, PgBackend::locationOf(settings));
+            QFAIL("a server that is not there was reached");
+        } catch (const StoreError& error) {
+            // Not refused here, the connection fails for want of a server, with another message.
+            QCOMPARE(error.message().contains(QStringLiteral("sslmode=verify-full")), refused);
+        }
+    }
+
     void changeThatFindsNoRowFails_data() {
         QTest::addColumn<QString>("change");
         for (const char* change : {"household correction", "person correction", "password", "account removal"}) {
