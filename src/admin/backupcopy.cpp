@@ -74,7 +74,7 @@ std::optional<QString> BackupCopy(const QString& source, const QString& destinat
         }
     }
     // Another workstation may be writing the database: its bytes as they lie may hold half a change.
-    if (store::backups::isSqliteFile(source)) {
+    if (store::isSqliteFile(source)) {
         return snapshotTo(source, destination);
     }
     QFile input(source);

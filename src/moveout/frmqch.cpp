@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "moveout/frmqchu.h"
+#include "moveout/messages.h"
 #include "shell/guard.h"
 #include "shell/screens.h"
 #include "store/households.h"
@@ -31,12 +32,12 @@ void frmqch::enter() {
         return;
     }
     if (movedOut) {
-        ShowMessage(this, QStringLiteral("此户已迁出，要查询此户信息请使用查询菜单中的相应功能"), kWarningTitle);
+        ShowMessage(this, messages::kHouseholdMovedOut, kWarningTitle);
         leaveAfterChange(this);
         return;
     }
     if (!household) {
-        refuse(QStringLiteral("无此户号，请重新输入"), QString());
+        refuse(messages::kNoHousehold, QString());
         return;
     }
     auto* record = new frmqchu();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "moveout/frmqcren.h"
+#include "moveout/messages.h"
 #include "shell/guard.h"
 #include "shell/screens.h"
 #include "store/persons.h"
@@ -33,16 +34,16 @@ void frmqcr::enter() {
     }
     // The person's own row tells whether they moved out; an old 人迁出表 row may belong to an earlier registration.
     if (person && person->movedOut) {
-        ShowMessage(this, QStringLiteral("此人已迁出，要查询此人信息请使用查询菜单中的相应功能"), kWarningTitle);
+        ShowMessage(this, messages::kPersonMovedOut, kWarningTitle);
         leaveAfterChange(this);
         return;
     }
     if (head) {
-        refuse(QStringLiteral("此人为户主，不能迁出，请注销此户籍后办理新户"), kWarningTitle);
+        refuse(messages::kHeadNotMovedOut, kWarningTitle);
         return;
     }
     if (!person) {
-        refuse(QStringLiteral("无此身份证号，请重新输入"), QString());
+        refuse(messages::kNoPerson, QString());
         return;
     }
     auto* record = new frmqcren();

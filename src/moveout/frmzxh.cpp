@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "moveout/frmqchu.h"
+#include "moveout/messages.h"
 #include "shell/guard.h"
 #include "store/households.h"
 #include "store/movedout.h"
@@ -30,7 +31,7 @@ void frmzxh::enter() {
         return;
     }
     if (!household) {
-        refuse(QStringLiteral("无此户号，请重新输入"), QString());
+        refuse(messages::kNoHousehold, QString());
         return;
     }
     auto* record = new frmqchu();

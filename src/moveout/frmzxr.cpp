@@ -1,6 +1,7 @@
 #include "moveout/frmzxr.h"
 
 #include "moveout/frmqcren.h"
+#include "moveout/messages.h"
 #include "register/lookups.h"
 #include "shell/guard.h"
 #include "store/persons.h"
@@ -28,11 +29,11 @@ void frmzxr::enter() {
         return;
     }
     if (head) {
-        refuse(QStringLiteral("此人为户主，不能注销，请注销此户籍后办理新户"), kWarningTitle);
+        refuse(messages::kHeadNotCancelled, kWarningTitle);
         return;
     }
     if (!found.person) {
-        refuse(QStringLiteral("无此身份证号，请重新输入"), QString());
+        refuse(messages::kNoPerson, QString());
         return;
     }
     const std::optional<store::MovedOutPerson>& movedOut = found.moveOut;

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "moveout/confirmation.h"
+#include "moveout/messages.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/screens.h"
@@ -24,17 +25,15 @@ using store::operations::Refusal;
 std::pair<QString, QString> refusalMessage(Refusal refusal, bool movingOut) {
     switch (refusal) {
         case Refusal::HouseholdMovedOut:
-            return {QStringLiteral("此户已迁出，要查询此户信息请使用查询菜单中的相应功能"), kWarningTitle};
+            return {messages::kHouseholdMovedOut, kWarningTitle};
         case Refusal::NoHousehold:
-            return {QStringLiteral("无此户号，请重新输入"), QString()};
+            return {messages::kNoHousehold, QString()};
         case Refusal::PersonMovedOut:
-            return {QStringLiteral("此人已迁出，要查询此人信息请使用查询菜单中的相应功能"), kWarningTitle};
+            return {messages::kPersonMovedOut, kWarningTitle};
         case Refusal::PersonIsHead:
-            return {movingOut ? QStringLiteral("此人为户主，不能迁出，请注销此户籍后办理新户")
-                              : QStringLiteral("此人为户主，不能注销，请注销此户籍后办理新户"),
-                    kWarningTitle};
+            return {movingOut ? messages::kHeadNotMovedOut : messages::kHeadNotCancelled, kWarningTitle};
         default:
-            return {QStringLiteral("无此身份证号，请重新输入"), QString()};
+            return {messages::kNoPerson, QString()};
     }
 }
 }  // namespace

@@ -125,11 +125,6 @@ void snapshotCopy(const QString& source, const QString& destination) {
     }
 }
 
-bool isSqliteFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
-}
-
 namespace {
 
 QStringList copiesOf(const QString& directory, Kind kind) {
@@ -192,11 +187,19 @@ CopyInfo describe(const QFileInfo& file) {
     return info;
 }
 
-// A register that cannot be read is nobody's to write either: its bytes are kept as they are.
-QString keepCurrentRegister(const QString& directory, const QDateTime& at) {
+// Whether the register beside the program is one this program can read.
+bool currentRegisterReadable() {
     try {
         verifyRegister(registerPath());
+        return true;
     } catch (const StoreError&) {
+        return false;
+    }
+}
+
+// A register that cannot be read is nobody's to write either: its bytes are kept as they are.
+QString keepCurrentRegister(const QString& directory, const QDateTime& at, bool readable) {
+    if (!readable) {
         makeWritableDirectory(directory);
         const QString destination = freePath(directory, prefixOf(Kind::BeforeRestore) + at.toString(kStampFormat));
         if (QFileInfo::exists(registerPath()) && !QFile::copy(registerPath(), destination)) {
@@ -210,12 +213,6 @@ QString keepCurrentRegister(const QString& directory, const QDateTime& at) {
 // A restore brings the register's rows back, never the log's: the copy's log must be a beginning of
 // the current one, and the rows written since are carried over, so that the log only grows.
 void keepTheCurrentLog(const QString& staged, const QString& copyPath) {
-    try {
-        verifyRegister(sqliteBackend(), registerPath());
-    } catch (const StoreError&) {
-        // A register that cannot be read has no log to keep: its bytes are saved as they are.
-        return;
-    }
     // A copy made before the log was kept begins with an empty one.
     addOperatorLog(staged);
     QList<QVariantList> current;
@@ -236,7 +233,8 @@ void keepTheCurrentLog(const QString& staged, const QString& copyPath) {
 }
 
 // The copy, checked, beside the register: the rename that follows is the whole replacement.
-QString stageCopy(const QString& copyPath) {
+// A register that cannot be read has no log to keep: its bytes are saved as they are.
+QString stageCopy(const QString& copyPath, bool currentReadable) {
     const QString temporary = registerPath() + QStringLiteral(".restoring");
     QFile::remove(temporary);
     if (!QFile::copy(copyPath, temporary)) {
@@ -244,7 +242,7 @@ QString stageCopy(const QString& copyPath) {
     }
     try {
         verifyRegister(sqliteBackend(), temporary);
-        if (QFileInfo::exists(registerPath())) {
+        if (currentReadable) {
             keepTheCurrentLog(temporary, copyPath);
         }
     } catch (const StoreError&) {
@@ -337,10 +335,11 @@ QString restore(const QString& copyPath, const QDateTime& at) {
     refuseOutsideTheCopies(copyPath);
     verifyCopy(copyPath);
     // Staged first: saving the current register may remove the oldest copies, the chosen one among them.
-    const QString staged = stageCopy(copyPath);
+    const bool currentReadable = currentRegisterReadable();
+    const QString staged = stageCopy(copyPath, currentReadable);
     QString saved;
     try {
-        saved = keepCurrentRegister(backupDirectory(), at);
+        saved = keepCurrentRegister(backupDirectory(), at, currentReadable);
     } catch (const StoreError&) {
         QFile::remove(staged);
         throw;

@@ -26,8 +26,6 @@ QString writeCopy(const QString& registerFile, const QString& directory, Kind ki
 // name stands for) written to the destination, where it appears complete or not at all, however
 // others write the source meanwhile. Throws StoreError.
 void snapshotCopy(const QString& source, const QString& destination);
-// Whether the file begins as an SQLite database does.
-bool isSqliteFile(const QString& path);
 // A copy of the register beside the program into backupDirectory().
 QString writeCopy(Kind kind, const QDateTime& at);
 

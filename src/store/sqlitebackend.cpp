@@ -80,12 +80,10 @@ bool journalWouldBePlayed(const QString& journal) {
     return header.size() == kJournalHeaderBytes && header.startsWith(journalWords());
 }
 
-// Whether the journal beside the register can be one of its own changes: a rollback journal of pages
-// of the register's size. Anything else would be played into the register as if it were its pages.
-bool journalBelongs(const QString& journal, quint32 pageSize) {
-    const QByteArray header = leadingBytes(journal, kJournalHeaderBytes);
-    return header.size() == kJournalHeaderBytes && header.startsWith(journalWords()) &&
-           bigEndian(header, kJournalPageSizeOffset, 4) == pageSize;
+// Whether a journal SQLite would play holds pages of the register's size: one of another size would
+// be played into the register as if it were its pages.
+bool journalPagesFit(const QString& journal, quint32 pageSize) {
+    return bigEndian(leadingBytes(journal, kJournalHeaderBytes), kJournalPageSizeOffset, 4) == pageSize;
 }
 
 // What the journal's first part tells of the file it was written for.
@@ -208,6 +206,19 @@ SchemaObjectKind kindNamed(const QString& type) {
         }
     }
     return SchemaObjectKind::Other;
+}
+
+QString notRegisterMessage(const QString& location) {
+    return QStringLiteral("文件 %1 不是本系统的户籍数据库（格式不对或已损坏），程序没有改动它").arg(location);
+}
+
+// The page size of the SQLite file the location holds; refused with the message when it holds none.
+quint32 requireSqliteHeader(const QString& location, const QString& notRegister) {
+    const quint32 pageSize = pageSizeOf(leadingBytes(location, kHeaderBytes));
+    if (pageSize == 0) {
+        throw StoreError(notRegister);
+    }
+    return pageSize;
 }
 
 void refuseAnythingButAFile(const QString& location) {
@@ -344,6 +355,10 @@ void SqliteBackend::createRegister(const QString& location, const std::function<
     }
 }
 
+bool isSqliteFile(const QString& path) {
+    return leadingBytes(path, headerWords().size()) == headerWords();
+}
+
 const SqliteBackend& sqliteFileAsItLies() {
     static const UntouchedSqliteFile untouched;
     return untouched;
@@ -351,11 +366,8 @@ const SqliteBackend& sqliteFileAsItLies() {
 
 void SqliteBackend::inspectCopy(const QString& location, const std::function<bool(Connection&)>& isRegister) const {
     refuseAnythingButAFile(location);
-    const QString notRegister =
-        QStringLiteral("文件 %1 不是本系统的户籍数据库（格式不对或已损坏），程序没有改动它").arg(location);
-    if (pageSizeOf(leadingBytes(location, kHeaderBytes)) == 0) {
-        throw StoreError(notRegister);
-    }
+    const QString notRegister = notRegisterMessage(location);
+    requireSqliteHeader(location, notRegister);
     inspectOnce(sqliteFileAsItLies(), location, true, isRegister, notRegister);
 }
 
@@ -366,18 +378,14 @@ void SqliteBackend::inspectRegister(const QString& location, const std::function
     }
     const QString journal = journalOf(location);
     const bool journalBeside = QFileInfo::exists(journal);
-    QString notRegister =
-        QStringLiteral("文件 %1 不是本系统的户籍数据库（格式不对或已损坏），程序没有改动它").arg(location);
+    QString notRegister = notRegisterMessage(location);
     if (journalBeside) {
         notRegister += QStringLiteral("，也没有改动它旁边的日志文件 %1").arg(journal);
     }
-    const auto& untouched = sqliteFileAsItLies();
+    const quint32 pageSize = requireSqliteHeader(location, notRegister);
     if (!journalBeside || !journalWouldBePlayed(journal)) {
         // The file is judged as it lies on the disk, before any connection that may write to it.
-        if (pageSizeOf(leadingBytes(location, kHeaderBytes)) == 0) {
-            throw StoreError(notRegister);
-        }
-        inspectOnce(untouched, location, true, isRegister, notRegister);
+        inspectOnce(sqliteFileAsItLies(), location, true, isRegister, notRegister);
         // Read again with locks: another program may be in the middle of writing it. A journal SQLite
         // will not play is cleared by a connection that may write, and nothing of it reaches the file.
         inspectOnce(*this, location, !journalBeside, isRegister, notRegister);
@@ -385,12 +393,8 @@ void SqliteBackend::inspectRegister(const QString& location, const std::function
     }
     // A change cut short by a crash or power failure leaves its journal beside the register: the file
     // is judged as it will be once its own journal is played, on a copy, never as it lies half-written.
-    const quint32 pageSize = pageSizeOf(leadingBytes(location, kHeaderBytes));
-    if (pageSize == 0) {
-        throw StoreError(notRegister);
-    }
     const JournalOwner owner =
-        journalBelongs(journal, pageSize) ? ownerOfJournal(location, journal, pageSize) : JournalOwner::Foreign;
+        journalPagesFit(journal, pageSize) ? ownerOfJournal(location, journal, pageSize) : JournalOwner::Foreign;
     if (owner == JournalOwner::Foreign || !rollsBackIntoARegister(*this, location, journal, isRegister)) {
         throw StoreError(QStringLiteral("户籍数据库文件 %1 旁边的日志文件 %2 不是它的，程序没有改动这两个文件；"
                                         "请查明这个日志文件的来历，把它移走后再启动本系统")

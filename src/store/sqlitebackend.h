@@ -37,5 +37,7 @@ const SqliteBackend& sqliteBackend();
 // An SQLite file read as it lies on the disk: read-only, immutable, without locks or a look at a
 // journal beside it.
 const SqliteBackend& sqliteFileAsItLies();
+// Whether the file begins as an SQLite database does.
+bool isSqliteFile(const QString& path);
 
 }  // namespace huji::store
