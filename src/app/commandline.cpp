@@ -6,6 +6,7 @@
 
 #include "app/copytoserver.h"
 #include "app/installed.h"
+#include "app/prepareserver.h"
 #include "app/verifylog.h"
 #include "shell/startup.h"
 #include "store/backend.h"
@@ -131,6 +132,14 @@ const QList<CommandLineOption>& commandLineOptions() {
          QStringLiteral("建立户籍数据库，admin 的初始密码取自环境变量 HUJI_INITIAL_ADMIN_PASSWORD"),
          QStringLiteral("make the register, with admin's initial password from HUJI_INITIAL_ADMIN_PASSWORD"),
          &initializeRegister},
+        {{QStringLiteral("--prepare-server")},
+         QStringLiteral(
+             "由数据库管理员运行一次：在服务器上建立属主、操作员、管理员角色，为每个用户建立登录角色并授予最小权限；"
+             "可指定以哪个角色连接；--sql 只显示要执行的语句"),
+         QStringLiteral("run once by the database's administrator: make the owner, operator and administrator roles, "
+                        "a login role per account and the least rights; a role to connect as may be named; --sql "
+                        "prints the statements"),
+         &prepareServerCommand},
     };
     return options;
 }

@@ -2,6 +2,7 @@
 
 #include <QAtomicInteger>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <exception>
@@ -9,6 +10,7 @@
 
 #include "store/backend.h"
 #include "store/errors.h"
+#include "store/serverlogin.h"
 #include "store/settings.h"
 
 namespace huji::store {
@@ -35,17 +37,48 @@ void refuseIllFormedText(const QVariant& value) {
     }
 }
 
+// libpq tells a refused password only in its text (the server's code does not reach the client),
+// in the server's language.
+bool passwordRefused(const QSqlError& error) {
+    const QString text = error.databaseText() + error.driverText();
+    return error.nativeErrorCode() == QLatin1String("28P01") ||
+           text.contains(QLatin1String("password authentication failed")) ||
+           text.contains(QStringLiteral("Password 认证失败")) ||
+           text.contains(QLatin1String("no password supplied"));
+}
+
+// On a server, the role the connection logs in as: the one asked for, else this process's login.
+void logInAs(QSqlDatabase& db, const ServerLogin* as) {
+    const std::optional<ServerLogin> login = as != nullptr ? std::optional<ServerLogin>(*as) : serverLogin();
+    if (login) {
+        db.setUserName(login->role);
+        db.setPassword(login->password);
+    }
+}
+
 }  // namespace
 
 Connection::Connection(const Backend& backend, const QString& location, bool readOnly)
+    : Connection(backend, location, readOnly, nullptr) {}
+
+Connection::Connection(const Backend& backend, const QString& location, bool readOnly, const ServerLogin& as)
+    : Connection(backend, location, readOnly, &as) {}
+
+Connection::Connection(const Backend& backend, const QString& location, bool readOnly, const ServerLogin* as)
     : backend_(&backend), name_(uniqueConnectionName()), location_(location) {
     std::exception_ptr failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(backend.driverName(), name_);
         try {
             backend.configure(db, location, readOnly);
+            if (backend.isServer()) {
+                logInAs(db, as);
+            }
             if (!db.open()) {
                 const StoreError failed = failureOf(backend, QStringLiteral("无法打开户籍数据库"), db.lastError());
+                if (backend.isServer() && passwordRefused(db.lastError())) {
+                    throw LoginRefusedError(failed.message());
+                }
                 if (backend.isServer()) {
                     throw UnreachableError(failed.message());
                 }
@@ -110,6 +143,11 @@ void Connection::close() {
     }
     QSqlDatabase::removeDatabase(name_);
     name_.clear();
+}
+
+void* Connection::driverHandle() const {
+    const QVariant handle = database().driver()->handle();
+    return handle.isValid() ? *static_cast<void* const*>(handle.constData()) : nullptr;
 }
 
 QSqlDatabase Connection::database() const {

@@ -12,6 +12,7 @@ class QSqlQuery;
 namespace huji::store {
 
 class Backend;
+struct ServerLogin;
 
 // One connection to the register, owned by one handler. Move-only; closing removes the
 // connection's name from Qt's registry only after the last query on it is gone. Its backend, chosen
@@ -20,6 +21,9 @@ class Connection {
   public:
     // Opens the register at the location through the backend. Throws StoreError.
     Connection(const Backend& backend, const QString& location, bool readOnly = false);
+    // Opens a server's register as the role given, whatever this process logged in as: the server
+    // judges the password. Throws StoreError.
+    Connection(const Backend& backend, const QString& location, bool readOnly, const ServerLogin& as);
     // Opens the register at the location through the register's backend. Throws StoreError.
     explicit Connection(const QString& location, bool readOnly = false);
     Connection(Connection&& other) noexcept;
@@ -34,9 +38,12 @@ class Connection {
     // a failure (the row is no longer there as it was found). Throws StoreError.
     void change(const QString& statement, const QVariantList& values = {});
     QString location() const { return location_; }
+    // The engine's own handle of the open connection (for PostgreSQL, libpq's PGconn).
+    void* driverHandle() const;
     const Backend& backend() const { return *backend_; }
 
   private:
+    Connection(const Backend& backend, const QString& location, bool readOnly, const ServerLogin* as);
     void close();
     QSqlDatabase database() const;
     [[noreturn]] void fail(const QString& what, QSqlQuery& query);

@@ -41,4 +41,10 @@ class UnreachableError : public StoreError {
     using StoreError::StoreError;
 };
 
+// The server refused the role's password: the login's answer, not a server away.
+class LoginRefusedError : public UnreachableError {
+  public:
+    using UnreachableError::UnreachableError;
+};
+
 }  // namespace huji::store

@@ -12,6 +12,7 @@
 
 #include "store/backend.h"
 #include "store/errors.h"
+#include "store/serveraccounts.h"
 #include "store/transaction.h"
 
 namespace huji::store::oplog {
@@ -125,24 +126,41 @@ QString thisWorkstation() {
     return QSysInfo::machineHostName();
 }
 
+// Where the chain goes on from, and when: on a server that vouches for its log, the server's number
+// and clock (its trigger refuses any other); elsewhere the register's last row and the actor's clock.
+struct ChainPoint {
+    qint64 lastSequence = 0;
+    QByteArray previous;
+    QDateTime at;
+};
+
+ChainPoint chainPoint(Connection& db, const Actor& actor) {
+    if (serveraccounts::rolesPerOperator(db)) {
+        const serveraccounts::ChainEnd end = serveraccounts::chainEnd(db);
+        return {end.sequence, hashBytes(end.hash), QDateTime::fromString(end.now, kSortableTimeFormat)};
+    }
+    const auto [lastSequence, previous] = chainEnd(db);
+    return {lastSequence, previous, actor.at};
+}
+
 void append(Connection& db, const Actor& actor, const Entry& entry) {
     // Workstations that share a server take turns at the chain's end, so it stays one chain.
     const QString turn = db.backend().chainTurnStatement();
     if (!turn.isEmpty()) {
         db.run(turn);
     }
-    const auto [lastSequence, previous] = chainEnd(db);
+    const ChainPoint point = chainPoint(db, actor);
     Row row;
-    row.sequence = lastSequence + 1;
-    row.time = actor.at.toString(QStringLiteral("yyyy-M-d H:mm:ss"));
-    row.sortableTime = actor.at.toString(kSortableTimeFormat);
+    row.sequence = point.lastSequence + 1;
+    row.time = point.at.toString(QStringLiteral("yyyy-M-d H:mm:ss"));
+    row.sortableTime = point.at.toString(kSortableTimeFormat);
     row.user = actor.user;
     row.workstation = actor.workstation;
     row.kind = entry.kind;
     row.record = entry.record;
     row.related = entry.related;
     row.details = entry.details;
-    row.hash = chainHash(previous, row);
+    row.hash = chainHash(point.previous, row);
     db.run(QStringLiteral("INSERT INTO 操作日志 (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kColumns),
            {row.sequence, row.time, row.sortableTime, row.user, row.workstation, row.kind, row.record, row.related,
             row.details, row.hash});
@@ -207,17 +225,28 @@ QList<Row> newestFirst(Connection& db, const Filter& filter, std::optional<qint6
         QStringLiteral("%1%2 ORDER BY %3 DESC LIMIT ?").arg(selectRows(db), where, db.backend().rowKey()), bound));
 }
 
+// A name's logins and refused logins since a time, newest first: before its login a workstation of a
+// server that vouches for its log may read no more of it than this.
+QSqlQuery recentLogins(Connection& db, const QString& name, const QDateTime& since, int atMost) {
+    const QString from = since.toString(kSortableTimeFormat);
+    if (serveraccounts::rolesPerOperator(db)) {
+        return db.run(QStringLiteral("SELECT 操作, 排序时间 FROM 近来登录(?, ?, ?)"), {name, from, atMost});
+    }
+    // A login's row and a refused one's both name the user as the record, which the record index finds.
+    return db.run(QStringLiteral("SELECT 操作, 排序时间 FROM 操作日志 WHERE 对象 = ? AND 操作 IN (?, ?) "
+                                 "AND 排序时间 >= ? ORDER BY %1 DESC LIMIT ?")
+                      .arg(db.backend().rowKey()),
+                  {name, kinds::kLogin, kinds::kFailedLogin, from, atMost});
+}
+
 FailedLogins failedLoginsSince(Connection& db, const QString& name, const QDateTime& since, int atMost) {
     // A register made before the log was kept that could not be given one (a read-only copy) has
     // no failures to tell, and may still be logged into.
-    if (!db.run(db.backend().columnNamesStatement(), {QStringLiteral("操作日志")}).next()) {
+    if (!serveraccounts::rolesPerOperator(db) &&
+        !db.run(db.backend().columnNamesStatement(), {QStringLiteral("操作日志")}).next()) {
         return {};
     }
-    // A login's row and a refused one's both name the user as the record, which the record index finds.
-    QSqlQuery rows = db.run(QStringLiteral("SELECT 操作, 排序时间 FROM 操作日志 WHERE 对象 = ? AND 操作 IN (?, ?) "
-                                           "AND 排序时间 >= ? ORDER BY %1 DESC LIMIT ?")
-                                .arg(db.backend().rowKey()),
-                            {name, kinds::kLogin, kinds::kFailedLogin, since.toString(kSortableTimeFormat), atMost});
+    QSqlQuery rows = recentLogins(db, name, since, atMost);
     FailedLogins failed;
     while (rows.next() && rows.value(0).toString() == kinds::kFailedLogin) {
         if (failed.count == 0) {

@@ -4,6 +4,8 @@
 
 #include "store/backend.h"
 #include "store/passwords.h"
+#include "store/serveraccounts.h"
+#include "store/serverlogin.h"
 
 namespace huji::store::users {
 
@@ -22,15 +24,46 @@ qint64 verifiedAccount(Connection& db, const QString& name, const QString& passw
 }  // namespace
 
 bool nameExists(Connection& db, const QString& name) {
+    // Before the login a workstation may ask the server only this of its accounts.
+    if (serveraccounts::rolesPerOperator(db)) {
+        return serveraccounts::roleOf(db, name).has_value();
+    }
     QSqlQuery lookup = db.run(QStringLiteral("SELECT 用户名 FROM 用户表 WHERE 用户名 = ?"), {name});
     return RecordExists(lookup);
 }
 
+// On a server whose accounts are its roles, the server judges the password.
+bool serverAccepts(Connection& db, const QString& name, const QString& password) {
+    const std::optional<QString> role = serveraccounts::roleOf(db, name);
+    return role && serveraccounts::serverAccepts(db, *role, password);
+}
+
 bool passwordMatches(Connection& db, const QString& name, const QString& password) {
+    if (serveraccounts::rolesPerOperator(db)) {
+        return serverAccepts(db, name, password);
+    }
     return verifiedAccount(db, name, password) >= 0;
 }
 
+namespace {
+// Accepted by the server is logged in: every later connection of this process is the operator's own.
+LoginAnswer checkServerLogin(Connection& db, const QString& name, const QString& password) {
+    const std::optional<QString> role = serveraccounts::roleOf(db, name);
+    if (!role) {
+        return LoginAnswer::NoSuchUser;
+    }
+    if (!serveraccounts::serverAccepts(db, *role, password)) {
+        return LoginAnswer::WrongPassword;
+    }
+    setServerLogin(ServerLogin{*role, password});
+    return LoginAnswer::Accepted;
+}
+}  // namespace
+
 LoginAnswer checkLogin(Connection& db, const QString& name, const QString& password) {
+    if (serveraccounts::rolesPerOperator(db)) {
+        return checkServerLogin(db, name, password);
+    }
     // Made before the look-up, so that the first check of a run costs the same for either kind of name.
     const QString& noAccount = hashOfNoAccount();
     QSqlQuery lookup = db.run(QStringLiteral("SELECT 密码 FROM 用户表 WHERE 用户名 = ?"), {name});
@@ -50,6 +83,10 @@ LoginAnswer checkLogin(Connection& db, const QString& name, const QString& passw
 }
 
 void insert(Connection& db, const QString& name, const QString& password) {
+    if (serveraccounts::rolesPerOperator(db)) {
+        serveraccounts::addAccount(db, name, password);
+        return;
+    }
     insertWithHash(db, name, hashPassword(password));
 }
 
@@ -58,10 +95,21 @@ void insertWithHash(Connection& db, const QString& name, const QString& password
 }
 
 void updatePassword(Connection& db, const QString& name, const QString& newPassword) {
+    if (serveraccounts::rolesPerOperator(db)) {
+        serveraccounts::changePassword(db, name, newPassword);
+        return;
+    }
     db.change(QStringLiteral("UPDATE 用户表 SET 密码 = ? WHERE 用户名 = ?"), {hashPassword(newPassword), name});
 }
 
 bool removeVerified(Connection& db, const QString& name, const QString& password) {
+    if (serveraccounts::rolesPerOperator(db)) {
+        if (!serverAccepts(db, name, password)) {
+            return false;
+        }
+        serveraccounts::removeAccount(db, name);
+        return true;
+    }
     const qint64 account = verifiedAccount(db, name, password);
     if (account < 0) {
         return false;
@@ -72,6 +120,16 @@ bool removeVerified(Connection& db, const QString& name, const QString& password
 
 int removeAll(Connection& db) {
     return db.run(QStringLiteral("DELETE FROM 用户表")).numRowsAffected();
+}
+
+int recreateAdmin(Connection& db, const QString& adminPasswordHash) {
+    // The server's admin keeps its role and password: the initial password's hash is no SCRAM verifier.
+    if (serveraccounts::rolesPerOperator(db)) {
+        return serveraccounts::removeAllButAdmin(db);
+    }
+    const int removed = removeAll(db);
+    insertWithHash(db, QStringLiteral("admin"), adminPasswordHash);
+    return removed;
 }
 
 }  // namespace huji::store::users

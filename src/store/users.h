@@ -23,5 +23,8 @@ void updatePassword(Connection& db, const QString& name, const QString& newPassw
 bool removeVerified(Connection& db, const QString& name, const QString& password);
 // The number of rows removed.
 int removeAll(Connection& db);
+// Leaves admin's account alone, with the initial password (on a server whose accounts are its roles,
+// admin keeps its own); the number of accounts removed before.
+int recreateAdmin(Connection& db, const QString& adminPasswordHash);
 
 }  // namespace huji::store::users

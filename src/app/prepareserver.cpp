@@ -1,0 +1,88 @@
+#include "app/prepareserver.h"
+
+#include "shell/startup.h"
+#include "store/backend.h"
+#include "store/errors.h"
+#include "store/serveraccounts.h"
+#include "store/settings.h"
+
+namespace huji::app {
+
+namespace {
+
+int printStatements(Terminal& terminal) {
+    for (const QString& statement : store::serveraccounts::preparationStatements()) {
+        terminal.out << statement.trimmed() << QStringLiteral(";\n\n");
+    }
+    terminal.out.flush();
+    return 0;
+}
+
+int fail(Terminal& terminal, const QString& complaint, int exitCode) {
+    terminal.err << QStringLiteral("huji: ") << complaint << '\n';
+    terminal.err.flush();
+    return exitCode;
+}
+
+void report(const store::serveraccounts::Preparation& done, Terminal& terminal) {
+    if (done.madeRegister) {
+        terminal.out << QStringLiteral("已建立户籍数据库 (register made)：%1\n").arg(store::registerDescription());
+    }
+    terminal.out << QStringLiteral("已准备好服务器上的角色与权限 (roles and rights prepared)：%1\n")
+                        .arg(store::registerDescription());
+    if (!done.accountsGivenRoles.isEmpty()) {
+        terminal.out << QStringLiteral(
+                            "以下用户的登录密码已设为 admin 的初始密码，请 admin 逐一修改"
+                            " (these accounts got admin's initial password; have admin change each)：%1\n")
+                            .arg(done.accountsGivenRoles.join(QStringLiteral("、")));
+    }
+    if (!done.gatePassword.isEmpty()) {
+        terminal.out << QStringLiteral(
+                            "登录前使用的角色 (the role used before the login)：%1\n"
+                            "它的密码只显示这一次，请写入每个工作站的 ~/.pgpass"
+                            " (its password is shown this once; put it in every workstation's ~/.pgpass)：%2\n")
+                            .arg(done.gateRole, done.gatePassword);
+    }
+    terminal.out << QStringLiteral(
+                        "每个工作站的 huji.ini 的 [register] 中写 user=%1"
+                        " (every workstation's huji.ini [register] names user=%1)\n")
+                        .arg(done.gateRole);
+    terminal.out.flush();
+}
+
+}  // namespace
+
+int prepareServerCommand(const QStringList& rest, Terminal& terminal) {
+    if (rest == QStringList{QStringLiteral("--sql")}) {
+        return printStatements(terminal);
+    }
+    if (rest.size() > 1) {
+        return fail(terminal, QStringLiteral("只能指定一个角色 (one role at most)"), 2);
+    }
+    const QString password = takeInitialAdminPassword();
+    if (!usableInitialPassword(password)) {
+        return fail(terminal,
+                    QStringLiteral("请在环境变量 HUJI_INITIAL_ADMIN_PASSWORD 中给出 admin 的初始密码（1至20个字符）"
+                                   " (give admin's initial password, 1 to 20 characters, in "
+                                   "HUJI_INITIAL_ADMIN_PASSWORD)"),
+                    2);
+    }
+    try {
+        store::RegisterSettings settings = store::registerSettings();
+        if (settings.engine != store::RegisterSettings::Engine::Postgresql) {
+            return fail(terminal,
+                        QStringLiteral("设置文件的 [register] 没有指定 backend=postgresql，没有服务器可准备"
+                                       " (huji.ini names no PostgreSQL server)"),
+                        2);
+        }
+        // The server's administrator, not the workstations' role the settings name.
+        settings.user = rest.value(0);
+        report(store::serveraccounts::prepare(store::locationOf(settings), password), terminal);
+        return 0;
+    } catch (const store::StoreError& error) {
+        return fail(terminal,
+                    QStringLiteral("服务器没有准备，什么也没有改动 (nothing changed)：%1").arg(error.message()), 1);
+    }
+}
+
+}  // namespace huji::app
