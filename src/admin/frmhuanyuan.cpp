@@ -7,6 +7,8 @@
 #include "shell/guard.h"
 #include "shell/screens.h"
 #include "shell/session.h"
+#include "store/backend.h"
+#include "store/loganchors.h"
 #include "store/paths.h"
 #include "store/schema.h"
 #include "ui_frmhuanyuan.h"
@@ -96,6 +98,9 @@ void frmhuanyuan::restoreChosenCopy() {
     logOutsideWork(this, {store::oplog::kinds::kRestore, QString(), QString(),
                           QStringLiteral("副本：%1；恢复前的数据库已保存为：%2")
                               .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(saved))});
+    // The restore's own row is the head the journal keeps from now on.
+    store::loganchors::anchorRegister(store::registerBackend(), store::registerLocation(),
+                                      store::loganchors::reasons::kRestore);
     ShowMessage(this, QStringLiteral("数据库已恢复。\n恢复前的数据库已保存为 %1").arg(QFileInfo(saved).fileName()),
                 kNoticeTitle);
     leaveAfterChange(this);

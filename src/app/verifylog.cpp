@@ -1,13 +1,27 @@
 #include "app/verifylog.h"
 
+#include <QFileInfo>
+
 #include "store/backend.h"
+#include "store/backups.h"
 #include "store/connection.h"
 #include "store/errors.h"
+#include "store/loganchors.h"
 #include "store/oplog.h"
 #include "store/schema.h"
 #include "store/sqlitebackend.h"
 
 namespace huji {
+
+namespace {
+
+// A register file keeps its copies in the backup folder beside it, as data/db.mdb keeps data/backup.
+QString backupFolderOf(const QStringList& arguments) {
+    return arguments.isEmpty() ? store::backups::backupDirectory()
+                               : QFileInfo(arguments.first()).absolutePath() + QStringLiteral("/backup");
+}
+
+}  // namespace
 
 int verifyLog(const QStringList& arguments, QTextStream& out) {
     try {
@@ -19,7 +33,12 @@ int verifyLog(const QStringList& arguments, QTextStream& out) {
         store::Connection db(backend, location, true);
         const store::oplog::Verdict verdict = store::oplog::verify(db);
         out << verdict.message << Qt::endl;
-        return verdict.outcome == store::oplog::Verdict::Outcome::Intact ? 0 : 1;
+        const store::loganchors::Report anchors =
+            store::loganchors::check(db, store::loganchors::registerName(backend, location), backupFolderOf(arguments));
+        for (const QString& line : anchors.lines) {
+            out << line << Qt::endl;
+        }
+        return verdict.outcome == store::oplog::Verdict::Outcome::Intact && anchors.agrees ? 0 : 1;
     } catch (const store::StoreError& error) {
         out << error.message() << Qt::endl;
         return 2;

@@ -12,7 +12,9 @@
 #include "shell/seams.h"
 #include "shell/session.h"
 #include "shell/startup.h"
+#include "store/backend.h"
 #include "store/connection.h"
+#include "store/loganchors.h"
 #include "store/oplog.h"
 #include "store/passwords.h"
 #include "store/users.h"
@@ -176,6 +178,10 @@ void frmdl::logAttempt(const QString& loggedName, const QString& refusal) {
     // A register that cannot take the row (a read-only copy) may still be read; the operator is told.
     logOutsideWork(this, {refusal.isEmpty() ? kinds::kLogin : kinds::kFailedLogin, loggedName, QString(), refusal},
                    actorNamed(loggedName));
+    // Each login anchors the log's head, so that what is removed between two copies is found too.
+    if (refusal.isEmpty()) {
+        store::loganchors::anchorRegister(store::registerBackend(), store::registerLocation(), kinds::kLogin);
+    }
 }
 
 void frmdl::waitUntil(const QDateTime& end) {

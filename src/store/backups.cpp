@@ -17,6 +17,7 @@
 #include "store/connection.h"
 #include "store/duplicates.h"
 #include "store/errors.h"
+#include "store/loganchors.h"
 #include "store/paths.h"
 #include "store/registercopy.h"
 #include "store/schema.h"
@@ -89,17 +90,25 @@ bool onServer(const QString& registerFile) {
     return registerFile == registerPath() && registerBackend().isServer();
 }
 
-void snapshot(const QString& registerFile, const QString& destination) {
-    try {
-        snapshotCopy(registerFile, destination);
-    } catch (const StoreError& error) {
-        throw StoreError(QStringLiteral("备份数据库失败：%1").arg(error.message()));
-    }
+// The register a copy is of, as its anchor names it.
+QString anchoredName(const QString& source) {
+    return onServer(source) ? loganchors::registerName(registerBackend(), registerLocation())
+                            : loganchors::registerName(sqliteBackend(), source);
 }
 
-}  // namespace
+QString anchorReason(Kind kind) {
+    switch (kind) {
+        case Kind::BeforeClearing:
+            return loganchors::reasons::kBeforeClearing;
+        case Kind::Daily:
+            return loganchors::reasons::kDailyCopy;
+        case Kind::BeforeRestore:
+            return loganchors::reasons::kBeforeRestore;
+    }
+    return {};
+}
 
-void snapshotCopy(const QString& source, const QString& destination) {
+void takeSnapshot(const QString& source, const QString& destination) {
     const QString partial = destination + kPartial;
     QFile::remove(partial);
     try {
@@ -123,6 +132,21 @@ void snapshotCopy(const QString& source, const QString& destination) {
         QFile::remove(partial);
         throw StoreError(QStringLiteral("无法写入备份文件 %1").arg(native(destination)));
     }
+}
+
+void snapshot(const QString& registerFile, const QString& destination) {
+    try {
+        takeSnapshot(registerFile, destination);
+    } catch (const StoreError& error) {
+        throw StoreError(QStringLiteral("备份数据库失败：%1").arg(error.message()));
+    }
+}
+
+}  // namespace
+
+void snapshotCopy(const QString& source, const QString& destination) {
+    takeSnapshot(source, destination);
+    loganchors::anchorCopy(anchoredName(source), destination, loganchors::reasons::kBackup);
 }
 
 namespace {
@@ -308,6 +332,7 @@ QString writeCopy(const QString& registerFile, const QString& directory, Kind ki
     const QString name = copyName(kind, at);
     const QString destination = freePath(directory, name.left(name.size() - kSuffix.size()));
     snapshot(registerFile, destination);
+    loganchors::anchorCopy(anchoredName(registerFile), destination, anchorReason(kind));
     keepNewest(directory, kind);
     return destination;
 }
@@ -351,6 +376,7 @@ QString restore(const QString& copyPath, const QDateTime& at) {
     } catch (const StoreError&) {
         // A copy from a register made before these indexes is still a whole register; look-ups only run slower.
     }
+    loganchors::anchorRegister(sqliteBackend(), registerPath(), loganchors::reasons::kRestore);
     return saved;
 }
 

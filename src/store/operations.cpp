@@ -4,10 +4,12 @@
 
 #include "store/errors.h"
 #include "store/households.h"
+#include "store/loganchors.h"
 #include "store/movedout.h"
 #include "store/passwords.h"
 #include "store/persons.h"
 #include "store/schema.h"
+#include "store/serveraccounts.h"
 #include "store/transaction.h"
 #include "store/users.h"
 
@@ -48,7 +50,6 @@ void writeTogether(Connection& db, const std::function<void()>& work) {
                      }));
 }
 
-const QString kAdmin = QStringLiteral("admin");
 const QString kSeparator = QStringLiteral("；");
 
 // The columns a record's values are given for: the table's, without the moved-out flag, which no
@@ -105,12 +106,6 @@ QString joined(const QStringList& parts) {
 
 QString noChange(const QString& changes) {
     return changes.isEmpty() ? QStringLiteral("没有改动") : changes;
-}
-
-int recreateAdmin(Connection& db, const QString& adminPasswordHash) {
-    const int removed = users::removeAll(db);
-    users::insertWithHash(db, kAdmin, adminPasswordHash);
-    return removed;
 }
 
 QString removeRegisterRows(Connection& db) {
@@ -308,11 +303,13 @@ Refusal cancelHousehold(Connection& db, const Actor& actor, const QString& house
     });
 }
 
+// Once a clearing has committed, the head of the log it leaves is anchored outside the register.
 void clearUsers(Connection& db, const Actor& actor, const QString& adminPasswordHash) {
     writeTogether(db, [&] {
-        const int removed = recreateAdmin(db, adminPasswordHash);
+        const int removed = users::recreateAdmin(db, adminPasswordHash);
         oplog::append(db, actor, {kinds::kClearUsers, QString(), QString(), recreatedAdmin(removed)});
     });
+    loganchors::anchorHead(db, kinds::kClearUsers);
 }
 
 void clearRegister(Connection& db, const Actor& actor) {
@@ -320,24 +317,32 @@ void clearRegister(Connection& db, const Actor& actor) {
         const QString removed = removeRegisterRows(db);
         oplog::append(db, actor, {kinds::kClearRegister, QString(), QString(), removed});
     });
+    loganchors::anchorHead(db, kinds::kClearRegister);
 }
 
 void clearAll(Connection& db, const Actor& actor, const QString& adminPasswordHash) {
     writeTogether(db, [&] {
-        const int users = recreateAdmin(db, adminPasswordHash);
+        const int users = users::recreateAdmin(db, adminPasswordHash);
         const QString removed = removeRegisterRows(db);
         oplog::append(db, actor, {kinds::kClearAll, QString(), QString(), joined({recreatedAdmin(users), removed})});
     });
+    loganchors::anchorHead(db, kinds::kClearAll);
 }
 
 bool addUser(Connection& db, const Actor& actor, const QString& name, const QString& password) {
-    // Hashed before the transaction: Argon2id is slow on purpose and must not hold the write.
-    const QString hash = hashPassword(password);
+    // Hashed before the transaction: Argon2id is slow on purpose and must not hold the write. A server
+    // whose accounts are its roles keeps a SCRAM verifier instead, made from the password in the work.
+    const std::optional<QString> hash =
+        serveraccounts::rolesPerOperator(db) ? std::nullopt : std::optional<QString>(hashPassword(password));
     return inOneTransaction(db, [&] {
                if (users::nameExists(db, name)) {
                    return Refusal::UserName;
                }
-               users::insertWithHash(db, name, hash);
+               if (hash) {
+                   users::insertWithHash(db, name, *hash);
+               } else {
+                   users::insert(db, name, password);
+               }
                oplog::append(db, actor, {kinds::kAddUser, name, QString(), QString()});
                return Refusal::None;
            }) == Refusal::None;

@@ -1,19 +1,32 @@
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 
+#include "store/backend.h"
+#include "store/backups.h"
 #include "store/connection.h"
 #include "store/errors.h"
 #include "store/households.h"
+#include "store/loganchors.h"
 #include "store/movedout.h"
 #include "store/operations.h"
 #include "store/oplog.h"
 #include "store/passwords.h"
 #include "store/paths.h"
 #include "store/persons.h"
+#include "store/registercopy.h"
 #include "store/schema.h"
+#include "store/settings.h"
+#include "store/sqlitebackend.h"
 #include "store/users.h"
 #include "support/faults.h"
 #include "support/fixture.h"
@@ -47,29 +60,129 @@ void seedScene(test::RegisterFixture& fixture) {
                                 QStringLiteral("B"), QStringLiteral("1-1")});
 }
 
-// The sqlite3 command line on the register, as someone with the file but not the program would use it.
-void tamper(const QString& statement) {
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {registerPath(), statement});
-    QVERIFY2(sqlite.waitForFinished(), "sqlite3 did not run; is the package sqlite3 installed?");
-    QCOMPARE(sqlite.exitCode(), 0);
+// The sqlite3 command line on the register file, or psql on the server's database as its superuser
+// with the triggers off: someone with the register in hand but not the program.
+void tamper(const QString& statements) {
+    QProcess tool;
+    if (test::RegisterFixture::onServer()) {
+        tool.start(QStringLiteral("psql"),
+                   {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                    QStringLiteral("-d"), registerSettings().dbname, QStringLiteral("-c"),
+                    QStringLiteral("SET session_replication_role = replica; ") + statements});
+    } else {
+        tool.start(QStringLiteral("sqlite3"), {registerPath(), statements});
+    }
+    QVERIFY2(tool.waitForFinished(), "the database's own tool did not run; are sqlite3 and psql installed?");
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
 }
 
 struct VerifyRun {
     int exitCode;
     QString output;
+    QStringList lines() const { return output.split(QLatin1Char('\n')); }
+    QString firstLine() const { return lines().value(0); }
 };
 
-VerifyRun runVerifyLog() {
-    QProcess program;
-    program.start(QStringLiteral(HUJI_PROGRAM), {QStringLiteral("--verify-log"), registerPath()});
-    program.waitForFinished();
-    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()).trimmed()};
+// A server's register is the one the program's own data folder names: the program, linked beside the
+// fixture's data folder, finds it there as an office's program finds its own.
+QString programBesideTheRegister() {
+    const QString linked = programDirectory() + QStringLiteral("/huji");
+    if (!QFile::exists(linked) && ::link(HUJI_PROGRAM, QFile::encodeName(linked).constData()) != 0) {
+        QFile::copy(QStringLiteral(HUJI_PROGRAM), linked);
+    }
+    return linked;
+}
+
+// The program run as an office runs it; `searchPath`, when given, is the only folder it looks for
+// journalctl in.
+VerifyRun runProgram(const QString& program, const QStringList& arguments, const QString& searchPath) {
+    QProcess process;
+    if (!searchPath.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), searchPath);
+        process.setProcessEnvironment(environment);
+    }
+    process.start(program, arguments);
+    process.waitForFinished();
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).trimmed()};
+}
+
+// --verify-log on the register file named, or on the server's register.
+VerifyRun runVerifyLog(const QString& searchPath = {}) {
+    if (test::RegisterFixture::onServer()) {
+        return runProgram(programBesideTheRegister(), {QStringLiteral("--verify-log")}, searchPath);
+    }
+    return runProgram(QStringLiteral(HUJI_PROGRAM), {QStringLiteral("--verify-log"), registerPath()}, searchPath);
+}
+
+// The day's work of the tampering cases: a login, a corrected household, an account, an exit.
+void writeTheDaysWork() {
+    Connection db = OpenDatabase();
+    oplog::record(db, test::actor(), {kinds::kLogin, QStringLiteral("admin"), {}, {}});
+    operations::correctHousehold(db, test::actor(), *households::find(db, QStringLiteral("1-1")),
+                                 QStringLiteral("农业户口"), QStringLiteral("新址"));
+    operations::addUser(db, test::actor(), QStringLiteral("wang"), QStringLiteral("口令"));
+    oplog::record(db, test::actor(), {kinds::kExit, QStringLiteral("admin"), {}, {}});
+}
+
+// The lines the program hands the system's journal while the work runs.
+QStringList anchorsWritten(const std::function<void()>& work) {
+    QStringList lines;
+    QMutex linesLock;
+    const loganchors::Sink journal = loganchors::replaceSink([&](const QString& line) {
+        const QMutexLocker locked(&linesLock);
+        lines << line;
+    });
+    const auto putBack = qScopeGuard([&] { loganchors::replaceSink(journal); });
+    work();
+    return lines;
+}
+
+// A journalctl of the test's own, the only one on the program's PATH: asked as the program asks, it
+// prints the lines as the journal would hold them, then ends with the exit code given.
+class FakeJournal {
+  public:
+    explicit FakeJournal(const QStringList& lines, int exitCode = 0, const QString& complaint = {}) {
+        QFile script(folder_.filePath(QStringLiteral("journalctl")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "[ \"$*\" = \"-q -o cat -t huji\" ] || { echo \"asked: $*\" >&2; exit 64; }\n"
+                                    "/bin/cat <<'END'\n%1\nEND\n"
+                                    "[ -z '%2' ] || echo '%2' >&2\n"
+                                    "exit %3\n")
+                         .arg(lines.join(QLatin1Char('\n')), complaint)
+                         .arg(exitCode)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QString searchPath() const { return folder_.path(); }
+
+  private:
+    QTemporaryDir folder_;
+};
+
+// A journal line of another register, which the check leaves alone.
+const QString kOtherRegistersAnchor =
+    QStringLiteral("操作日志链头 register=/别处/data/db.mdb 序号=9 哈希=%1 缘由=每日自动备份").arg(QString(64, u'e'));
+
+const QString kAnchorsAgree = QStringLiteral("链头记录都与操作日志相符。");
+const QString kNoAnchors = QStringLiteral("没有可核对的链头记录：日志末尾被删掉的记录、被清空或重建的日志都查不出来。");
+const QDateTime kCopyTime(QDate(2026, 12, 22), QTime(9, 5, 7));
+
+using Tampering = std::function<void()>;
+
+// Another office's register, with a log of its own, as a file.
+void writeAnotherRegister(const QString& path) {
+    createRegister(sqliteBackend(), path, hashPassword(QStringLiteral("别的口令")));
+    Connection db(sqliteBackend(), path);
+    oplog::record(db, test::actor(QStringLiteral("别人")), {kinds::kLogin, QStringLiteral("别人"), {}, {}});
 }
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Tampering)
 
 class OperatorLogTest : public QObject {
     Q_OBJECT
@@ -286,20 +399,257 @@ class OperatorLogTest : public QObject {
         QFETCH(int, exitCode);
         QFETCH(QString, message);
         seedScene(*fixture);
-        {
-            Connection db = OpenDatabase();
-            oplog::record(db, test::actor(), {kinds::kLogin, QStringLiteral("admin"), {}, {}});
-            operations::correctHousehold(db, test::actor(), *households::find(db, QStringLiteral("1-1")),
-                                         QStringLiteral("农业户口"), QStringLiteral("新址"));
-            operations::addUser(db, test::actor(), QStringLiteral("wang"), QStringLiteral("口令"));
-            oplog::record(db, test::actor(), {kinds::kExit, QStringLiteral("admin"), {}, {}});
-        }
+        writeTheDaysWork();
         if (!statement.isEmpty()) {
             tamper(statement);
         }
         const VerifyRun run = runVerifyLog();
-        QCOMPARE(run.output, message);
+        // The chain's verdict comes first; what the anchors say follows it.
+        QCOMPARE(run.firstLine(), message);
         QCOMPARE(run.exitCode, exitCode);
+    }
+
+    // What the chain cannot see, an anchor kept outside the register can: a copy made before the
+    // tampering, or the line the program wrote to the system's journal then. Each case is judged
+    // with either alone.
+    void anchorsFindWhatTheChainCannot_data() {
+        QTest::addColumn<Tampering>("tampering");
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("finding");
+        const QString columns = QStringLiteral("序号, 时间, 排序时间, 用户, 工作站, 操作, 对象, 相关对象, 详情, 哈希");
+        const QString contents = QStringLiteral("时间, 排序时间, 用户, 工作站, 操作, 对象, 相关对象, 详情, 哈希");
+        const auto dropAndRecreate = [] {
+            tamper(QStringLiteral("DROP TABLE 操作日志"));
+            // As the program itself gives a register without a log its log at the next start.
+            QVERIFY(addOperatorLog(registerLocation()));
+        };
+        struct Case {
+            const char* name;
+            Tampering tampering;
+            int exitCode;
+            QString verdict;
+            QString finding;  // %1: where the anchor was read
+        };
+        const QList<Case> cases = {
+            {"untouched", [] {}, 0, QStringLiteral("操作日志完好：共 4 条记录，哈希链没有断开。"), kAnchorsAgree},
+            {"row altered", [] { tamper(QStringLiteral("UPDATE 操作日志 SET 详情 = '住址：无' WHERE 序号 = 2")); }, 1,
+             QStringLiteral("操作日志被改动过：第 2 条记录（2026-12-22 9:05:07，admin，修改户口）与哈希链不符。"),
+             kAnchorsAgree},
+            {"row removed", [] { tamper(QStringLiteral("DELETE FROM 操作日志 WHERE 序号 = 2")); }, 1,
+             QStringLiteral("操作日志有记录被删除：第 2 条记录不见了。"), kAnchorsAgree},
+            {"row inserted",
+             [=] {
+                 tamper(QStringLiteral("INSERT INTO 操作日志 (%1) SELECT 0, %2 FROM 操作日志 WHERE 序号 = 2")
+                            .arg(columns, contents));
+             },
+             1, QStringLiteral("操作日志中有插入的记录：序号 0（2026-12-22 9:05:07，admin，修改户口）不属于哈希链。"),
+             kAnchorsAgree},
+            {"rows swapped",
+             [=] {
+                 tamper(
+                     QStringLiteral("CREATE TEMP TABLE 换 AS SELECT * FROM 操作日志 WHERE 序号 IN (2, 3); "
+                                    "UPDATE 操作日志 SET (%1) = (SELECT %1 FROM 换 WHERE 换.序号 = 5 - 操作日志.序号) "
+                                    "WHERE 序号 IN (2, 3)")
+                         .arg(contents));
+             },
+             1, QStringLiteral("操作日志被改动过：第 2 条记录（2026-12-22 9:05:07，admin，添加用户）与哈希链不符。"),
+             kAnchorsAgree},
+            {"newest rows removed", [] { tamper(QStringLiteral("DELETE FROM 操作日志 WHERE 序号 >= 3")); }, 1,
+             QStringLiteral("操作日志完好：共 2 条记录，哈希链没有断开。"),
+             QStringLiteral("操作日志末尾的记录被删除了：%1记下的链头是第 4 条记录，现在的日志只到第 2 条。")},
+            {"all rows removed", [] { tamper(QStringLiteral("DELETE FROM 操作日志")); }, 1,
+             QStringLiteral("操作日志完好：共 0 条记录，哈希链没有断开。"),
+             QStringLiteral("操作日志被清空或重建过：%1记下的链头是第 4 条记录，现在的日志中没有记录。")},
+            {"table dropped and re-created", dropAndRecreate, 1,
+             QStringLiteral("操作日志完好：共 0 条记录，哈希链没有断开。"),
+             QStringLiteral("操作日志被清空或重建过：%1记下的链头是第 4 条记录，现在的日志中没有记录。")},
+            {"table re-created, a row written since",
+             [=] {
+                 dropAndRecreate();
+                 Connection db = OpenDatabase();
+                 oplog::record(db, test::actor(QStringLiteral("li")), {kinds::kLogin, QStringLiteral("li"), {}, {}});
+             },
+             1, QStringLiteral("操作日志完好：共 1 条记录，哈希链没有断开。"),
+             QStringLiteral("操作日志末尾的记录被删除了：%1记下的链头是第 4 条记录，现在的日志只到第 1 条。")},
+            {"chain recomputed from a row on",
+             [] {
+                 tamper(QStringLiteral("DELETE FROM 操作日志 WHERE 序号 >= 2"));
+                 // The rows written again through the program's own chaining: every hash is right.
+                 Connection db = OpenDatabase();
+                 oplog::record(db, test::actor(), {kinds::kModifyHousehold, QStringLiteral("1-1"), {}, "住址：无"});
+                 oplog::record(db, test::actor(), {kinds::kAddUser, QStringLiteral("wang"), {}, {}});
+                 oplog::record(db, test::actor(), {kinds::kExit, QStringLiteral("admin"), {}, {}});
+             },
+             1, QStringLiteral("操作日志完好：共 4 条记录，哈希链没有断开。"),
+             QStringLiteral("操作日志与链头记录不符：第 4 条记录与%1记下的不同，从这条或更早的记录起日志被改写过"
+                            "（哈希链是重新算过的），或整个日志被重建过。")},
+            // A row appended with a correct chain is what an operator's work looks like: nothing kept
+            // outside the register tells the two apart. Only a server's rights stand behind who may append.
+            {"forged row appended with a correct chain",
+             [] {
+                 Connection db = OpenDatabase();
+                 oplog::record(db, test::actor(QStringLiteral("li")),
+                               {kinds::kCancelHousehold, QStringLiteral("1-1"), {}, {}});
+             },
+             0, QStringLiteral("操作日志完好：共 5 条记录，哈希链没有断开。"), kAnchorsAgree},
+        };
+        for (const QString& anchor : {QStringLiteral("copy"), QStringLiteral("journal")}) {
+            for (const Case& c : cases) {
+                QTest::addRow("%s, %s", c.name, qPrintable(anchor))
+                    << c.tampering << anchor << c.exitCode << c.verdict << c.finding;
+            }
+            if (!test::RegisterFixture::onServer()) {
+                // A file's register without a log passes as one made before the log was kept.
+                QTest::addRow("table dropped, %s", qPrintable(anchor))
+                    << Tampering([] { tamper(QStringLiteral("DROP TABLE 操作日志")); }) << anchor << 1
+                    << QStringLiteral("户籍数据库中还没有操作日志。")
+                    << QStringLiteral("操作日志被清空或重建过：%1记下的链头是第 4 条记录，现在的日志中没有记录。");
+            }
+        }
+    }
+
+    void anchorsFindWhatTheChainCannot() {
+        QFETCH(Tampering, tampering);
+        QFETCH(QString, anchor);
+        QFETCH(int, exitCode);
+        QFETCH(QString, verdict);
+        QFETCH(QString, finding);
+        seedScene(*fixture);
+        writeTheDaysWork();
+        QString copy;
+        const QStringList written = anchorsWritten([&] { copy = backups::writeCopy(backups::Kind::Daily, kCopyTime); });
+        QCOMPARE(written.size(), 1);
+        QTemporaryDir noJournal;
+        std::unique_ptr<FakeJournal> journal;
+        QString searchPath = noJournal.path();
+        QString source = QStringLiteral("副本 ") + QFileInfo(copy).fileName();
+        if (anchor == QLatin1String("journal")) {
+            QVERIFY(QFile::remove(copy));
+            journal = std::make_unique<FakeJournal>(
+                QStringList{kOtherRegistersAnchor, QStringLiteral("别的消息"), written.first()});
+            searchPath = journal->searchPath();
+            source = QStringLiteral("系统日志（每日自动备份）");
+        }
+        tampering();
+        const VerifyRun run = runVerifyLog(searchPath);
+        QCOMPARE(run.firstLine(), verdict);
+        QVERIFY2(run.lines().contains(finding.contains(QLatin1String("%1")) ? finding.arg(source) : finding),
+                 qPrintable(run.output));
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
+    // The check says which anchors it read and which it left aside; an anchor it cannot read makes no
+    // untouched log fail.
+    void checkSaysWhatItRead_data() {
+        QTest::addColumn<bool>("dailyCopy");
+        QTest::addColumn<QString>("besideIt");  // another file in the backup folder
+        QTest::addColumn<QString>("journal");   // none, fails, other registers, this register
+        QTest::addColumn<QStringList>("said");  // the lines after the chain's verdict; <folder>: the backup folder
+        const QString read = QStringLiteral("链头记录：备份文件夹 <folder> 中可核对的副本 %1 个；%2。");
+        const QString noJournalctl = QStringLiteral("系统日志读不到：本机没有 journalctl 命令");
+        QTest::newRow("a copy, no journalctl")
+            << true << QString() << "none" << QStringList{read.arg(1).arg(noJournalctl), kAnchorsAgree};
+        QTest::newRow("no copy, a journal that cannot be read")
+            << false << QString() << "fails"
+            << QStringList{read.arg(0).arg(QStringLiteral("系统日志读不到：journalctl 出错（Failed to open journal）")),
+                           kNoAnchors};
+        QTest::newRow("a journal of other registers only")
+            << false << QString() << "other registers"
+            << QStringList{
+                   read.arg(0).arg(QStringLiteral("系统日志中没有本户籍数据库的链头记录（只读得到本账号看得见的部分；"
+                                                  "systemd-journal 组的账号看得见全部）")),
+                   kNoAnchors};
+        QTest::newRow("the journal's line of this register")
+            << false << QString() << "this register"
+            << QStringList{read.arg(0).arg(QStringLiteral("系统日志中有本户籍数据库的链头记录 1 条")), kAnchorsAgree};
+        QTest::newRow("another register's copy beside the register's own")
+            << true << "外来.mdb"
+            << "none"
+            << QStringList{read.arg(1).arg(noJournalctl),
+                           QStringLiteral("另一个户籍数据库的副本（操作日志的第一条记录与本数据库的不同），"
+                                          "没有用来核对：外来.mdb。"),
+                           kAnchorsAgree};
+        QTest::newRow("a backup of this register under a name of the clerk's")
+            << false << "手动备份.mdb"
+            << "none" << QStringList{read.arg(1).arg(noJournalctl), kAnchorsAgree};
+        QTest::newRow("a file that is not a register")
+            << false << "笔记.mdb"
+            << "none"
+            << QStringList{read.arg(0).arg(noJournalctl),
+                           QStringLiteral("不是户籍数据库或读不出的文件，没有用来核对：笔记.mdb。"), kNoAnchors};
+    }
+
+    void checkSaysWhatItRead() {
+        QFETCH(bool, dailyCopy);
+        QFETCH(QString, besideIt);
+        QFETCH(QString, journal);
+        QFETCH(QStringList, said);
+        seedScene(*fixture);
+        writeTheDaysWork();
+        QString copy;
+        const QStringList written = anchorsWritten([&] { copy = backups::writeCopy(backups::Kind::Daily, kCopyTime); });
+        if (!dailyCopy) {
+            QVERIFY(QFile::remove(copy));
+        }
+        const QString beside = backups::backupDirectory() + QLatin1Char('/') + besideIt;
+        if (besideIt == QStringLiteral("外来.mdb")) {
+            writeAnotherRegister(beside);
+        } else if (besideIt == QStringLiteral("手动备份.mdb")) {
+            backups::snapshotCopy(registerPath(), beside);
+        } else if (besideIt == QStringLiteral("笔记.mdb")) {
+            QFile notes(beside);
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write("not a register");
+        }
+        QTemporaryDir noJournal;
+        std::unique_ptr<FakeJournal> fake;
+        if (journal == QLatin1String("fails")) {
+            fake = std::make_unique<FakeJournal>(QStringList{}, 1, QStringLiteral("Failed to open journal"));
+        } else if (journal == QLatin1String("other registers")) {
+            fake = std::make_unique<FakeJournal>(QStringList{kOtherRegistersAnchor});
+        } else if (journal == QLatin1String("this register")) {
+            fake = std::make_unique<FakeJournal>(QStringList{kOtherRegistersAnchor, written.value(0)});
+        }
+        const VerifyRun run = runVerifyLog(fake ? fake->searchPath() : noJournal.path());
+        QCOMPARE(run.firstLine(), QStringLiteral("操作日志完好：共 4 条记录，哈希链没有断开。"));
+        QStringList expected;
+        for (const QString& line : said) {
+            expected << QString(line).replace(QStringLiteral("<folder>"),
+                                              QDir::toNativeSeparators(backups::backupDirectory()));
+        }
+        QCOMPARE(run.lines().mid(1), expected);
+        QCOMPARE(run.exitCode, 0);
+    }
+
+    // Moved to a server, the register keeps its log whole: the server's chain is the file's, row for row.
+    void copyToServerKeepsTheChain() {
+        if (!test::RegisterFixture::onServer()) {
+            QSKIP("a register file is copied to a server in the suite's PostgreSQL pass");
+        }
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("db.mdb"));
+        createRegister(sqliteBackend(), file, hashPassword(QStringLiteral("旧口令")));
+        QList<QVariantList> fileLog;
+        {
+            Connection db(sqliteBackend(), file);
+            oplog::record(db, test::actor(), {kinds::kLogin, QStringLiteral("admin"), {}, {}});
+            operations::createHousehold(
+                db, test::actor(), test::household(QStringLiteral("1-1"), QStringLiteral("张三")),
+                test::person(QStringLiteral("A"), QStringLiteral("张三"), QStringLiteral("1-1")));
+            operations::addUser(db, test::actor(), QStringLiteral("wang"), QStringLiteral("口令"));
+            fileLog = tableRows(db, RegisterTable::OperatorLog);
+        }
+        fixture->removeRegister();
+        const VerifyRun copied =
+            runProgram(programBesideTheRegister(), {QStringLiteral("--copy-register-to-server"), file}, {});
+        QCOMPARE(copied.exitCode, 0);
+        const VerifyRun run = runVerifyLog();
+        QCOMPARE(run.firstLine(), QStringLiteral("操作日志完好：共 3 条记录，哈希链没有断开。"));
+        QCOMPARE(run.exitCode, 0);
+        Connection server = OpenDatabase();
+        QCOMPARE(tableRows(server, RegisterTable::OperatorLog), fileLog);
     }
 
     // Workstations writing at once take turns at the chain's end: one chain, no number twice.

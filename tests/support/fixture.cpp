@@ -14,6 +14,7 @@
 #include "store/dataenvironment.h"
 #include "store/errors.h"
 #include "store/households.h"
+#include "store/loganchors.h"
 #include "store/movedout.h"
 #include "store/passwords.h"
 #include "store/paths.h"
@@ -81,6 +82,8 @@ bool RegisterFixture::onServer() {
 }
 
 RegisterFixture::RegisterFixture() : now_(QDate(2026, 12, 22), QTime(9, 5, 7)) {
+    // The tests' copies and clearings are no business of the machine's journal.
+    journal_ = store::loganchors::replaceSink([](const QString&) {});
     store::setProgramDirectory(directory_.path());
     if (onServer()) {
         // The server comes from PGHOST, PGPORT and PGUSER, as scripts/with-postgresql sets them.
@@ -161,6 +164,7 @@ RegisterFixture::~RegisterFixture() {
         }
     }
     store::setProgramDirectory(QString());
+    store::loganchors::replaceSink(journal_);
 }
 
 void RegisterFixture::removeRegister() {

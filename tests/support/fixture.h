@@ -125,6 +125,7 @@ class RegisterFixture {
 
   private:
     QTemporaryDir directory_;
+    std::function<void(const QString&)> journal_;
     QString database_;
     QList<ShownMessage> messages_;
     QList<AskedQuestion> questions_;
