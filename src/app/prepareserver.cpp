@@ -11,9 +11,17 @@ namespace huji::app {
 namespace {
 
 int printStatements(Terminal& terminal) {
+    terminal.out << QStringLiteral(
+        "-- huji --prepare-server 在户籍数据库上执行的语句（以数据库管理员身份，psql -d <数据库> -f 本文件）。\n"
+        "-- 它们不为用户表中的账户建立登录角色：每个账户的角色是 <数据库>_u<行号>，用\n"
+        "-- CREATE ROLE ... LOGIN PASSWORD '<SCRAM 验证码>' IN ROLE <数据库>_operators 建立（admin 的再加入 "
+        "<数据库>_admins），\n"
+        "-- 并为 <数据库>_gate 设定密码；huji --prepare-server 会做这些。\n"
+        "BEGIN;\n\n");
     for (const QString& statement : store::serveraccounts::preparationStatements()) {
         terminal.out << statement.trimmed() << QStringLiteral(";\n\n");
     }
+    terminal.out << QStringLiteral("COMMIT;\n");
     terminal.out.flush();
     return 0;
 }

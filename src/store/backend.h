@@ -15,9 +15,23 @@ namespace huji::store {
 class Connection;
 struct RegisterSettings;
 
-enum class SchemaObjectKind { Table, Index, View, Trigger, Other };
+enum class SchemaObjectKind {
+    Table,
+    Index,
+    View,
+    Trigger,
+    Function,
+    Rule,
+    ColumnDefault,
+    Column,
+    Constraint,
+    Policy,
+    RowSecurity,
+    EventTrigger,
+    Other
+};
 
-// One named object of a register's schema.
+// One named object of a register's schema (a column default or a column is named "table.column").
 struct SchemaObject {
     SchemaObjectKind kind;
     QString name;
@@ -86,6 +100,11 @@ class Backend {
     virtual QString columnNamesStatement() const = 0;
     // Every object of the register's schema but the engine's own. Throws StoreError.
     virtual QList<SchemaObject> schemaObjects(Connection& db) const = 0;
+    // What could run code on the register's tables or read them besides the objects schemaObjects
+    // names (functions, triggers, rules, column defaults, policies, views elsewhere), compared by
+    // definition with what the program makes: those that are not the program's own, the ones that
+    // act on the tables first. Empty where schemaObjects names everything of the kind. Throws StoreError.
+    virtual QList<SchemaObject> foreignDefinitions(Connection& /*db*/) const { return {}; }
 
     // The location as the operator knows it: a file's path, or a database on a server.
     virtual QString describe(const QString& location) const { return location; }

@@ -8,6 +8,8 @@
 
 #include "store/connection.h"
 #include "store/errors.h"
+#include "store/pgprogramcode.h"
+#include "store/pgtlsreasons.h"
 #include "store/schema.h"
 
 namespace huji::store {
@@ -18,7 +20,7 @@ constexpr int kConnectTimeoutSeconds = 5;
 // The advisory lock that orders the operator log's writers; any number no other program of the
 // database uses.
 constexpr qint64 kChainLock = 0x68756a69;  // "huji"
-const QString kChangeSequence = QStringLiteral("户籍变更号");
+const QString kChangeSequence = pg::changeSequence();
 const QString kTimeoutKey = QStringLiteral("statement_timeout");
 
 // A location is "key=value" pairs joined by ";", the keys those of libpq.
@@ -229,35 +231,42 @@ QString PgBackend::rowKeyColumn() const {
 }
 
 QStringList PgBackend::registerPrelude() const {
-    return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
-            QStringLiteral("CREATE SEQUENCE %1").arg(kChangeSequence),
-            QStringLiteral("CREATE FUNCTION %1_加一() RETURNS trigger LANGUAGE plpgsql AS "
-                           "$$BEGIN PERFORM nextval('%1'); RETURN NULL; END$$")
-                .arg(kChangeSequence)};
+    QStringList statements = {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
+                              QStringLiteral("CREATE SEQUENCE %1").arg(kChangeSequence)};
+    for (const pg::ServerFunction& function : pg::programCode().functions) {
+        statements << function.createStatement();
+    }
+    return statements;
 }
 
 QStringList PgBackend::tableSupport(const QString& table) const {
-    return {QStringLiteral("CREATE TRIGGER %1_变更 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
-                           "FOR EACH STATEMENT EXECUTE FUNCTION %2_加一()")
-                .arg(table, kChangeSequence)};
+    QStringList statements;
+    for (const pg::ServerTrigger& trigger : pg::programCode().triggers) {
+        if (trigger.table == table) {
+            statements << trigger.createStatement();
+        }
+    }
+    return statements;
 }
 
 QString PgBackend::columnNamesStatement() const {
+    // From the catalogue itself: information_schema shows a role only the columns it has rights on,
+    // and before the login a workstation of a prepared server has none.
     return QStringLiteral(
-        "SELECT column_name FROM information_schema.columns "
-        "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position");
+        "SELECT a.attname::text FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relname = ? "
+        "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum");
 }
 
+// Triggers, like everything else that runs code, are compared by definition (foreignDefinitions).
 QList<SchemaObject> PgBackend::schemaObjects(Connection& db) const {
     QSqlQuery rows = db.run(QStringLiteral(
         "SELECT c.relkind::text, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'f', 'v', 'm', 'i') "
-        "UNION ALL SELECT 't', t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND NOT t.tgisinternal"));
-    // What this backend adds to each table of its own: the row key's index and the change stamp's trigger.
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'f', 'v', 'm', 'i')"));
+    // What this backend adds to each table of its own: the row key's index.
     QStringList own;
     for (RegisterTable table : registerTables()) {
-        own << tableName(table) + QStringLiteral("_pkey") << tableName(table) + QStringLiteral("_变更");
+        own << tableName(table) + QStringLiteral("_pkey");
     }
     QList<SchemaObject> objects;
     while (rows.next()) {
@@ -266,8 +275,7 @@ QList<SchemaObject> PgBackend::schemaObjects(Connection& db) const {
         if (own.contains(name)) {
             continue;
         }
-        const SchemaObjectKind found = kind == QLatin1String("i")   ? SchemaObjectKind::Index
-                                       : kind == QLatin1String("t") ? SchemaObjectKind::Trigger
+        const SchemaObjectKind found = kind == QLatin1String("i") ? SchemaObjectKind::Index
                                        : kind == QLatin1String("v") || kind == QLatin1String("m")
                                            ? SchemaObjectKind::View
                                            : SchemaObjectKind::Table;
@@ -329,6 +337,10 @@ QString PgBackend::reasonOf(const QSqlError& error) const {
     const auto withServer = [&](const QString& reason) {
         return text.isEmpty() ? reason : QStringLiteral("%1（服务器：%2）").arg(reason, text);
     };
+    // A refused TLS connection comes as a connection error without a code: told before those.
+    if (const QString tls = tlsReasonOf(text); !tls.isEmpty()) {
+        return withServer(tls);
+    }
     if (state == QLatin1String("23505")) {
         return withServer(QStringLiteral("另一工作站已写入相同的记录"));
     }

@@ -40,6 +40,8 @@ class PgBackend : public Backend {
     QStringList tableSupport(const QString& table) const override;
     QString columnNamesStatement() const override;
     QList<SchemaObject> schemaObjects(Connection& db) const override;
+    // The catalogue compared with the program's server code (pgcatalogue.cpp).
+    QList<SchemaObject> foreignDefinitions(Connection& db) const override;
 
     QString describe(const QString& location) const override;
     bool registerMissing(const QString& location) const override;

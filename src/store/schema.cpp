@@ -141,24 +141,52 @@ QString kindInWords(SchemaObjectKind kind) {
             return QStringLiteral("视图");
         case SchemaObjectKind::Trigger:
             return QStringLiteral("触发器");
+        case SchemaObjectKind::Function:
+            return QStringLiteral("函数");
+        case SchemaObjectKind::Rule:
+            return QStringLiteral("规则");
+        case SchemaObjectKind::ColumnDefault:
+            return QStringLiteral("列默认值");
+        case SchemaObjectKind::Column:
+            return QStringLiteral("列");
+        case SchemaObjectKind::Constraint:
+            return QStringLiteral("约束");
+        case SchemaObjectKind::Policy:
+            return QStringLiteral("行级安全策略");
+        case SchemaObjectKind::RowSecurity:
+            return QStringLiteral("行级安全设置");
+        case SchemaObjectKind::EventTrigger:
+            return QStringLiteral("事件触发器");
         case SchemaObjectKind::Other:
             break;
     }
     return QStringLiteral("对象");
 }
 
+[[noreturn]] void refuseObject(Connection& db, const SchemaObject& found) {
+    const Backend& backend = db.backend();
+    const QString where =
+        backend.isServer() ? backend.describe(db.location()) : QStringLiteral("文件 %1").arg(db.location());
+    const QString holder = backend.isServer() ? QStringLiteral("数据库") : QStringLiteral("文件");
+    throw StoreError(QStringLiteral("%1 中有本系统没有建立的%2“%3”，程序不使用这个%4，也没有改动它")
+                         .arg(where, kindInWords(found.kind), found.name, holder),
+                     StoreError::Kind::Refused);
+}
+
 // Whatever the register holds besides what this program made could run code of someone else's
-// (a trigger, a view in a table's place) in the program's name: such a register is refused.
+// (a trigger, a view in a table's place, a function the program's trigger calls) in the program's
+// name: such a register is refused. Objects are told apart by name, and, where the engine keeps
+// code of the program's own, by definition.
 void refuseForeignObjects(Connection& db) {
     const QList<SchemaObject> ours = programObjects();
     for (const SchemaObject& found : db.backend().schemaObjects(db)) {
         if (!ours.contains(found)) {
-            const QString where = db.backend().isServer() ? db.backend().describe(db.location())
-                                                          : QStringLiteral("文件 %1").arg(db.location());
-            throw StoreError(QStringLiteral("%1 中有本系统没有建立的%2“%3”，程序不使用这个文件，也没有改动它")
-                                 .arg(where, kindInWords(found.kind), found.name),
-                             StoreError::Kind::Refused);
+            refuseObject(db, found);
         }
+    }
+    const QList<SchemaObject> foreign = db.backend().foreignDefinitions(db);
+    if (!foreign.isEmpty()) {
+        refuseObject(db, foreign.first());
     }
 }
 

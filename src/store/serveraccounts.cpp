@@ -8,6 +8,7 @@
 #include "store/backend.h"
 #include "store/errors.h"
 #include "store/passwords.h"
+#include "store/pgprogramcode.h"
 #include "store/schema.h"
 #include "store/serverlogin.h"
 #include "store/transaction.h"
@@ -67,43 +68,73 @@ BEGIN
 END
 $prepare$)sql");
 
+const QStringList kPinnedPath = {QStringLiteral("search_path=public, pg_temp")};
+
+pg::ServerFunction ownersFunction(const QString& name, const QString& arguments, const QString& result,
+                                  const QString& language, const QString& body, pg::Volatility volatility) {
+    return {name, arguments, result, language, body, true, kPinnedPath, volatility};
+}
+
+// The register's time zone is the database's own setting, which only its owner changes: a session
+// may set another for itself, and the log's times would move with it.
+pg::ServerFunction timeZoneFunction() {
+    return ownersFunction(QStringLiteral("操作日志_时区"), {}, QStringLiteral("text"), QStringLiteral("sql"),
+                          QStringLiteral(R"sql(
+SELECT coalesce((SELECT substr(s.setting, 10) FROM pg_db_role_setting r, unnest(r.setconfig) AS s(setting)
+                 WHERE r.setrole = 0 AND s.setting LIKE 'TimeZone=%'
+                   AND r.setdatabase = (SELECT oid FROM pg_database WHERE datname = current_database())),
+                'UTC')
+)sql"),
+                          pg::Volatility::Stable);
+}
+
 // The session's account: the name of the 用户表 row whose role logged in; empty for any other role.
-const QString kOperatorFunction = QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION 操作员(角色 text) RETURNS text LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = public, pg_temp AS $body$
+pg::ServerFunction operatorFunction() {
+    return ownersFunction(QStringLiteral("操作员"), QStringLiteral("\"角色\" text"), QStringLiteral("text"),
+                          QStringLiteral("sql"), QStringLiteral(R"sql(
 SELECT 用户名::text FROM 用户表 WHERE current_database() || '_u' || 行号 = 角色
-$body$)sql");
+)sql"),
+                          pg::Volatility::Stable);
+}
 
-const QString kRoleFunction = QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION 账户角色(名 text) RETURNS text LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = public, pg_temp AS $body$
+pg::ServerFunction roleFunction() {
+    return ownersFunction(QStringLiteral("账户角色"), QStringLiteral("\"名\" text"), QStringLiteral("text"),
+                          QStringLiteral("sql"), QStringLiteral(R"sql(
 SELECT current_database() || '_u' || 行号 FROM 用户表 WHERE 用户名 = 名::citext ORDER BY 行号 LIMIT 1
-$body$)sql");
+)sql"),
+                          pg::Volatility::Stable);
+}
 
-const QString kRecentLoginsFunction = QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION 近来登录(名 text, 自 text, 至多 integer) RETURNS TABLE(操作 text, 排序时间 text)
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $body$
+pg::ServerFunction recentLoginsFunction() {
+    return ownersFunction(QStringLiteral("近来登录"), QStringLiteral("\"名\" text, \"自\" text, \"至多\" integer"),
+                          QStringLiteral("TABLE(\"操作\" text, \"排序时间\" text)"), QStringLiteral("sql"),
+                          QStringLiteral(R"sql(
 SELECT l.操作::text, l.排序时间::text FROM 操作日志 l
 WHERE l.对象 = 名::citext AND l.操作 IN ('登录', '登录失败') AND l.排序时间 >= 自::citext
 ORDER BY l.行号 DESC LIMIT 至多
-$body$)sql");
+)sql"),
+                          pg::Volatility::Stable);
+}
 
-const QString kChainEndFunction = QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION 操作日志_链尾() RETURNS TABLE(序号 bigint, 哈希 text, 此刻 text)
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $body$
+pg::ServerFunction chainEndFunction() {
+    return ownersFunction(QStringLiteral("操作日志_链尾"), {},
+                          QStringLiteral("TABLE(\"序号\" bigint, \"哈希\" text, \"此刻\" text)"), QStringLiteral("sql"),
+                          QStringLiteral(R"sql(
 SELECT (SELECT l.序号 FROM 操作日志 l ORDER BY l.行号 DESC LIMIT 1),
        (SELECT l.哈希::text FROM 操作日志 l ORDER BY l.行号 DESC LIMIT 1),
-       to_char(now(), 'YYYY-MM-DD HH24:MI:SS')
-$body$)sql");
+       to_char(now() AT TIME ZONE 操作日志_时区(), 'YYYY-MM-DD HH24:MI:SS')
+)sql"),
+                          pg::Volatility::Stable);
+}
 
 // Whatever a workstation sends, a log row stands only with the server's number and time and, but for
 // a refused login, the logged-in operator's name.
-const QString kVouchFunction = QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION 操作日志_担保() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = public, pg_temp AS $body$
+pg::ServerFunction vouchFunction() {
+    return ownersFunction(QStringLiteral("操作日志_担保"), {}, QStringLiteral("trigger"), QStringLiteral("plpgsql"),
+                          QStringLiteral(R"sql(
 DECLARE
     上一条 bigint;
-    此刻 timestamp := now();
+    此刻 timestamp := now() AT TIME ZONE 操作日志_时区();
     操作者 text := 操作员(session_user);
 BEGIN
     PERFORM pg_advisory_xact_lock(1752525417);
@@ -123,96 +154,95 @@ BEGIN
     END IF;
     RETURN NEW;
 END
-$body$)sql");
-
-const QString kVouchTrigger = QStringLiteral(R"sql(
-DO $prepare$
-BEGIN
-    IF NOT EXISTS (SELECT FROM pg_trigger WHERE tgname = '操作日志_担保' AND tgrelid = '操作日志'::regclass) THEN
-        CREATE TRIGGER 操作日志_担保 BEFORE INSERT ON 操作日志 FOR EACH ROW EXECUTE FUNCTION 操作日志_担保();
-    END IF;
-END
-$prepare$)sql");
+)sql"),
+                          pg::Volatility::Volatile);
+}
 
 // Account work: administrators only, checked again inside, since the function runs as the owner.
-const QString kAddAccountFunction = QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION 账户_添加(名 text, 验证码 text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = public, pg_temp AS $body$
-DECLARE
-    行 bigint;
-BEGIN
+const QString kAdministratorsOnly = QStringLiteral(R"sql(
     IF NOT pg_has_role(session_user, current_database() || '_admins', 'MEMBER') THEN
         RAISE EXCEPTION '只有管理员才能管理用户' USING ERRCODE = '42501';
-    END IF;
+    END IF;)sql");
+const QString kVerifiersOnly = QStringLiteral(R"sql(
     IF 验证码 NOT LIKE 'SCRAM-SHA-256$%' THEN
         RAISE EXCEPTION '密码只能以 SCRAM 验证码交给服务器' USING ERRCODE = '22023';
-    END IF;
-    INSERT INTO 用户表 (用户名, 密码) VALUES (名, '') RETURNING 行号 INTO 行;
+    END IF;)sql");
+
+pg::ServerFunction accountFunction(const QString& name, const QString& arguments, const QString& result,
+                                   const QString& declarations, const QString& checks, const QString& work) {
+    return ownersFunction(name, arguments, result, QStringLiteral("plpgsql"),
+                          QStringLiteral("\nDECLARE%1\nBEGIN%2\n%3\nEND\n").arg(declarations, checks, work),
+                          pg::Volatility::Volatile);
+}
+
+pg::ServerFunction addAccountFunction() {
+    return accountFunction(
+        QStringLiteral("账户_添加"), QStringLiteral("\"名\" text, \"验证码\" text"), QStringLiteral("void"),
+        QStringLiteral("\n    行 bigint;"), kAdministratorsOnly + kVerifiersOnly,
+        QStringLiteral(R"sql(    INSERT INTO 用户表 (用户名, 密码) VALUES (名, '') RETURNING 行号 INTO 行;
     EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE %I', current_database() || '_u' || 行, 验证码,
                    current_database() || '_operators');
     IF 名::citext = 'admin'::citext THEN
         EXECUTE format('GRANT %I TO %I', current_database() || '_admins', current_database() || '_u' || 行);
-    END IF;
-END
-$body$)sql");
+    END IF;)sql"));
+}
 
-const QString kChangePasswordFunction = QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION 账户_改密码(名 text, 验证码 text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = public, pg_temp AS $body$
-DECLARE
-    角色 text := 账户角色(名);
-BEGIN
-    IF NOT pg_has_role(session_user, current_database() || '_admins', 'MEMBER') THEN
-        RAISE EXCEPTION '只有管理员才能管理用户' USING ERRCODE = '42501';
-    END IF;
-    IF 验证码 NOT LIKE 'SCRAM-SHA-256$%' THEN
-        RAISE EXCEPTION '密码只能以 SCRAM 验证码交给服务器' USING ERRCODE = '22023';
-    END IF;
-    IF 角色 IS NULL THEN
+pg::ServerFunction changePasswordFunction() {
+    return accountFunction(QStringLiteral("账户_改密码"), QStringLiteral("\"名\" text, \"验证码\" text"),
+                           QStringLiteral("void"), QStringLiteral("\n    角色 text := 账户角色(名);"),
+                           kAdministratorsOnly + kVerifiersOnly, QStringLiteral(R"sql(    IF 角色 IS NULL THEN
         RAISE EXCEPTION '系统中无此用户' USING ERRCODE = 'P0002';
     END IF;
-    EXECUTE format('ALTER ROLE %I PASSWORD %L', 角色, 验证码);
-    UPDATE 用户表 SET 密码 = '' WHERE 用户名 = 名::citext;
-END
-$body$)sql");
+    EXECUTE format('ALTER ROLE %I PASSWORD %L', 角色, 验证码);)sql"));
+}
 
-const QString kRemoveAccountFunction = QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION 账户_删除(名 text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = public, pg_temp AS $body$
-DECLARE
-    行 bigint;
-BEGIN
-    IF NOT pg_has_role(session_user, current_database() || '_admins', 'MEMBER') THEN
-        RAISE EXCEPTION '只有管理员才能管理用户' USING ERRCODE = '42501';
-    END IF;
-    IF 名::citext = 'admin'::citext THEN
+pg::ServerFunction removeAccountFunction() {
+    return accountFunction(QStringLiteral("账户_删除"), QStringLiteral("\"名\" text"), QStringLiteral("void"),
+                           QStringLiteral("\n    行 bigint;"), kAdministratorsOnly,
+                           QStringLiteral(R"sql(    IF 名::citext = 'admin'::citext THEN
         RAISE EXCEPTION '不能删除admin' USING ERRCODE = '42501';
     END IF;
     DELETE FROM 用户表 WHERE 用户名 = 名::citext RETURNING 行号 INTO 行;
     IF 行 IS NULL THEN
         RAISE EXCEPTION '系统中无此用户' USING ERRCODE = 'P0002';
     END IF;
-    EXECUTE format('DROP ROLE %I', current_database() || '_u' || 行);
-END
-$body$)sql");
+    EXECUTE format('DROP ROLE %I', current_database() || '_u' || 行);)sql"));
+}
 
-const QString kRemoveAllFunction = QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION 账户_清空() RETURNS integer LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = public, pg_temp AS $body$
-DECLARE
-    行 bigint;
-    删除 integer := 0;
-BEGIN
-    IF NOT pg_has_role(session_user, current_database() || '_admins', 'MEMBER') THEN
-        RAISE EXCEPTION '只有管理员才能管理用户' USING ERRCODE = '42501';
-    END IF;
-    FOR 行 IN DELETE FROM 用户表 WHERE 用户名 <> 'admin'::citext RETURNING 行号 LOOP
+pg::ServerFunction removeAllFunction() {
+    return accountFunction(
+        QStringLiteral("账户_清空"), {}, QStringLiteral("integer"),
+        QStringLiteral("\n    行 bigint;\n    删除 integer := 0;"), kAdministratorsOnly,
+        QStringLiteral(R"sql(    FOR 行 IN DELETE FROM 用户表 WHERE 用户名 <> 'admin'::citext RETURNING 行号 LOOP
         EXECUTE format('DROP ROLE IF EXISTS %I', current_database() || '_u' || 行);
         删除 := 删除 + 1;
     END LOOP;
-    RETURN 删除;
-END
-$body$)sql");
+    RETURN 删除;)sql"));
+}
+
+pg::ServerCode makePreparedCode() {
+    pg::ServerCode code;
+    // In the order they are made: each names only those before it.
+    code.functions = {timeZoneFunction(),      operatorFunction(), roleFunction(),       recentLoginsFunction(),
+                      chainEndFunction(),      vouchFunction(),    addAccountFunction(), changePasswordFunction(),
+                      removeAccountFunction(), removeAllFunction()};
+    code.triggers = {{QStringLiteral("操作日志_担保"), QStringLiteral("操作日志"), pg::TriggerTiming::Before,
+                      pg::TriggerEvent::Insert, true, QStringLiteral("操作日志_担保")}};
+    return code;
+}
+
+// Made again on every run, so that a register prepared by an earlier version gets today's code.
+QString madeOrReplaced(const pg::ServerFunction& function) {
+    QString statement = function.createStatement();
+    return statement.replace(0, QStringLiteral("CREATE FUNCTION").size(), QStringLiteral("CREATE OR REPLACE FUNCTION"));
+}
+
+QString triggerMadeOnce(const pg::ServerTrigger& trigger) {
+    return QStringLiteral(
+               "DO $prepare$ BEGIN IF NOT EXISTS (SELECT FROM pg_trigger WHERE tgname = '%1' AND tgrelid = "
+               "'%2'::regclass) THEN %3; END IF; END $prepare$")
+        .arg(trigger.name, trigger.table, trigger.createStatement());
+}
 
 // Each group gets what its screens need. Operators write the register's tables, read the accounts
 // (which hold no secret here) and only append to the log; the gate only asks.
@@ -233,11 +263,11 @@ BEGIN
     EXECUTE format('GRANT SELECT, INSERT ON 操作日志 TO %I', operators);
     EXECUTE format('GRANT INSERT ON 操作日志 TO %I', gate);
     EXECUTE format('GRANT USAGE, SELECT ON SEQUENCE 户籍变更号 TO %I, %I', operators, gate);
-    FOREACH function IN ARRAY ARRAY['操作员(text)', '账户角色(text)', '近来登录(text, text, integer)',
+    EXECUTE format('ALTER DATABASE %I SET TimeZone = %L', prefix, current_setting('TimeZone'));
+    FOREACH function IN ARRAY ARRAY['操作日志_时区()', '操作员(text)', '账户角色(text)', '近来登录(text, text, integer)',
                                     '操作日志_链尾()', '操作日志_担保()', '账户_添加(text, text)',
                                     '账户_改密码(text, text)', '账户_删除(text)', '账户_清空()'] LOOP
         EXECUTE format('ALTER FUNCTION %s OWNER TO %I', function, owner);
-        EXECUTE format('ALTER FUNCTION %s SET TimeZone = %L', function, current_setting('TimeZone'));
         EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', function);
     END LOOP;
     EXECUTE format('GRANT EXECUTE ON FUNCTION 账户角色(text), 近来登录(text, text, integer), 操作日志_链尾() TO %I, %I',
@@ -368,21 +398,20 @@ ChainEnd chainEnd(Connection& db) {
     return {end.value(0).toLongLong(), end.value(1).toString(), end.value(2).toString()};
 }
 
+const pg::ServerCode& preparedCode() {
+    static const pg::ServerCode code = makePreparedCode();
+    return code;
+}
+
 QStringList preparationStatements() {
-    return {kRoles,
-            kOwnership,
-            kOperatorFunction,
-            kRoleFunction,
-            kRecentLoginsFunction,
-            kChainEndFunction,
-            kVouchFunction,
-            kVouchTrigger,
-            kAddAccountFunction,
-            kChangePasswordFunction,
-            kRemoveAccountFunction,
-            kRemoveAllFunction,
-            kGrants,
-            QStringLiteral("UPDATE 用户表 SET 密码 = '' WHERE 密码 <> ''")};
+    QStringList statements = {kRoles, kOwnership};
+    for (const pg::ServerFunction& function : preparedCode().functions) {
+        statements << madeOrReplaced(function);
+    }
+    for (const pg::ServerTrigger& trigger : preparedCode().triggers) {
+        statements << triggerMadeOnce(trigger);
+    }
+    return statements << kGrants << QStringLiteral("UPDATE 用户表 SET 密码 = '' WHERE 密码 <> ''");
 }
 
 Preparation prepare(const QString& location, const QString& initialPassword) {

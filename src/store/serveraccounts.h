@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "store/connection.h"
+#include "store/pgprogramcode.h"
 
 // A server register on which the server, not the workstation, guards the register: an owner role
 // (no login) owns every table and function; operators and administrators are group roles; each
@@ -55,6 +56,8 @@ struct Preparation {
 // the initial password). Run as the database server's administrator, on the register's database,
 // in one transaction. Throws StoreError.
 Preparation prepare(const QString& location, const QString& initialPassword);
+// The functions and the trigger a prepared register holds besides those of every register.
+const pg::ServerCode& preparedCode();
 // The statements preparing runs, in order, for an administrator who prefers psql.
 QStringList preparationStatements();
 

@@ -11,6 +11,7 @@
 #include "store/settings.h"
 #include "store/users.h"
 #include "support/fixture.h"
+#include "support/serverroles.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -227,6 +228,76 @@ class CommandLineTest : public QObject {
         QVERIFY(!qEnvironmentVariableIsSet(kPasswordVariable));
         QCOMPARE(takeInitialAdminPassword(), QStringLiteral("口令1"));
         QCOMPARE(takeInitialAdminPassword(), QString());
+    }
+
+    // Run twice, as an administrator may: the second run finds everything made and changes no password.
+    void prepareServerMakesTheRolesOnceAndSaysWhatToSet() {
+        if (!RegisterFixture::onServer()) {
+            QSKIP("roles are a server's");
+        }
+        const auto forget = forgetEnvironment();
+        QString database;
+        {
+            RegisterFixture fixture;
+            database = fixture.database();
+            fixture.removeRegister();
+            qputenv(kPasswordVariable, QStringLiteral("管理员口令1").toUtf8());
+            const Answer first = answer({QStringLiteral("--prepare-server")});
+            QCOMPARE(first.exitCode, std::optional<int>(0));
+            QVERIFY2(first.err.isEmpty(), qPrintable(first.err));
+            QVERIFY(first.out.startsWith(QStringLiteral("已建立户籍数据库 (register made)")));
+            QVERIFY(first.out.contains(QStringLiteral("它的密码只显示这一次")));
+            QVERIFY(first.out.contains(QStringLiteral("user=%1_gate").arg(database)));
+            QVERIFY(!test::accountRole(QStringLiteral("admin")).isEmpty());
+            qputenv(kPasswordVariable, QStringLiteral("另一个口令").toUtf8());
+            const Answer again = answer({QStringLiteral("--prepare-server")});
+            QVERIFY2(again.err.isEmpty(), qPrintable(again.err));
+            QCOMPARE(again.exitCode, std::optional<int>(0));
+            QVERIFY(!again.out.contains(QStringLiteral("已建立户籍数据库")));
+            QVERIFY(!again.out.contains(QStringLiteral("它的密码只显示这一次")));
+            QVERIFY(!again.out.contains(QStringLiteral("以下用户")));
+        }
+        test::dropRolesOf(database);
+    }
+
+    void prepareServerRefuses_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QString>("complaint");
+        const QStringList prepare = {QStringLiteral("--prepare-server")};
+        QTest::newRow("no password given")
+            << prepare << QByteArray() << QStringLiteral("huji: 请在环境变量 HUJI_INITIAL_ADMIN_PASSWORD 中给出");
+        QTest::newRow("two roles") << (prepare + QStringList{QStringLiteral("a"), QStringLiteral("b")})
+                                   << QByteArray("口令1") << QStringLiteral("huji: 只能指定一个角色");
+        if (!RegisterFixture::onServer()) {
+            QTest::newRow("a register file")
+                << prepare << QByteArray("口令1")
+                << QStringLiteral("huji: 设置文件的 [register] 没有指定 backend=postgresql");
+        }
+    }
+
+    void prepareServerRefuses() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, password);
+        QFETCH(QString, complaint);
+        RegisterFixture fixture;
+        const auto forget = forgetEnvironment();
+        if (!password.isEmpty()) {
+            qputenv(kPasswordVariable, password);
+        }
+        const QByteArray before = fixture.registerBytes();
+        const Answer refused = answer(arguments);
+        QVERIFY(refused.exitCode.value_or(0) != 0);
+        QVERIFY2(refused.err.startsWith(complaint), qPrintable(refused.err));
+        QCOMPARE(fixture.registerBytes(), before);
+    }
+
+    void prepareServerPrintsItsStatementsForPsql() {
+        const Answer printed = answer({QStringLiteral("--prepare-server"), QStringLiteral("--sql")});
+        QCOMPARE(printed.exitCode, std::optional<int>(0));
+        QVERIFY(printed.out.contains(QStringLiteral("\nBEGIN;\n")));
+        QVERIFY(printed.out.endsWith(QStringLiteral("COMMIT;\n")));
+        QVERIFY(printed.out.contains(QStringLiteral("CREATE OR REPLACE FUNCTION 操作日志_担保()")));
     }
 
     void anOptionThatAnswersAloneRefusesMore() {

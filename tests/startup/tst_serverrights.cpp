@@ -13,6 +13,7 @@
 #include "store/settings.h"
 #include "store/users.h"
 #include "support/fixture.h"
+#include "support/serverroles.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -30,35 +31,14 @@ const store::Backend& theServer() {
     return server;
 }
 
-// Connects as the database's administrator, with no login of a workstation.
-store::Connection asServerAdministrator() {
-    return store::Connection(store::registerBackend(), store::registerLocation());
-}
-
 QString roleOf(const QString& name) {
-    store::Connection db = asServerAdministrator();
-    const std::optional<QString> role = store::serveraccounts::roleOf(db, name);
-    return role.value_or(QString());
+    return accountRole(name);
 }
 
 store::Connection as(Who who) {
     const QString role = roleOf(who == Who::Operator ? kClerk : QStringLiteral("admin"));
     return store::Connection(store::registerBackend(), store::registerLocation(), false,
                              store::ServerLogin{role, QStringLiteral("any")});
-}
-
-void dropRolesOf(const QString& database) {
-    store::Connection db(theServer(), store::PgBackend::maintenanceLocation(store::registerLocation()));
-    QSqlQuery roles = db.run(QStringLiteral("SELECT format('DROP ROLE %I', rolname) FROM pg_roles "
-                                            "WHERE starts_with(rolname, ?) ORDER BY rolname DESC"),
-                             {database + QLatin1Char('_')});
-    QStringList statements;
-    while (roles.next()) {
-        statements << roles.value(0).toString();
-    }
-    for (const QString& statement : statements) {
-        db.run(statement);
-    }
 }
 
 qint64 countOf(const QString& table) {

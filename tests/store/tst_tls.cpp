@@ -236,9 +236,10 @@ class TlsTest : public QObject {
                 QFAIL("the connection opened");
             } catch (const StoreError& error) {
                 QVERIFY2(error.message().contains(refusal), qPrintable(error.message()));
-                // Until the backend's reasons ask tlsReasonOf, the operator reads libpq's text beside them.
+                // The operator reads the reason, with libpq's text beside it.
                 const QString reason = tlsReasonOf(error.message());
                 QVERIFY2(says.isEmpty() ? reason.isEmpty() : reason.contains(says), qPrintable(reason));
+                QVERIFY2(error.message().contains(says), qPrintable(error.message()));
             }
         }
         QCOMPARE(connectionsTo(server) > connectionsBefore, reachesServer);
