@@ -1,6 +1,7 @@
 // The database work of one handler at register sizes of 10^3 to 10^6 persons, the look-up paired
 // with the bare SQLite C interface doing the same open, find and close.
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include "store/operations.h"
 #include "store/paths.h"
 #include "store/persons.h"
+#include "store/settings.h"
 
 using namespace huji;
 
@@ -72,6 +74,41 @@ void BM_IdentityLookupPaired(benchmark::State& state) {
         [&] { benchmark::DoNotOptimize(bareIdentityLookup(path, bareId)); });
 }
 BENCHMARK(BM_IdentityLookupPaired)->Apply(sizes)->Unit(benchmark::kMicrosecond)->Iterations(2001);
+
+// On a server: the handler (its connection kept between handlers) beside bare libpq on one
+// connection kept open, running the same look-up with its value bound.
+void BM_IdentityLookupServerPaired(benchmark::State& state) {
+    if (!bench::onServer()) {
+        state.SkipWithError("a server's look-up: HUJI_BENCH_BACKEND=postgresql");
+        return;
+    }
+    const int persons = static_cast<int>(state.range(0));
+    bench::registerWithPersons(persons);
+    const QString id = bench::middlePerson(persons);
+    const QByteArray bareId = id.toUtf8();
+    const QByteArray conninfo = QStringLiteral("dbname=%1").arg(store::registerSettings().dbname).toUtf8();
+    PGconn* bare = PQconnectdb(conninfo.constData());
+    const char* values[] = {bareId.constData()};
+    bench::comparePaired(
+        state,
+        [&] {
+            store::Connection db = store::OpenDatabase();
+            benchmark::DoNotOptimize(store::persons::find(db, id));
+        },
+        [&] {
+            PGresult* found = PQexecParams(bare,
+                                           "SELECT 姓名, 身份证号, 与户主关系, 性别, 出生地, 民族, 籍贯, 出生日期, "
+                                           "文化程度, 婚姻状况, 工作单位, 职业, 户号, 迁入日期, 何地迁入, 是否已迁出 "
+                                           "FROM 人口表 WHERE 身份证号 = $1",
+                                           1, nullptr, values, nullptr, nullptr, 0);
+            for (int column = 0; PQntuples(found) > 0 && column < PQnfields(found); ++column) {
+                benchmark::DoNotOptimize(PQgetvalue(found, 0, column));
+            }
+            PQclear(found);
+        });
+    PQfinish(bare);
+}
+BENCHMARK(BM_IdentityLookupServerPaired)->Apply(sizes)->Unit(benchmark::kMicrosecond)->Iterations(2001);
 
 void BM_IdentityLookupOpenConnection(benchmark::State& state) {
     const int persons = static_cast<int>(state.range(0));

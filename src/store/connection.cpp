@@ -10,6 +10,7 @@
 
 #include "store/backend.h"
 #include "store/errors.h"
+#include "store/keptconnections.h"
 #include "store/serverlogin.h"
 #include "store/settings.h"
 
@@ -43,8 +44,7 @@ bool passwordRefused(const QSqlError& error) {
     const QString text = error.databaseText() + error.driverText();
     return error.nativeErrorCode() == QLatin1String("28P01") ||
            text.contains(QLatin1String("password authentication failed")) ||
-           text.contains(QStringLiteral("Password 认证失败")) ||
-           text.contains(QLatin1String("no password supplied"));
+           text.contains(QStringLiteral("Password 认证失败")) || text.contains(QLatin1String("no password supplied"));
 }
 
 // On a server, the role the connection logs in as: the one asked for, else this process's login.
@@ -54,6 +54,14 @@ void logInAs(QSqlDatabase& db, const ServerLogin* as) {
         db.setUserName(login->role);
         db.setPassword(login->password);
     }
+}
+
+// What a kept connection must have been opened with to serve: the register, the mode, the login.
+QString keptKeyOf(const QString& location, bool readOnly) {
+    const std::optional<ServerLogin> login = serverLogin();
+    return QStringList{location, readOnly ? QStringLiteral("r") : QStringLiteral("w"), login ? login->role : QString(),
+                       login ? login->password : QString()}
+        .join(QChar(0x1f));
 }
 
 }  // namespace
@@ -66,6 +74,15 @@ Connection::Connection(const Backend& backend, const QString& location, bool rea
 
 Connection::Connection(const Backend& backend, const QString& location, bool readOnly, const ServerLogin* as)
     : backend_(&backend), name_(uniqueConnectionName()), location_(location) {
+    // A password being tried is always a login of its own.
+    const QString key = backend.isServer() && as == nullptr ? keptKeyOf(location, readOnly) : QString();
+    if (!key.isEmpty()) {
+        if (const std::optional<QString> kept = kept::take(key)) {
+            name_ = *kept;
+            keptKey_ = key;
+            return;
+        }
+    }
     std::exception_ptr failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(backend.driverName(), name_);
@@ -102,6 +119,8 @@ Connection::Connection(const Backend& backend, const QString& location, bool rea
         close();
         throw;
     }
+    // Only a connection set up whole is kept for the next handler.
+    keptKey_ = key;
 }
 
 Connection::Connection(const QString& location, bool readOnly) : Connection(registerBackend(), location, readOnly) {}
@@ -109,6 +128,7 @@ Connection::Connection(const QString& location, bool readOnly) : Connection(regi
 Connection::Connection(Connection&& other) noexcept
     : backend_(other.backend_),
       name_(std::move(other.name_)),
+      keptKey_(std::move(other.keptKey_)),
       location_(std::move(other.location_)),
       failed_(std::move(other.failed_)) {
     other.name_.clear();
@@ -119,6 +139,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
         close();
         backend_ = other.backend_;
         name_ = std::move(other.name_);
+        keptKey_ = std::move(other.keptKey_);
         location_ = std::move(other.location_);
         failed_ = std::move(other.failed_);
         other.name_.clear();
@@ -133,6 +154,11 @@ Connection::~Connection() {
 void Connection::close() {
     failed_.reset();
     if (name_.isEmpty()) {
+        return;
+    }
+    if (!keptKey_.isEmpty()) {
+        kept::giveBack(keptKey_, name_);
+        name_.clear();
         return;
     }
     {

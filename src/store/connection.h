@@ -50,6 +50,8 @@ class Connection {
 
     const Backend* backend_;
     QString name_;
+    // Set for a server's connection that goes back to this thread's kept ones when it closes.
+    QString keptKey_;
     QString location_;
     std::shared_ptr<QSqlQuery> failed_;
 };

@@ -184,6 +184,11 @@ void PgBackend::configure(QSqlDatabase& db, const QString& location, bool readOn
     }
     QStringList options = {QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds),
                            QStringLiteral("application_name=huji")};
+    // Several servers are a primary and its standbys: a workstation writes only to the primary,
+    // whichever it is since the last fail-over.
+    if (parts.value(QStringLiteral("host")).contains(QLatin1Char(','))) {
+        options << QStringLiteral("target_session_attrs=read-write");
+    }
     for (const QString& key : {QStringLiteral("sslmode"), QStringLiteral("sslrootcert")}) {
         if (parts.contains(key)) {
             options << key + QLatin1Char('=') + parts.value(key);

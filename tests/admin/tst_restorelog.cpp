@@ -16,6 +16,7 @@
 #include "store/schema.h"
 #include "store/sqlitebackend.h"
 #include "support/fixture.h"
+#include "support/logchecks.h"
 #include "support/operator.h"
 #include "support/testmain.h"
 
@@ -119,12 +120,7 @@ class RestoreLogTest : public QObject {
         const QList<QStringList> before = fixture->rows(RegisterTable::OperatorLog);
         restoreThroughTheScreen(copy);
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
-        const QList<QStringList> after = fixture->rows(RegisterTable::OperatorLog);
-        QCOMPARE(after.size(), before.size() + 1);
-        QCOMPARE(after.mid(0, before.size()), before);
-        QCOMPARE(after.last()[5], store::oplog::kinds::kRestore);
-        store::Connection db = store::OpenDatabase();
-        QCOMPARE(store::oplog::verify(db).outcome, store::oplog::Verdict::Outcome::Intact);
+        QVERIFY(logKeptThenRestoreRow(*fixture, before));
     }
 
     // A copy whose log is not a beginning of the current one would put a shorter or another log in

@@ -19,6 +19,7 @@
 #include "store/sqlitebackend.h"
 #include "support/fixture.h"
 #include "support/journals.h"
+#include "support/logchecks.h"
 #include "support/operator.h"
 #include "support/testmain.h"
 
@@ -276,12 +277,7 @@ class RestoreTest : public QObject {
         QVERIFY(chooseCopy(restore, QFileInfo(copy).fileName()));
         QVERIFY(click(restore, QStringLiteral("Command1")));
         QCOMPARE(fixture->lastMessage().title, QStringLiteral("提示"));
-        const QList<QStringList> after = fixture->rows(RegisterTable::OperatorLog);
-        QCOMPARE(after.size(), before.size() + 1);
-        QCOMPARE(after.mid(0, before.size()), before);
-        QCOMPARE(after.last()[5], store::oplog::kinds::kRestore);
-        store::Connection db = store::OpenDatabase();
-        QCOMPARE(store::oplog::verify(db).outcome, store::oplog::Verdict::Outcome::Intact);
+        QVERIFY(logKeptThenRestoreRow(*fixture, before));
     }
 
     // A copy whose log is not a beginning of the current one (altered since, or another register's)

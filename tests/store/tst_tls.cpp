@@ -8,6 +8,7 @@
 
 #include "store/connection.h"
 #include "store/errors.h"
+#include "store/keptconnections.h"
 #include "store/pgtlsreasons.h"
 #include "store/settings.h"
 #include "support/fixture.h"
@@ -223,6 +224,8 @@ class TlsTest : public QObject {
         settings.sslmode = sslmode;
         settings.sslrootcert = this->rootCertificate(rootCertificate);
         setRegisterSettings(settings);
+        // Each row is a connection of its own, not one an earlier row left kept.
+        huji::store::kept::closeAll();
         const qsizetype connectionsBefore = connectionsTo(server);
         const LibpqLanguage speaking(chinese);
         if (refusal.isEmpty()) {
