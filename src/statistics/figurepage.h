@@ -19,7 +19,6 @@ class FigurePage : public QWidget {
 
     void setFigure(const Figure& figure);
     const Figure& figure() const { return figure_; }
-    QChartView* chartView() const { return chartView_; }
 
     // The chart as a picture at twice the screen's pixels, sharp when printed or enlarged.
     QImage chartImage() const;

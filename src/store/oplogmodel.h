@@ -38,8 +38,6 @@ class OperatorLogModel : public QAbstractTableModel {
     void readFailed(const QString& message);
 
   private:
-    QList<oplog::Row> readPage() const;
-
     oplog::Filter filter_;
     QList<oplog::Row> rows_;
     bool complete_ = true;
