@@ -62,25 +62,15 @@ const CommandLineOption* optionNamed(const QString& name) {
     return found == options.end() ? nullptr : &*found;
 }
 
-int complain(Terminal& terminal, const QString& complaint, int exitCode) {
-    terminal.err << kProgramName << QStringLiteral(": ") << complaint << '\n';
-    terminal.err.flush();
-    return exitCode;
-}
-
 // huji --initialize: what the first start of a program in a folder of its own does, for an installed
 // one, whose shared register its administrator makes (as root, with the folder's group sharing it).
 int initializeRegister(const QStringList& rest, Terminal& terminal) {
     if (!rest.isEmpty()) {
         return refuseArgument(terminal, rest.first());
     }
-    const QString password = takeInitialAdminPassword();
-    if (!usableInitialPassword(password)) {
-        return complain(terminal,
-                        QStringLiteral("请在环境变量 HUJI_INITIAL_ADMIN_PASSWORD 中给出 admin 的初始密码（1至20个字符）"
-                                       " (give admin's initial password, 1 to 20 characters, in "
-                                       "HUJI_INITIAL_ADMIN_PASSWORD)"),
-                        2);
+    const std::optional<QString> password = initialPasswordGiven(terminal);
+    if (!password) {
+        return 2;
     }
     shareNewFilesWithTheGroup();
     try {
@@ -91,7 +81,7 @@ int initializeRegister(const QStringList& rest, Terminal& terminal) {
                                 .arg(store::registerDescription()),
                             1);
         }
-        const QString hash = store::hashPassword(password);
+        const QString hash = store::hashPassword(*password);
         store::createRegister(store::registerLocation(), hash);
         store::setInitialAdminPasswordHash(hash);
         terminal.out << QStringLiteral("已建立户籍数据库 (register made)：%1\n").arg(store::registerDescription());
@@ -103,6 +93,24 @@ int initializeRegister(const QStringList& rest, Terminal& terminal) {
 }
 
 }  // namespace
+
+int complain(Terminal& terminal, const QString& complaint, int exitCode) {
+    terminal.err << kProgramName << QStringLiteral(": ") << complaint << '\n';
+    terminal.err.flush();
+    return exitCode;
+}
+
+std::optional<QString> initialPasswordGiven(Terminal& terminal) {
+    const QString password = takeInitialAdminPassword();
+    if (!usableInitialPassword(password)) {
+        complain(terminal,
+                 QStringLiteral("请在环境变量 HUJI_INITIAL_ADMIN_PASSWORD 中给出 admin 的初始密码（1至20个字符）"
+                                " (give admin's initial password, 1 to 20 characters, in HUJI_INITIAL_ADMIN_PASSWORD)"),
+                 2);
+        return std::nullopt;
+    }
+    return password;
+}
 
 const QList<CommandLineOption>& commandLineOptions() {
     static const QList<CommandLineOption> options = {

@@ -26,6 +26,12 @@ struct CommandLineOption {
 
 const QList<CommandLineOption>& commandLineOptions();
 
+// Writes "huji: " and the complaint to err; returns the exit code.
+int complain(Terminal& terminal, const QString& complaint, int exitCode);
+// Takes admin's initial password from HUJI_INITIAL_ADMIN_PASSWORD for an option that makes accounts;
+// empty, after the complaint, when it is not given or not usable.
+std::optional<QString> initialPasswordGiven(Terminal& terminal);
+
 QString versionText();
 QString helpText();
 

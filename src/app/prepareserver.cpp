@@ -1,6 +1,5 @@
 #include "app/prepareserver.h"
 
-#include "shell/startup.h"
 #include "store/backend.h"
 #include "store/errors.h"
 #include "store/serveraccounts.h"
@@ -24,12 +23,6 @@ int printStatements(Terminal& terminal) {
     terminal.out << QStringLiteral("COMMIT;\n");
     terminal.out.flush();
     return 0;
-}
-
-int fail(Terminal& terminal, const QString& complaint, int exitCode) {
-    terminal.err << QStringLiteral("huji: ") << complaint << '\n';
-    terminal.err.flush();
-    return exitCode;
 }
 
 void report(const store::serveraccounts::Preparation& done, Terminal& terminal) {
@@ -65,31 +58,27 @@ int prepareServerCommand(const QStringList& rest, Terminal& terminal) {
         return printStatements(terminal);
     }
     if (rest.size() > 1) {
-        return fail(terminal, QStringLiteral("只能指定一个角色 (one role at most)"), 2);
+        return complain(terminal, QStringLiteral("只能指定一个角色 (one role at most)"), 2);
     }
-    const QString password = takeInitialAdminPassword();
-    if (!usableInitialPassword(password)) {
-        return fail(terminal,
-                    QStringLiteral("请在环境变量 HUJI_INITIAL_ADMIN_PASSWORD 中给出 admin 的初始密码（1至20个字符）"
-                                   " (give admin's initial password, 1 to 20 characters, in "
-                                   "HUJI_INITIAL_ADMIN_PASSWORD)"),
-                    2);
+    const std::optional<QString> password = initialPasswordGiven(terminal);
+    if (!password) {
+        return 2;
     }
     try {
         store::RegisterSettings settings = store::registerSettings();
         if (settings.engine != store::RegisterSettings::Engine::Postgresql) {
-            return fail(terminal,
-                        QStringLiteral("设置文件的 [register] 没有指定 backend=postgresql，没有服务器可准备"
-                                       " (huji.ini names no PostgreSQL server)"),
-                        2);
+            return complain(terminal,
+                            QStringLiteral("设置文件的 [register] 没有指定 backend=postgresql，没有服务器可准备"
+                                           " (huji.ini names no PostgreSQL server)"),
+                            2);
         }
         // The server's administrator, not the workstations' role the settings name.
         settings.user = rest.value(0);
-        report(store::serveraccounts::prepare(store::locationOf(settings), password), terminal);
+        report(store::serveraccounts::prepare(store::locationOf(settings), *password), terminal);
         return 0;
     } catch (const store::StoreError& error) {
-        return fail(terminal,
-                    QStringLiteral("服务器没有准备，什么也没有改动 (nothing changed)：%1").arg(error.message()), 1);
+        return complain(terminal,
+                        QStringLiteral("服务器没有准备，什么也没有改动 (nothing changed)：%1").arg(error.message()), 1);
     }
 }
 

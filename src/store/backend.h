@@ -126,6 +126,8 @@ class Backend {
     virtual QString reasonOf(const QSqlError& error) const = 0;
     // Whether the call failed only because another connection holds the register for the moment.
     virtual bool isBusy(const QSqlError& error) const = 0;
+    // Whether the server refused the role's password (a connection that could not open).
+    virtual bool refusedLogin(const QSqlError& /*error*/) const { return false; }
     // Whether the call failed because another connection wrote first: a key it holds, or a change
     // that cannot be put after its own.
     virtual Conflict conflictOf(const QSqlError& error) const;

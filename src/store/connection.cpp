@@ -38,15 +38,6 @@ void refuseIllFormedText(const QVariant& value) {
     }
 }
 
-// libpq tells a refused password only in its text (the server's code does not reach the client),
-// in the server's language.
-bool passwordRefused(const QSqlError& error) {
-    const QString text = error.databaseText() + error.driverText();
-    return error.nativeErrorCode() == QLatin1String("28P01") ||
-           text.contains(QLatin1String("password authentication failed")) ||
-           text.contains(QStringLiteral("Password 认证失败")) || text.contains(QLatin1String("no password supplied"));
-}
-
 // On a server, the role the connection logs in as: the one asked for, else this process's login.
 void logInAs(QSqlDatabase& db, const ServerLogin* as) {
     const std::optional<ServerLogin> login = as != nullptr ? std::optional<ServerLogin>(*as) : serverLogin();
@@ -93,7 +84,7 @@ Connection::Connection(const Backend& backend, const QString& location, bool rea
             }
             if (!db.open()) {
                 const StoreError failed = failureOf(backend, QStringLiteral("无法打开户籍数据库"), db.lastError());
-                if (backend.isServer() && passwordRefused(db.lastError())) {
+                if (backend.refusedLogin(db.lastError())) {
                     throw LoginRefusedError(failed.message());
                 }
                 if (backend.isServer()) {
@@ -130,7 +121,8 @@ Connection::Connection(Connection&& other) noexcept
       name_(std::move(other.name_)),
       keptKey_(std::move(other.keptKey_)),
       location_(std::move(other.location_)),
-      failed_(std::move(other.failed_)) {
+      failed_(std::move(other.failed_)),
+      answers_(std::move(other.answers_)) {
     other.name_.clear();
 }
 
@@ -142,6 +134,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
         keptKey_ = std::move(other.keptKey_);
         location_ = std::move(other.location_);
         failed_ = std::move(other.failed_);
+        answers_ = std::move(other.answers_);
         other.name_.clear();
     }
     return *this;
@@ -161,19 +154,37 @@ void Connection::close() {
         name_.clear();
         return;
     }
+    removeConnection(name_);
+    name_.clear();
+}
+
+void removeConnection(const QString& name) {
     {
-        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isOpen()) {
             db.close();
         }
     }
-    QSqlDatabase::removeDatabase(name_);
-    name_.clear();
+    QSqlDatabase::removeDatabase(name);
+}
+
+void* driverHandleOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() ? *static_cast<void* const*>(handle.constData()) : nullptr;
 }
 
 void* Connection::driverHandle() const {
-    const QVariant handle = database().driver()->handle();
-    return handle.isValid() ? *static_cast<void* const*>(handle.constData()) : nullptr;
+    return driverHandleOf(database());
+}
+
+bool Connection::answerOnce(const QString& question, const std::function<bool()>& ask) {
+    const auto known = answers_.constFind(question);
+    if (known != answers_.constEnd()) {
+        return *known;
+    }
+    const bool answer = ask();
+    answers_.insert(question, answer);
+    return answer;
 }
 
 QSqlDatabase Connection::database() const {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
@@ -40,6 +42,9 @@ class Connection {
     QString location() const { return location_; }
     // The engine's own handle of the open connection (for PostgreSQL, libpq's PGconn).
     void* driverHandle() const;
+    // An answer about the register that holds while the connection lives, asked of it only once
+    // (a handler's statements ask the same many times).
+    bool answerOnce(const QString& question, const std::function<bool()>& ask);
     const Backend& backend() const { return *backend_; }
 
   private:
@@ -54,7 +59,13 @@ class Connection {
     QString keptKey_;
     QString location_;
     std::shared_ptr<QSqlQuery> failed_;
+    QHash<QString, bool> answers_;
 };
+
+// Closes the Qt connection of that name and takes it out of Qt's registry.
+void removeConnection(const QString& name);
+// The engine's own handle of an open Qt connection.
+void* driverHandleOf(const QSqlDatabase& db);
 
 // Opens the program's register (the file beside the program, or the server data/huji.ini names).
 // Throws StoreError when it is missing or cannot be opened.

@@ -4,10 +4,10 @@
 #include <poll.h>
 
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 #include <deque>
 #include <utility>
+
+#include "store/connection.h"
 
 namespace huji::store::kept {
 
@@ -16,11 +16,6 @@ namespace {
 // Enough for a handler that holds two at once and another kind of connection besides; the oldest
 // goes first, so that connections to a register no longer used do not pile up.
 constexpr std::size_t kKeptPerThread = 4;
-
-PGconn* handleOf(const QSqlDatabase& db) {
-    const QVariant handle = db.driver()->handle();
-    return handle.isValid() ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
-}
 
 // An idle session hears nothing from its server unasked but its end: a server that restarted or
 // ended the session has written its farewell, or closed the socket, and that is seen without waiting.
@@ -31,19 +26,9 @@ bool heardFromTheServer(PGconn* connection) {
 
 bool sound(const QString& name) {
     const QSqlDatabase db = QSqlDatabase::database(name, false);
-    PGconn* connection = db.isOpen() ? handleOf(db) : nullptr;
+    auto* connection = db.isOpen() ? static_cast<PGconn*>(driverHandleOf(db)) : nullptr;
     return connection != nullptr && PQstatus(connection) == CONNECTION_OK &&
            PQtransactionStatus(connection) == PQTRANS_IDLE && !heardFromTheServer(connection);
-}
-
-void remove(const QString& name) {
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen()) {
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
 }
 
 struct Kept {
@@ -53,7 +38,7 @@ struct Kept {
     Kept& operator=(const Kept&) = delete;
     ~Kept() {
         for (const auto& [key, name] : connections) {
-            remove(name);
+            removeConnection(name);
         }
     }
 };
@@ -76,7 +61,7 @@ std::optional<QString> take(const QString& key) {
         if (sound(name)) {
             return name;
         }
-        remove(name);
+        removeConnection(name);
         return std::nullopt;
     }
     return std::nullopt;
@@ -84,13 +69,13 @@ std::optional<QString> take(const QString& key) {
 
 void giveBack(const QString& key, const QString& name) {
     if (!sound(name)) {
-        remove(name);
+        removeConnection(name);
         return;
     }
     auto& connections = kept().connections;
     connections.emplace_back(key, name);
     while (connections.size() > kKeptPerThread) {
-        remove(connections.front().second);
+        removeConnection(connections.front().second);
         connections.pop_front();
     }
 }
@@ -98,7 +83,7 @@ void giveBack(const QString& key, const QString& name) {
 void closeAll() {
     auto& connections = kept().connections;
     for (const auto& [key, name] : connections) {
-        remove(name);
+        removeConnection(name);
     }
     connections.clear();
 }

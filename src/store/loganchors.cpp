@@ -67,13 +67,9 @@ void deliver(const QString& line) {
     }
 }
 
-bool hasLog(Connection& db) {
-    return db.run(db.backend().columnNamesStatement(), {tableName(RegisterTable::OperatorLog)}).next();
-}
-
 // The log's first or last row in the order rows were written; none while it is empty.
 std::optional<Head> endRow(Connection& db, bool last) {
-    if (!hasLog(db)) {
+    if (!hasOperatorLog(db)) {
         return std::nullopt;
     }
     QSqlQuery row = db.run(QStringLiteral("SELECT 序号, 哈希 FROM 操作日志 ORDER BY %1 %2 LIMIT 1")
@@ -106,7 +102,7 @@ struct LogHashes {
 
 LogHashes readLog(Connection& db) {
     LogHashes log;
-    if (!hasLog(db)) {
+    if (!hasOperatorLog(db)) {
         return log;
     }
     QSqlQuery rows = db.run(QStringLiteral("SELECT 序号, 哈希 FROM 操作日志 ORDER BY %1").arg(db.backend().rowKey()));

@@ -12,6 +12,7 @@
 
 #include "store/backend.h"
 #include "store/errors.h"
+#include "store/schema.h"
 #include "store/serveraccounts.h"
 #include "store/transaction.h"
 
@@ -242,8 +243,7 @@ QSqlQuery recentLogins(Connection& db, const QString& name, const QDateTime& sin
 FailedLogins failedLoginsSince(Connection& db, const QString& name, const QDateTime& since, int atMost) {
     // A register made before the log was kept that could not be given one (a read-only copy) has
     // no failures to tell, and may still be logged into.
-    if (!serveraccounts::rolesPerOperator(db) &&
-        !db.run(db.backend().columnNamesStatement(), {QStringLiteral("操作日志")}).next()) {
+    if (!hasOperatorLog(db)) {
         return {};
     }
     QSqlQuery rows = recentLogins(db, name, since, atMost);
@@ -294,8 +294,7 @@ QList<Row> history(Connection& db, RecordKind kind, const QString& key) {
 }
 
 Verdict verify(Connection& db) {
-    QSqlQuery columns = db.run(db.backend().columnNamesStatement(), {QStringLiteral("操作日志")});
-    if (!columns.next()) {
+    if (!hasOperatorLog(db)) {
         return verdict(Verdict::Outcome::Missing, 0, 0, QStringLiteral("户籍数据库中还没有操作日志。"));
     }
     QSqlQuery rows = db.run(QStringLiteral("%1 ORDER BY %2").arg(selectRows(db), db.backend().rowKey()));

@@ -20,14 +20,14 @@ void ensureSodium() {
     }
 }
 
-QString randomSecret() {
-    ensureSodium();
-    QByteArray secret(kSecretBytes, Qt::Uninitialized);
-    randombytes_buf(secret.data(), static_cast<size_t>(secret.size()));
-    return QString::fromLatin1(secret.toHex());
-}
-
 }  // namespace
+
+QString randomSecret(int bytes) {
+    ensureSodium();
+    QByteArray secret(bytes, Qt::Uninitialized);
+    randombytes_buf(secret.data(), static_cast<size_t>(secret.size()));
+    return QString::fromLatin1(secret.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
 
 QString hashPassword(const QString& password) {
     ensureSodium();
@@ -57,7 +57,7 @@ bool verifyPassword(const QString& hash, const QString& password) {
 }
 
 const QString& hashOfNoAccount() {
-    static const QString hash = hashPassword(randomSecret());
+    static const QString hash = hashPassword(randomSecret(kSecretBytes));
     return hash;
 }
 

@@ -8,6 +8,8 @@ namespace huji::store {
 QString hashPassword(const QString& password);
 // Exact check of the password against such a hash; false for anything that is not a hash.
 bool verifyPassword(const QString& hash, const QString& password);
+// That many random bytes as text fit for a password (base64url). Throws StoreError.
+QString randomSecret(int bytes);
 // A hash made like every stored one, of a secret drawn once per process and never kept: checking a
 // password against it costs what checking a real account does, and it matches no password typed.
 // Throws StoreError.

@@ -372,9 +372,7 @@ QString PgBackend::reasonOf(const QSqlError& error) const {
         text.contains(QLatin1String("terminating connection")) || text.contains(QLatin1String("no connection"))) {
         return withServer(QStringLiteral("与户籍数据库服务器的连接中断了，操作没有完成"));
     }
-    if (state == QLatin1String("28P01") || state == QLatin1String("28000") ||
-        text.contains(QLatin1String("password authentication failed")) ||
-        text.contains(QLatin1String("no password supplied"))) {
+    if (state == QLatin1String("28000") || refusedLogin(error)) {
         return withServer(QStringLiteral("数据库服务器拒绝了登录的用户名或密码"));
     }
     if (error.type() == QSqlError::ConnectionError || text.contains(QLatin1String("could not connect")) ||
@@ -382,6 +380,15 @@ QString PgBackend::reasonOf(const QSqlError& error) const {
         return withServer(QStringLiteral("无法连接户籍数据库服务器"));
     }
     return text;
+}
+
+bool PgBackend::refusedLogin(const QSqlError& error) const {
+    // libpq tells a refused password only in its text (the server's code does not reach the client),
+    // in the server's language.
+    const QString text = serverText(error);
+    return error.nativeErrorCode() == QLatin1String("28P01") ||
+           text.contains(QLatin1String("password authentication failed")) ||
+           text.contains(QStringLiteral("Password 认证失败")) || text.contains(QLatin1String("no password supplied"));
 }
 
 bool PgBackend::isBusy(const QSqlError& error) const {

@@ -217,7 +217,7 @@ bool holdsTables(Connection& db) {
             return false;
         }
     }
-    if (!columnsFound(db, RegisterTable::OperatorLog).isEmpty() && !hasColumns(db, RegisterTable::OperatorLog)) {
+    if (hasOperatorLog(db) && !hasColumns(db, RegisterTable::OperatorLog)) {
         return false;
     }
     refuseForeignObjects(db);
@@ -314,9 +314,13 @@ void verifyCopy(const QString& path) {
     sqliteBackend().inspectCopy(path, holdsTables);
 }
 
+bool hasOperatorLog(Connection& db) {
+    return !columnsFound(db, RegisterTable::OperatorLog).isEmpty();
+}
+
 bool addOperatorLog(const QString& location) {
     Connection db(location);
-    if (!columnsFound(db, RegisterTable::OperatorLog).isEmpty()) {
+    if (hasOperatorLog(db)) {
         return false;
     }
     Transaction transaction(db);

@@ -46,5 +46,7 @@ void verifyCopy(const QString& path);
 // Adds the operator log, with its indexes, to a register made before it was kept, and changes
 // nothing else; false when the register has it already. Throws StoreError.
 bool addOperatorLog(const QString& location);
+// Whether the register has its operator log yet. Throws StoreError.
+bool hasOperatorLog(Connection& db);
 
 }  // namespace huji::store

@@ -1,7 +1,6 @@
 #include "store/serveraccounts.h"
 
 #include <libpq-fe.h>
-#include <sodium.h>
 
 #include <QSqlQuery>
 
@@ -302,15 +301,6 @@ void giveRole(Connection& db, qint64 row, const QString& name, const QString& ve
     }
 }
 
-QString randomPassword() {
-    if (sodium_init() < 0) {
-        throw StoreError(QStringLiteral("密码模块无法初始化"));
-    }
-    QByteArray bytes(kGatePasswordBytes, Qt::Uninitialized);
-    randombytes_buf(bytes.data(), static_cast<size_t>(bytes.size()));
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
 bool gateExists(Connection& db) {
     QSqlQuery found = db.run(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = current_database() || '_gate'"));
     return RecordExists(found);
@@ -334,8 +324,10 @@ bool rolesPerOperator(Connection& db) {
     if (!db.backend().isServer()) {
         return false;
     }
-    QSqlQuery found = db.run(QStringLiteral("SELECT to_regprocedure('账户角色(text)') IS NOT NULL"));
-    return RecordExists(found) && found.value(0).toBool();
+    return db.answerOnce(QStringLiteral("rolesPerOperator"), [&] {
+        QSqlQuery found = db.run(QStringLiteral("SELECT to_regprocedure('账户角色(text)') IS NOT NULL"));
+        return RecordExists(found) && found.value(0).toBool();
+    });
 }
 
 std::optional<QString> roleOf(Connection& db, const QString& name) {
@@ -440,7 +432,7 @@ Preparation prepare(const QString& location, const QString& initialPassword) {
     }
     done.gateRole = gateName(db);
     if (gateMadeNow) {
-        done.gatePassword = randomPassword();
+        done.gatePassword = randomSecret(kGatePasswordBytes);
         giveGateAPassword(db, done.gatePassword);
     }
     transaction.commit();

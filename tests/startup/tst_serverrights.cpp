@@ -26,17 +26,8 @@ const QString kClerkPassword = QStringLiteral("柜台Pw1");
 
 enum class Who { Operator, Administrator };
 
-const store::Backend& theServer() {
-    static const store::PgBackend server;
-    return server;
-}
-
-QString roleOf(const QString& name) {
-    return accountRole(name);
-}
-
 store::Connection as(Who who) {
-    const QString role = roleOf(who == Who::Operator ? kClerk : QStringLiteral("admin"));
+    const QString role = accountRole(who == Who::Operator ? kClerk : QStringLiteral("admin"));
     return store::Connection(store::registerBackend(), store::registerLocation(), false,
                              store::ServerLogin{role, QStringLiteral("any")});
 }
@@ -76,10 +67,10 @@ class ServerRightsTest : public QObject {
     }
 
     void preparingGivesEveryAccountARoleAndKeepsNoSecret() {
-        QVERIFY(!roleOf(QStringLiteral("admin")).isEmpty());
-        QVERIFY(!roleOf(kClerk).isEmpty());
-        QCOMPARE(roleOf(QStringLiteral("ADMIN")), roleOf(QStringLiteral("admin")));
-        QVERIFY(roleOf(QStringLiteral("无此人")).isEmpty());
+        QVERIFY(!accountRole(QStringLiteral("admin")).isEmpty());
+        QVERIFY(!accountRole(kClerk).isEmpty());
+        QCOMPARE(accountRole(QStringLiteral("ADMIN")), accountRole(QStringLiteral("admin")));
+        QVERIFY(accountRole(QStringLiteral("无此人")).isEmpty());
         for (const QStringList& row : fixture->rows(store::RegisterTable::Users)) {
             QCOMPARE(row.value(1), QString());
         }
@@ -173,7 +164,7 @@ class ServerRightsTest : public QObject {
 
     void droppingTheDatabaseIsRefused() {
         store::Connection clerk(theServer(), store::PgBackend::maintenanceLocation(store::registerLocation()), false,
-                                store::ServerLogin{roleOf(QStringLiteral("admin")), QStringLiteral("any")});
+                                store::ServerLogin{accountRole(QStringLiteral("admin")), QStringLiteral("any")});
         QVERIFY_THROWS_EXCEPTION(store::StoreError,
                                  clerk.run(QStringLiteral("DROP DATABASE \"%1\"").arg(fixture->database())));
     }
@@ -188,7 +179,7 @@ class ServerRightsTest : public QObject {
     void theScreensWorkGoesThroughForEachGroup() {
         QFETCH(Who, who);
         const QString user = who == Who::Operator ? kClerk : QStringLiteral("admin");
-        store::setServerLogin(store::ServerLogin{roleOf(user), QStringLiteral("any")});
+        store::setServerLogin(store::ServerLogin{accountRole(user), QStringLiteral("any")});
         store::Connection db = store::OpenDatabase();
         const store::oplog::Actor clerk = actor(user);
         QCOMPARE(store::operations::createHousehold(
@@ -213,18 +204,18 @@ class ServerRightsTest : public QObject {
     }
 
     void administratorsKeepTheAccounts() {
-        store::setServerLogin(store::ServerLogin{roleOf(QStringLiteral("admin")), QStringLiteral("any")});
+        store::setServerLogin(store::ServerLogin{accountRole(QStringLiteral("admin")), QStringLiteral("any")});
         store::Connection db = store::OpenDatabase();
         const store::oplog::Actor admin = actor();
         QVERIFY(store::operations::addUser(db, admin, QStringLiteral("李四"), QStringLiteral("新密码1")));
-        const QString role = roleOf(QStringLiteral("李四"));
+        const QString role = accountRole(QStringLiteral("李四"));
         QVERIFY(!role.isEmpty());
         store::operations::changePassword(db, admin, QStringLiteral("李四"), QStringLiteral("新密码2"));
         QVERIFY(store::operations::removeUser(db, admin, QStringLiteral("李四"), QStringLiteral("新密码2")));
-        QVERIFY(roleOf(QStringLiteral("李四")).isEmpty());
+        QVERIFY(accountRole(QStringLiteral("李四")).isEmpty());
         store::operations::clearUsers(db, admin, {});
         QCOMPARE(countOf(QStringLiteral("用户表")), 1);
-        QVERIFY(!roleOf(QStringLiteral("admin")).isEmpty());
+        QVERIFY(!accountRole(QStringLiteral("admin")).isEmpty());
         QCOMPARE(store::oplog::verify(db).outcome, store::oplog::Verdict::Outcome::Intact);
     }
 

@@ -9,6 +9,7 @@
 #include "store/serverlogin.h"
 #include "store/settings.h"
 #include "support/fixture.h"
+#include "support/serverroles.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -29,9 +30,8 @@ qint64 handlersSession() {
 
 // What another program (or the server's administrator) does to a workstation's session.
 void endSession(qint64 pid) {
-    static const store::PgBackend server;
-    store::Connection administrator(server, store::PgBackend::maintenanceLocation(store::registerLocation()), false,
-                                    store::ServerLogin{});
+    store::Connection administrator(theServer(), store::PgBackend::maintenanceLocation(store::registerLocation()),
+                                    false, store::ServerLogin{});
     administrator.run(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
     QVERIFY(QTest::qWaitFor(
         [&] {

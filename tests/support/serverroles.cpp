@@ -10,12 +10,10 @@
 
 namespace huji::test {
 
-namespace {
 const store::Backend& theServer() {
     static const store::PgBackend server;
     return server;
 }
-}  // namespace
 
 store::Connection asServerAdministrator() {
     store::RegisterSettings settings = store::registerSettings();
