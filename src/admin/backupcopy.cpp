@@ -11,6 +11,7 @@
 #include "store/paths.h"
 #include "store/schema.h"
 #include "store/sqlitebackend.h"
+#include "store/theregister.h"
 
 namespace huji::admin {
 

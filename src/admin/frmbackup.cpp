@@ -10,6 +10,7 @@
 #include "shell/session.h"
 #include "store/backend.h"
 #include "store/paths.h"
+#include "store/theregister.h"
 #include "ui_frmbackup.h"
 
 namespace huji::admin {

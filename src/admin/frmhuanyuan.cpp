@@ -11,6 +11,7 @@
 #include "store/loganchors.h"
 #include "store/paths.h"
 #include "store/schema.h"
+#include "store/theregister.h"
 #include "ui_frmhuanyuan.h"
 
 namespace huji::admin {

@@ -15,6 +15,7 @@
 #include "store/paths.h"
 #include "store/schema.h"
 #include "store/settings.h"
+#include "store/theregister.h"
 
 namespace huji::app {
 

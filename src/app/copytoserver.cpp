@@ -4,6 +4,7 @@
 #include "store/errors.h"
 #include "store/paths.h"
 #include "store/registercopy.h"
+#include "store/theregister.h"
 
 namespace huji::app {
 

@@ -8,6 +8,7 @@
 #include "shell/pictures.h"
 #include "store/backend.h"
 #include "store/paths.h"
+#include "store/theregister.h"
 
 namespace huji::app {
 

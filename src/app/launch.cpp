@@ -22,6 +22,7 @@
 #include "store/paths.h"
 #include "store/schema.h"
 #include "store/settings.h"
+#include "store/theregister.h"
 
 namespace huji {
 

@@ -1,9 +1,11 @@
 #include "app/prepareserver.h"
 
 #include "store/backend.h"
+#include "store/backends.h"
 #include "store/errors.h"
 #include "store/serveraccounts.h"
 #include "store/settings.h"
+#include "store/theregister.h"
 
 namespace huji::app {
 

@@ -10,6 +10,7 @@
 #include "store/oplog.h"
 #include "store/schema.h"
 #include "store/sqlitebackend.h"
+#include "store/theregister.h"
 
 namespace huji {
 

@@ -17,6 +17,7 @@
 #include "store/loganchors.h"
 #include "store/oplog.h"
 #include "store/passwords.h"
+#include "store/theregister.h"
 #include "store/users.h"
 #include "ui_frmdl.h"
 

@@ -13,7 +13,6 @@ class QSqlError;
 namespace huji::store {
 
 class Connection;
-struct RegisterSettings;
 
 enum class SchemaObjectKind {
     Table,
@@ -128,23 +127,11 @@ class Backend {
     virtual bool isBusy(const QSqlError& error) const = 0;
     // Whether the server refused the role's password (a connection that could not open).
     virtual bool refusedLogin(const QSqlError& /*error*/) const { return false; }
+    // Whether the engine's handle of a connection has lost its server (a file never does).
+    virtual bool connectionLost(void* /*handle*/) const { return false; }
     // Whether the call failed because another connection wrote first: a key it holds, or a change
     // that cannot be put after its own.
     virtual Conflict conflictOf(const QSqlError& error) const;
 };
-
-// The backend of the register this program keeps, as data/huji.ini's [register] group names it:
-// the SQLite file beside the program unless it names a PostgreSQL server. Throws StoreError when
-// the setting names no backend this program knows.
-const Backend& registerBackend();
-// The register in its backend's terms: the file's path, or the server's connection settings.
-QString registerLocation();
-// The same two as a reading of the settings names them.
-const Backend& backendOf(const RegisterSettings& settings);
-QString locationOf(const RegisterSettings& settings);
-// The register as the operator knows it. Throws StoreError.
-QString registerDescription();
-// True when the register has not been made yet. Throws StoreError.
-bool registerMissing();
 
 }  // namespace huji::store

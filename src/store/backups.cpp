@@ -22,6 +22,7 @@
 #include "store/registercopy.h"
 #include "store/schema.h"
 #include "store/sqlitebackend.h"
+#include "store/theregister.h"
 #include "store/transaction.h"
 
 namespace huji::store::backups {

@@ -2,6 +2,7 @@
 
 #include "store/backend.h"
 #include "store/errors.h"
+#include "store/theregister.h"
 
 namespace huji::store {
 

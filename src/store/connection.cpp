@@ -13,6 +13,7 @@
 #include "store/keptconnections.h"
 #include "store/serverlogin.h"
 #include "store/settings.h"
+#include "store/theregister.h"
 
 namespace huji::store {
 
@@ -177,6 +178,10 @@ void* Connection::driverHandle() const {
     return driverHandleOf(database());
 }
 
+bool Connection::lost() const {
+    return backend_->connectionLost(driverHandle());
+}
+
 bool Connection::answerOnce(const QString& question, const std::function<bool()>& ask) {
     const auto known = answers_.constFind(question);
     if (known != answers_.constEnd()) {
@@ -245,8 +250,8 @@ void Connection::fail(const QString& what, QSqlQuery& query) {
 
 Connection OpenDatabase() {
     // The settings file is read once for both.
-    const RegisterSettings settings = registerSettings();
-    return Connection(backendOf(settings), locationOf(settings));
+    const RegisterInUse in = registerInUse();
+    return Connection(*in.backend, in.location);
 }
 
 bool RecordExists(QSqlQuery& lookup) {

@@ -42,6 +42,8 @@ class Connection {
     QString location() const { return location_; }
     // The engine's own handle of the open connection (for PostgreSQL, libpq's PGconn).
     void* driverHandle() const;
+    // Whether the server went away under this connection (a server restarted, a primary lost).
+    bool lost() const;
     // An answer about the register that holds while the connection lives, asked of it only once
     // (a handler's statements ask the same many times).
     bool answerOnce(const QString& question, const std::function<bool()>& ask);

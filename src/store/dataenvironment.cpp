@@ -8,6 +8,7 @@
 #include "store/backend.h"
 #include "store/connection.h"
 #include "store/errors.h"
+#include "store/theregister.h"
 
 namespace huji::store {
 

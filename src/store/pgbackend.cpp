@@ -1,5 +1,7 @@
 #include "store/pgbackend.h"
 
+#include <libpq-fe.h>
+
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -169,8 +171,10 @@ void PgBackend::configure(QSqlDatabase& db, const QString& location, bool readOn
     const LocationParts parts = partsOf(location);
     requireVerifiedEncryption(parts);
     db.setHostName(parts.value(QStringLiteral("host")));
-    if (parts.contains(QStringLiteral("port"))) {
-        db.setPort(parts.value(QStringLiteral("port")).toInt());
+    // One port for every host, or libpq's list of one port per host (Qt takes a single number).
+    const QString port = parts.value(QStringLiteral("port"));
+    if (!port.isEmpty() && !port.contains(QLatin1Char(','))) {
+        db.setPort(port.toInt());
     }
     db.setDatabaseName(parts.value(QStringLiteral("dbname")));
     db.setUserName(parts.value(QStringLiteral("user")));
@@ -188,6 +192,9 @@ void PgBackend::configure(QSqlDatabase& db, const QString& location, bool readOn
     // whichever it is since the last fail-over.
     if (parts.value(QStringLiteral("host")).contains(QLatin1Char(','))) {
         options << QStringLiteral("target_session_attrs=read-write");
+    }
+    if (port.contains(QLatin1Char(','))) {
+        options << QStringLiteral("port=") + port;
     }
     for (const QString& key : {QStringLiteral("sslmode"), QStringLiteral("sslrootcert")}) {
         if (parts.contains(key)) {
@@ -389,6 +396,10 @@ bool PgBackend::refusedLogin(const QSqlError& error) const {
     return error.nativeErrorCode() == QLatin1String("28P01") ||
            text.contains(QLatin1String("password authentication failed")) ||
            text.contains(QStringLiteral("Password 认证失败")) || text.contains(QLatin1String("no password supplied"));
+}
+
+bool PgBackend::connectionLost(void* handle) const {
+    return handle == nullptr || PQstatus(static_cast<PGconn*>(handle)) == CONNECTION_BAD;
 }
 
 bool PgBackend::isBusy(const QSqlError& error) const {

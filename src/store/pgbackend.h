@@ -52,6 +52,7 @@ class PgBackend : public Backend {
     QString reasonOf(const QSqlError& error) const override;
     bool isBusy(const QSqlError& error) const override;
     bool refusedLogin(const QSqlError& error) const override;
+    bool connectionLost(void* handle) const override;
     Conflict conflictOf(const QSqlError& error) const override;
 };
 

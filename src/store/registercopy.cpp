@@ -7,6 +7,7 @@
 #include "store/backend.h"
 #include "store/errors.h"
 #include "store/sqlitebackend.h"
+#include "store/theregister.h"
 #include "store/transaction.h"
 
 namespace huji::store {

@@ -10,6 +10,7 @@
 #include "store/errors.h"
 #include "store/sqlitebackend.h"
 #include "store/statistics.h"
+#include "store/theregister.h"
 #include "store/transaction.h"
 #include "store/users.h"
 

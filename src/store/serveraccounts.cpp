@@ -10,6 +10,7 @@
 #include "store/pgprogramcode.h"
 #include "store/schema.h"
 #include "store/serverlogin.h"
+#include "store/theregister.h"
 #include "store/transaction.h"
 
 namespace huji::store::serveraccounts {

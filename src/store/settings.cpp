@@ -1,11 +1,9 @@
 #include "store/settings.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QSettings>
+#include <atomic>
 #include <optional>
-
-#include <sys/stat.h>
 
 #include "store/errors.h"
 #include "store/paths.h"
@@ -69,56 +67,16 @@ RegisterSettings readRegisterSettings() {
     return result;
 }
 
-// What the settings file was when it was read last. QSettings writes it anew and renames it into
-// place, so a change shows in its inode as well as in its size and times; a missing file is a mark too.
-struct FileMark {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const FileMark& other) const {
-        const auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-               same(modified, other.modified) && same(changed, other.changed);
-    }
-};
-
-FileMark markOf(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        return {};
-    }
-    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
-}
+std::atomic<quint64> writes{0};
 
 }  // namespace
 
 RegisterSettings registerSettings() {
-    // Every connection asks; the file is read again only when it is not the file read last.
-    struct Kept {
-        QString path;
-        FileMark mark;
-        RegisterSettings settings;
-    };
-    static QMutex guard;
-    static std::optional<Kept> kept;
-    const QString path = settingsPath();
-    const FileMark mark = markOf(path);
-    {
-        const QMutexLocker locked(&guard);
-        if (kept && kept->path == path && kept->mark == mark) {
-            return kept->settings;
-        }
-    }
-    const RegisterSettings read = readRegisterSettings();
-    const QMutexLocker locked(&guard);
-    kept = Kept{path, mark, read};
-    return read;
+    return readRegisterSettings();
+}
+
+quint64 registerSettingsWrites() {
+    return writes.load();
 }
 
 void setRegisterSettings(const RegisterSettings& r) {
@@ -139,6 +97,7 @@ void setRegisterSettings(const RegisterSettings& r) {
     settings.setValue(QStringLiteral("statement_timeout"), r.statementTimeoutMs);
     settings.endGroup();
     syncOrThrow(settings);
+    ++writes;
 }
 
 bool idNumberCheckEnabled() {

@@ -31,8 +31,11 @@ struct RegisterSettings {
     int statementTimeoutMs = 30000;
 };
 
+// The [register] group as the file holds it now (the program asks through registerInUse(), once).
 // Throws StoreError when the backend named there is not one this program knows.
 RegisterSettings registerSettings();
+// How many times this program has written the [register] settings.
+quint64 registerSettingsWrites();
 // Throws StoreError when the settings cannot be written.
 void setRegisterSettings(const RegisterSettings& settings);
 

@@ -9,6 +9,7 @@
 #include "store/paths.h"
 #include "store/schema.h"
 #include "store/settings.h"
+#include "store/theregister.h"
 #include "store/users.h"
 #include "support/fixture.h"
 #include "support/serverroles.h"

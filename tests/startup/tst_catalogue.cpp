@@ -10,6 +10,7 @@
 #include "store/pgcatalogue.h"
 #include "store/pgprogramcode.h"
 #include "store/schema.h"
+#include "store/theregister.h"
 #include "support/fixture.h"
 #include "support/operator.h"
 #include "support/testmain.h"

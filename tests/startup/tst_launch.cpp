@@ -17,6 +17,7 @@
 #include "store/schema.h"
 #include "store/settings.h"
 #include "store/sqlitebackend.h"
+#include "store/theregister.h"
 #include "store/users.h"
 #include "support/fixture.h"
 #include "support/operator.h"

@@ -11,6 +11,7 @@
 #include "store/serveraccounts.h"
 #include "store/serverlogin.h"
 #include "store/settings.h"
+#include "store/theregister.h"
 #include "store/users.h"
 #include "support/fixture.h"
 #include "support/serverroles.h"

@@ -17,6 +17,7 @@
 #include "store/paths.h"
 #include "store/schema.h"
 #include "store/sqlitebackend.h"
+#include "store/theregister.h"
 #include "support/fixture.h"
 #include "support/testmain.h"
 

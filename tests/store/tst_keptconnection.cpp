@@ -8,6 +8,7 @@
 #include "store/pgbackend.h"
 #include "store/serverlogin.h"
 #include "store/settings.h"
+#include "store/theregister.h"
 #include "support/fixture.h"
 #include "support/serverroles.h"
 #include "support/testmain.h"

@@ -27,6 +27,7 @@
 #include "store/schema.h"
 #include "store/settings.h"
 #include "store/sqlitebackend.h"
+#include "store/theregister.h"
 #include "store/users.h"
 #include "support/faults.h"
 #include "support/fixture.h"

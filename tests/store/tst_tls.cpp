@@ -11,6 +11,7 @@
 #include "store/keptconnections.h"
 #include "store/pgtlsreasons.h"
 #include "store/settings.h"
+#include "store/theregister.h"
 #include "support/fixture.h"
 #include "support/pgcluster.h"
 #include "support/testmain.h"

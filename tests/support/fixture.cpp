@@ -23,6 +23,7 @@
 #include "store/registercopy.h"
 #include "store/settings.h"
 #include "store/sqlitebackend.h"
+#include "store/theregister.h"
 #include "store/users.h"
 #include "support/operator.h"
 

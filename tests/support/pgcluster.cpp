@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -177,7 +178,10 @@ bool PgCluster::writeConfiguration() {
 }
 
 bool PgCluster::writeHba() {
-    const QStringList lines = QStringList{QStringLiteral("local all %1 trust").arg(options_.superuser)} + options_.hba;
+    // The superuser also streams a standby's copy.
+    const QStringList lines = QStringList{QStringLiteral("local all %1 trust").arg(options_.superuser),
+                                          QStringLiteral("local replication %1 trust").arg(options_.superuser)} +
+                              options_.hba;
     if (!append(path(QStringLiteral("data/pg_hba.conf")), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'),
                 QIODevice::Truncate)) {
         failure_ = QStringLiteral("cannot write pg_hba.conf");
@@ -195,14 +199,9 @@ bool PgCluster::start() {
     if (options_.tcp) {
         port_ = freePort();
     }
-    const bool ready =
-        port_ > 0 && giveToOwner(directory_.path()) && watchOverServer() &&
-        run({programs + QStringLiteral("/initdb"), QStringLiteral("-D"), path(QStringLiteral("data")),
-             QStringLiteral("-U"), options_.superuser, QStringLiteral("--auth=trust"), QStringLiteral("-E"),
-             QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")},
-            true) &&
-        (options_.certificate.isEmpty() || options_.key.isEmpty() || copyTlsFiles()) && writeConfiguration() &&
-        writeHba();
+    const bool ready = port_ > 0 && giveToOwner(directory_.path()) && watchOverServer() && makeDataFolder(programs) &&
+                       (options_.certificate.isEmpty() || options_.key.isEmpty() || copyTlsFiles()) &&
+                       writeConfiguration() && writeHba();
     if (!ready) {
         return false;
     }
@@ -216,6 +215,43 @@ bool PgCluster::start() {
         return false;
     }
     return true;
+}
+
+// A standby begins as its primary's base backup, told (-R) to stream from it.
+bool PgCluster::makeDataFolder(const QString& programs) {
+    if (options_.standbyOf != nullptr) {
+        const PgCluster& primary = *options_.standbyOf;
+        return run({programs + QStringLiteral("/pg_basebackup"), QStringLiteral("-h"), primary.socketDirectory(),
+                    QStringLiteral("-p"), QString::number(primary.port()), QStringLiteral("-U"), primary.superuser(),
+                    QStringLiteral("-D"), path(QStringLiteral("data")), QStringLiteral("-R"), QStringLiteral("-X"),
+                    QStringLiteral("stream"), QStringLiteral("--no-sync")},
+                   true);
+    }
+    return run({programs + QStringLiteral("/initdb"), QStringLiteral("-D"), path(QStringLiteral("data")),
+                QStringLiteral("-U"), options_.superuser, QStringLiteral("--auth=trust"), QStringLiteral("-E"),
+                QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")},
+               true);
+}
+
+bool PgCluster::kill() {
+    QFile pidFile(path(QStringLiteral("data/postmaster.pid")));
+    if (!running_ || !pidFile.open(QIODevice::ReadOnly)) {
+        failure_ = QStringLiteral("no server is running");
+        return false;
+    }
+    const pid_t postmaster = QString::fromLatin1(pidFile.readLine()).trimmed().toInt();
+    if (postmaster <= 0 || ::kill(postmaster, SIGKILL) != 0) {
+        failure_ = QStringLiteral("cannot kill the postmaster %1").arg(postmaster);
+        return false;
+    }
+    running_ = false;
+    return true;
+}
+
+bool PgCluster::promote() {
+    return run({serverPrograms() + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), path(QStringLiteral("data")),
+                QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("promote")},
+               true);
 }
 
 void PgCluster::stop() {

@@ -25,6 +25,8 @@ class PgCluster {
         QString superuser = QStringLiteral("huji");
         // Further server settings, "name=value" as postgres -c takes them.
         QStringList settings;
+        // Set: the cluster is a streaming standby of that running cluster, made from its base backup.
+        const PgCluster* standbyOf = nullptr;
     };
 
     // Whether PostgreSQL's server programs are installed.
@@ -39,6 +41,10 @@ class PgCluster {
     bool start();
     // Stops the server at once (-m immediate); nothing when it is not running.
     void stop();
+    // Kills the server's postmaster outright (SIGKILL), as when its machine dies.
+    bool kill();
+    // Makes a standby the primary; true once it takes writes.
+    bool promote();
 
     QString socketDirectory() const { return directory_.path(); }
     // The TCP port, or the number in the Unix socket's name when there is no TCP port.
@@ -60,6 +66,7 @@ class PgCluster {
     bool writeHba();
     QStringList stopCommand() const;
     bool watchOverServer();
+    bool makeDataFolder(const QString& programs);
 
     Options options_;
     QTemporaryDir directory_;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "store/backend.h"
+#include "store/backends.h"
 #include "store/pgbackend.h"
 #include "store/serveraccounts.h"
 #include "support/fixture.h"
