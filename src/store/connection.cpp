@@ -19,6 +19,37 @@ namespace huji::store {
 
 namespace {
 
+// Copies of a query share its one result, prepared once on the server: what a statement kept for
+// later handlers while this one reads it needs. Qt discourages the copy for the confusion sharing
+// brings elsewhere.
+QSqlQuery sharing(const QSqlQuery& query) {
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return QSqlQuery(query);
+    QT_WARNING_POP
+}
+
+}  // namespace
+
+struct Connection::Statements {
+    kept::Prepared available;
+    std::vector<std::pair<QString, QSqlQuery>> lent;
+
+    // What this handler ran goes back beside the rest, done with, for the next handler.
+    kept::Prepared handBack() {
+        for (auto& [statement, query] : lent) {
+            query.finish();
+            if (!available.contains(statement)) {
+                available.emplace(statement, std::move(query));
+            }
+        }
+        lent.clear();
+        return std::move(available);
+    }
+};
+
+namespace {
+
 QString uniqueConnectionName() {
     static QAtomicInteger<quint64> counter;
     return QStringLiteral("huji-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -69,9 +100,11 @@ Connection::Connection(const Backend& backend, const QString& location, bool rea
     // A password being tried is always a login of its own.
     const QString key = backend.isServer() && as == nullptr ? keptKeyOf(location, readOnly) : QString();
     if (!key.isEmpty()) {
-        if (const std::optional<QString> kept = kept::take(key)) {
-            name_ = *kept;
+        if (std::optional<kept::Taken> kept = kept::take(key)) {
+            name_ = kept->name;
             keptKey_ = key;
+            statements_ = std::make_unique<Statements>();
+            statements_->available = std::move(kept->prepared);
             return;
         }
     }
@@ -113,6 +146,9 @@ Connection::Connection(const Backend& backend, const QString& location, bool rea
     }
     // Only a connection set up whole is kept for the next handler.
     keptKey_ = key;
+    if (!keptKey_.isEmpty()) {
+        statements_ = std::make_unique<Statements>();
+    }
 }
 
 Connection::Connection(const QString& location, bool readOnly) : Connection(registerBackend(), location, readOnly) {}
@@ -123,7 +159,8 @@ Connection::Connection(Connection&& other) noexcept
       keptKey_(std::move(other.keptKey_)),
       location_(std::move(other.location_)),
       failed_(std::move(other.failed_)),
-      answers_(std::move(other.answers_)) {
+      answers_(std::move(other.answers_)),
+      statements_(std::move(other.statements_)) {
     other.name_.clear();
 }
 
@@ -136,6 +173,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
         location_ = std::move(other.location_);
         failed_ = std::move(other.failed_);
         answers_ = std::move(other.answers_);
+        statements_ = std::move(other.statements_);
         other.name_.clear();
     }
     return *this;
@@ -151,10 +189,12 @@ void Connection::close() {
         return;
     }
     if (!keptKey_.isEmpty()) {
-        kept::giveBack(keptKey_, name_);
+        kept::giveBack(keptKey_, name_, statements_ ? statements_->handBack() : kept::Prepared{});
+        statements_.reset();
         name_.clear();
         return;
     }
+    statements_.reset();
     removeConnection(name_);
     name_.clear();
 }
@@ -210,22 +250,44 @@ QSqlQuery Connection::run(const QString& statement, const QVariantList& values) 
         failed_.reset();
         return query;
     }
-    if (!query.prepare(statement)) {
-        fail(what, query);
-    }
-    for (const QVariant& value : values) {
+    query = prepared(statement, what);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& value = values[i];
         refuseIllFormedText(value);
         // A value that was not given is stored as the empty text, never as a missing value.
         if (value.typeId() == QMetaType::QString && value.toString().isNull()) {
-            query.addBindValue(QStringLiteral(""));
+            query.bindValue(i, QStringLiteral(""));
         } else {
-            query.addBindValue(value);
+            query.bindValue(i, value);
         }
     }
     if (!query.exec()) {
         fail(what, query);
     }
     failed_.reset();
+    return query;
+}
+
+// A kept connection hands out the statement it prepared for an earlier handler, unless this handler
+// holds it already; anything else is prepared now.
+QSqlQuery Connection::prepared(const QString& statement, const QString& what) {
+    if (statements_) {
+        const auto found = statements_->available.constFind(statement);
+        if (found != statements_->available.constEnd()) {
+            QSqlQuery query = sharing(*found);
+            statements_->available.erase(found);
+            statements_->lent.emplace_back(statement, sharing(query));
+            return query;
+        }
+    }
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement)) {
+        fail(what, query);
+    }
+    if (statements_) {
+        statements_->lent.emplace_back(statement, sharing(query));
+    }
     return query;
 }
 

@@ -54,6 +54,9 @@ class Connection {
     void close();
     QSqlDatabase database() const;
     [[noreturn]] void fail(const QString& what, QSqlQuery& query);
+    QSqlQuery prepared(const QString& statement, const QString& what);
+
+    struct Statements;
 
     const Backend* backend_;
     QString name_;
@@ -62,6 +65,8 @@ class Connection {
     QString location_;
     std::shared_ptr<QSqlQuery> failed_;
     QHash<QString, bool> answers_;
+    // A kept connection's prepared statements: those it holds, and those handed out to this handler.
+    std::unique_ptr<Statements> statements_;
 };
 
 // Closes the Qt connection of that name and takes it out of Qt's registry.

@@ -24,6 +24,20 @@ bool heardFromTheServer(PGconn* connection) {
     return ::poll(&socket, 1, 0) != 0;
 }
 
+// A forward-only statement's rows arrive one by one: those its handler did not read are still on
+// their way after the statement is done with, and the session takes no other statement until they
+// are in. A statement destroyed takes them in itself; one kept prepared does not.
+void takeInUnreadRows(const QString& name) {
+    const QSqlDatabase db = QSqlDatabase::database(name, false);
+    auto* connection = db.isOpen() ? static_cast<PGconn*>(driverHandleOf(db)) : nullptr;
+    if (connection == nullptr || PQtransactionStatus(connection) != PQTRANS_ACTIVE) {
+        return;
+    }
+    while (PGresult* rest = PQgetResult(connection)) {
+        PQclear(rest);
+    }
+}
+
 bool sound(const QString& name) {
     const QSqlDatabase db = QSqlDatabase::database(name, false);
     auto* connection = db.isOpen() ? static_cast<PGconn*>(driverHandleOf(db)) : nullptr;
@@ -31,14 +45,29 @@ bool sound(const QString& name) {
            PQtransactionStatus(connection) == PQTRANS_IDLE && !heardFromTheServer(connection);
 }
 
+// More distinct statements than the store has: a bound on what a connection holds on the server.
+constexpr qsizetype kPreparedPerConnection = 512;
+
+struct KeptConnection {
+    QString key;
+    QString name;
+    Prepared prepared;
+};
+
+// The statements go before their connection: each deallocates itself on it.
+void remove(KeptConnection& connection) {
+    connection.prepared.clear();
+    removeConnection(connection.name);
+}
+
 struct Kept {
-    std::deque<std::pair<QString, QString>> connections;  // key, connection name; oldest first
+    std::deque<KeptConnection> connections;  // oldest first
     Kept() = default;
     Kept(const Kept&) = delete;
     Kept& operator=(const Kept&) = delete;
     ~Kept() {
-        for (const auto& [key, name] : connections) {
-            removeConnection(name);
+        for (KeptConnection& connection : connections) {
+            remove(connection);
         }
     }
 };
@@ -50,40 +79,45 @@ Kept& kept() {
 
 }  // namespace
 
-std::optional<QString> take(const QString& key) {
+std::optional<Taken> take(const QString& key) {
     auto& connections = kept().connections;
     for (auto found = connections.begin(); found != connections.end(); ++found) {
-        if (found->first != key) {
+        if (found->key != key) {
             continue;
         }
-        const QString name = found->second;
+        KeptConnection connection = std::move(*found);
         connections.erase(found);
-        if (sound(name)) {
-            return name;
+        if (sound(connection.name)) {
+            return Taken{connection.name, std::move(connection.prepared)};
         }
-        removeConnection(name);
+        remove(connection);
         return std::nullopt;
     }
     return std::nullopt;
 }
 
-void giveBack(const QString& key, const QString& name) {
+void giveBack(const QString& key, const QString& name, Prepared prepared) {
+    KeptConnection connection{key, name, std::move(prepared)};
+    takeInUnreadRows(name);
     if (!sound(name)) {
-        removeConnection(name);
+        remove(connection);
         return;
     }
+    if (connection.prepared.size() > kPreparedPerConnection) {
+        connection.prepared.clear();
+    }
     auto& connections = kept().connections;
-    connections.emplace_back(key, name);
+    connections.push_back(std::move(connection));
     while (connections.size() > kKeptPerThread) {
-        removeConnection(connections.front().second);
+        remove(connections.front());
         connections.pop_front();
     }
 }
 
 void closeAll() {
     auto& connections = kept().connections;
-    for (const auto& [key, name] : connections) {
-        removeConnection(name);
+    for (KeptConnection& connection : connections) {
+        remove(connection);
     }
     connections.clear();
 }

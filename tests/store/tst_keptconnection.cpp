@@ -81,6 +81,39 @@ class KeptConnectionTest : public QObject {
         QCOMPARE(handlersSession(), again);
     }
 
+    // A bound statement is prepared on the session once, for every later handler; the rows a
+    // handler left unread do not keep the session from the next.
+    void aBoundStatementIsPreparedOnceForEveryHandler() {
+        const QString statement = QStringLiteral("SELECT 用户名 FROM 用户表 WHERE 用户名 <> ?");
+        qint64 session = 0;
+        for (int handler = 0; handler < 3; ++handler) {
+            store::Connection db = store::OpenDatabase();
+            QVERIFY(handler == 0 || sessionOf(db) == session);
+            session = sessionOf(db);
+            // The handler's last statement, its end of rows never asked for.
+            QSqlQuery users = db.run(statement, {QStringLiteral("nobody")});
+            QVERIFY(users.next());
+            QCOMPARE(users.value(0).toString(), QStringLiteral("admin"));
+        }
+        store::Connection db = store::OpenDatabase();
+        QSqlQuery prepared =
+            db.run(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE '%用户名 <> $1%'"));
+        QVERIFY(store::RecordExists(prepared));
+        QCOMPARE(prepared.value(0).toInt(), 1);
+    }
+
+    // The same statement twice at once in one handler: each has rows of its own.
+    void theSameStatementTwiceAtOnceKeepsEachItsRows() {
+        const QString statement = QStringLiteral("SELECT ? || 用户名 FROM 用户表");
+        store::OpenDatabase().run(statement, {QStringLiteral("earlier ")});
+        store::Connection db = store::OpenDatabase();
+        QSqlQuery first = db.run(statement, {QStringLiteral("first ")});
+        QSqlQuery second = db.run(statement, {QStringLiteral("second ")});
+        QVERIFY(first.next() && second.next());
+        QCOMPARE(first.value(0).toString(), QStringLiteral("first admin"));
+        QCOMPARE(second.value(0).toString(), QStringLiteral("second admin"));
+    }
+
     // Within a handler the operator is told, as ever; the handler after it goes on.
     void aSessionEndedDuringAHandlerIsToldThenOpenedAgain() {
         store::Connection db = store::OpenDatabase();
