@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "shell/seams.h"
+#include "store/connection.h"
 #include "store/errors.h"
 
 namespace huji {
@@ -21,6 +22,15 @@ bool runDatabaseWork(QWidget* parent, Work&& work) {
         ShowMessage(parent, error.message(), kWarningTitle);
         return false;
     }
+}
+
+// Runs a handler's work on a connection of the register, as runDatabaseWork does.
+template <typename Work>
+bool runOnRegister(QWidget* parent, Work&& work) {
+    return runDatabaseWork(parent, [&] {
+        store::Connection db = store::OpenDatabase();
+        work(db);
+    });
 }
 
 }  // namespace huji
