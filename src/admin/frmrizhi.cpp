@@ -7,10 +7,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "shell/guard.h"
 #include "shell/screens.h"
@@ -23,6 +27,12 @@ namespace {
 
 const QString kAnyKind = QStringLiteral("（全部）");
 const QString kDateForm = QStringLiteral("yyyy-M-d");
+// 序号, 时间 and 操作 are short by their form; the others hold what was typed, of any length.
+constexpr int kFreeTextColumns[] = {2, 3, 5, 6};
+constexpr double kFreeTextShare = 0.25;
+// Room beside a column's widest text, in average characters, so that neighbouring texts do not touch.
+constexpr int kColumnPadding = 2;
+constexpr int kPaneLines = 6;
 
 QLineEdit* box(QWidget* parent, const char* name, const QString& hint) {
     auto* edit = new QLineEdit(parent);
@@ -78,8 +88,23 @@ frmrizhi::frmrizhi(QWidget* parent) : QWidget(parent) {
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->verticalHeader()->hide();
-    // Read in the order the screen reads: the filters, the rows, then the buttons below them.
+
+    pane_ = new QPlainTextEdit(this);
+    pane_->setObjectName(QStringLiteral("Text5"));
+    pane_->setReadOnly(true);
+    pane_->setTabChangesFocus(true);
+    pane_->setPlaceholderText(QStringLiteral("选中一条记录，这里显示它的全部内容"));
+    pane_->setMinimumHeight(pane_->fontMetrics().lineSpacing() * 3);
+    auto* rowsAndPane = new QSplitter(Qt::Vertical, this);
+    rowsAndPane->setChildrenCollapsible(false);
+    rowsAndPane->addWidget(grid_);
+    rowsAndPane->addWidget(pane_);
+    rowsAndPane->setStretchFactor(0, 1);
+    rowsAndPane->setSizes({400, pane_->fontMetrics().lineSpacing() * kPaneLines});
+    // Read in the order the screen reads: the filters, the rows and the row shown whole, then the
+    // buttons below them.
     setTabOrder(search, grid_);
+    setTabOrder(grid_, pane_);
 
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("Label1"));
@@ -91,7 +116,7 @@ frmrizhi::frmrizhi(QWidget* parent) : QWidget(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
-    layout->addWidget(grid_);
+    layout->addWidget(rowsAndPane, 1);
     layout->addLayout(buttons);
     resize(900, 560);
 
@@ -105,6 +130,10 @@ frmrizhi::frmrizhi(QWidget* parent) : QWidget(parent) {
         &model_, &store::OperatorLogModel::readFailed, this,
         [this](const QString& message) { ShowMessage(this, message, kWarningTitle); }, Qt::QueuedConnection);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &frmrizhi::showCount);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] { fitColumns(false); });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { fitColumns(true); });
+    connect(&model_, &QAbstractItemModel::modelReset, this, &frmrizhi::showCurrentRow);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmrizhi::showCurrentRow);
     runDatabaseWork(this, [&] { model_.setFilter({}); });
     showCount();
     from_->setFocus();
@@ -160,6 +189,35 @@ void frmrizhi::showCount() {
     count_->setText(QStringLiteral("已显示 %1 条%2")
                         .arg(model_.rowCount())
                         .arg(model_.canFetchMore({}) ? QStringLiteral("（向下滚动可显示更多）") : QString()));
+}
+
+void frmrizhi::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The share the free-text columns may take is known once the grid has its width.
+    fitColumns(true);
+}
+
+void frmrizhi::fitColumns(bool afresh) {
+    QHeaderView* header = grid_->horizontalHeader();
+    // Asked as of any view: a table view keeps its own measure protected.
+    const QAbstractItemView* view = grid_;
+    const int padding = kColumnPadding * grid_->fontMetrics().averageCharWidth();
+    const int freeTextWidest = std::max(100, static_cast<int>(grid_->viewport()->width() * kFreeTextShare));
+    // The details take what is left.
+    for (int column = 0; column + 1 < model_.columnCount(); ++column) {
+        int wanted = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column)) + padding;
+        if (std::find(std::begin(kFreeTextColumns), std::end(kFreeTextColumns), column) != std::end(kFreeTextColumns)) {
+            wanted = std::min(wanted, freeTextWidest);
+        }
+        // More rows read never narrow a column the operator is reading.
+        grid_->setColumnWidth(column, afresh ? wanted : std::max(wanted, grid_->columnWidth(column)));
+    }
+}
+
+void frmrizhi::showCurrentRow() {
+    const int row = grid_->currentIndex().row();
+    pane_->setPlainText(row >= 0 && row < model_.rows().size() ? store::OperatorLogModel::wholeRow(model_.rows()[row])
+                                                               : QString());
 }
 
 void frmrizhi::exportClicked() {

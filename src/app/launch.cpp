@@ -4,6 +4,7 @@
 
 #include "admin/install.h"
 #include "app/installed.h"
+#include "import/install.h"
 #include "moveout/install.h"
 #include "output/install.h"
 #include "query/install.h"
@@ -105,6 +106,7 @@ void installScreens() {
     output::install();
     admin::install();
     statistics::install();
+    import::install();
 }
 
 bool launch() {

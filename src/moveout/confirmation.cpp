@@ -23,7 +23,10 @@ void QuestionDialog::wrapQuestionAt(int width) {
     ui_->Label1->setGeometry(area);
 }
 
-ts2::ts2() : QuestionDialog(QStringLiteral("ts2"), QStringLiteral("迁出人口"), QStringLiteral("确实要迁出此人吗？")) {}
+ts2::ts2() : QuestionDialog(QStringLiteral("ts2"), QStringLiteral("迁出人口"), QStringLiteral("确实要迁出此人吗？")) {
+    // The person's row stays, marked moved out; the other questions remove rows.
+    letEnterConfirm();
+}
 
 ts3::ts3() : QuestionDialog(QStringLiteral("ts3"), QStringLiteral("注销人口"), QStringLiteral("确实要注销此人吗？")) {}
 

@@ -2,6 +2,7 @@
 
 #include "moveout/confirmation.h"
 #include "shell/characterlimit.h"
+#include "shell/householdmembers.h"
 #include "shell/recordhistory.h"
 #include "shell/recordlabels.h"
 #include "shell/session.h"
@@ -40,6 +41,7 @@ frmqchu::~frmqchu() = default;
 
 void frmqchu::showHousehold(const store::HouseholdRecord& household) {
     showHouseholdLabels(*ui_, household);
+    showMembers(this, household.number);
     // A household counts as moved in only when both the date and the origin are known.
     if (!ui_->Label18->text().isEmpty() && !ui_->Label9->text().isEmpty()) {
         ui_->Option4->setEnabled(false);

@@ -1,7 +1,10 @@
 #include "output/listscreen.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QHideEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
@@ -28,7 +31,7 @@ const QString kExportFilter = QStringLiteral("CSV 文件 (*.csv);;Excel 工作�
 
 ListScreen::ListScreen(const QString& name, const QString& caption, const Command& command,
                        std::optional<RowRecord> rowRecord)
-    : ui_(std::make_unique<Ui::listscreen>()), rowRecord_(std::move(rowRecord)) {
+    : ui_(std::make_unique<Ui::listscreen>()), rowRecord_(std::move(rowRecord)), name_(name) {
     ui_->setupUi(this);
     setObjectName(name);
     setWindowTitle(caption);
@@ -48,12 +51,17 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const Comman
     connect(ui_->Command1, &QPushButton::clicked, this, &ListScreen::leave);
     connect(ui_->Command2, &QPushButton::clicked, this, &ListScreen::exportShown);
     connect(ui_->Text1, &QLineEdit::textChanged, this, &ListScreen::find);
+    connect(ui_->Combo1, &QComboBox::currentIndexChanged, this, &ListScreen::showMovedOut);
     connect(grid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &ListScreen::orderBy);
     // Styles differ in whether a double click also activates; a row opens its record once either way.
     connect(grid, &QTableView::activated, this, &ListScreen::openRow);
     connect(grid, &QTableView::doubleClicked, this, &ListScreen::openRow);
     setFocusProxy(ui_->Text1);
     bind(command);
+    // Only the households and persons keep their rows when they move out.
+    const bool flagged = model_ && model_->columns().contains(QStringLiteral("是否已迁出"));
+    ui_->Label2->setVisible(flagged);
+    ui_->Combo1->setVisible(flagged);
 }
 
 ListScreen::~ListScreen() {
@@ -138,15 +146,19 @@ void ListScreen::fitColumns() {
     }
 }
 
+void ListScreen::setView(const store::ListView& view) {
+    if (runDatabaseWork(this, [&] { model_->setView(view); })) {
+        viewChanged();
+    }
+}
+
 void ListScreen::find(const QString& text) {
     if (!model_) {
         return;
     }
     store::ListView view = model_->view();
     view.find = text.trimmed();
-    if (runDatabaseWork(this, [&] { model_->setView(view); })) {
-        viewChanged();
-    }
+    setView(view);
 }
 
 void ListScreen::orderBy(int column, Qt::SortOrder order) {
@@ -156,20 +168,109 @@ void ListScreen::orderBy(int column, Qt::SortOrder order) {
     store::ListView view = model_->view();
     view.sortColumn = column;
     view.descending = order == Qt::DescendingOrder;
-    if (runDatabaseWork(this, [&] { model_->setView(view); })) {
-        viewChanged();
+    setView(view);
+}
+
+void ListScreen::showMovedOut(int choice) {
+    if (!model_) {
+        return;
     }
+    static constexpr store::MovedOutRows kChoices[] = {store::MovedOutRows::All, store::MovedOutRows::Staying,
+                                                       store::MovedOutRows::MovedOut};
+    store::ListView view = model_->view();
+    view.movedOut = kChoices[std::clamp(choice, 0, 2)];
+    setView(view);
+}
+
+QString ListScreen::keyAt(int row) const {
+    const int keyColumn = static_cast<int>(model_->columns().indexOf(rowRecord_->keyColumn));
+    return model_->data(model_->index(row, keyColumn)).toString();
 }
 
 void ListScreen::openRow(const QModelIndex& index) {
-    if (!rowRecord_ || !model_ || !index.isValid() || !isVisible()) {
+    if (!rowRecord_ || !model_ || !index.isValid() || !isVisible() || !hasMainMenus()) {
         return;
     }
-    const int keyColumn = static_cast<int>(model_->columns().indexOf(rowRecord_->keyColumn));
-    const QString key = model_->data(model_->index(index.row(), keyColumn)).toString();
-    if (!key.isEmpty()) {
-        openRecord(rowRecord_->kind, this, key);
+    const QString key = keyAt(index.row());
+    if (key.isEmpty()) {
+        return;
     }
+    // The record's screen takes the place of a stand-in, so the list itself waits hidden, as it is, and
+    // comes back once the record's screen is gone (closed or left after a change).
+    auto* standIn = new QWidget(this);
+    standIn->hide();
+    const QList<QMdiSubWindow*> before = mainMenus().workspace()->subWindowList();
+    openRecord(rowRecord_->kind, standIn, key);
+    QMdiSubWindow* record = nullptr;
+    for (QMdiSubWindow* frame : mainMenus().workspace()->subWindowList()) {
+        if (!before.contains(frame)) {
+            record = frame;
+        }
+    }
+    standIn->deleteLater();
+    if (record == nullptr) {
+        return;
+    }
+    away_ = placeNow(key);
+    // One working screen at a time: while away the list answers to no name.
+    setObjectName(QString());
+    hideScreen(this);
+    connect(record, &QObject::destroyed, this, &ListScreen::comeBack);
+}
+
+ListScreen::Place ListScreen::placeNow(const QString& key) const {
+    const QTableView* grid = ui_->DataGrid1;
+    const QModelIndex current = grid->currentIndex();
+    return {key, current.row(), std::max(0, current.column()), std::max(0, grid->rowAt(0)),
+            grid->horizontalScrollBar()->value()};
+}
+
+void ListScreen::comeBack() {
+    // The main window's own closing takes its screens down too: nothing comes back then.
+    if (!away_ || !hasMainMenus()) {
+        return;
+    }
+    const Place place = *away_;
+    away_.reset();
+    setObjectName(name_);
+    unhideScreen(this);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        mainMenus().workspace()->setActiveSubWindow(frame);
+    }
+    mainMenus().LockMainMenus();
+    mainMenus().SetStatusText(rowRecord_->statusText);
+    // The record may have changed, or left the register: every row is read again as it now is.
+    if (runDatabaseWork(this, [&] { model_->refresh(); })) {
+        viewChanged();
+        returnTo(place);
+    }
+    ui_->DataGrid1->setFocus();
+}
+
+void ListScreen::returnTo(const Place& place) {
+    QTableView* grid = ui_->DataGrid1;
+    const int rows = model_->rowCount();
+    if (rows == 0) {
+        return;
+    }
+    grid->doItemsLayout();
+    grid->scrollTo(model_->index(std::clamp(place.topRow, 0, rows - 1), 0), QAbstractItemView::PositionAtTop);
+    grid->horizontalScrollBar()->setValue(place.horizontalScroll);
+    // Made current, the row is selected, and brought into sight should its order have moved it.
+    grid->setCurrentIndex(model_->index(rowOf(place), std::min(place.column, model_->columnCount() - 1)));
+}
+
+int ListScreen::rowOf(const Place& place) const {
+    const int rows = model_->rowCount();
+    const int row = std::clamp(place.row, 0, rows - 1);
+    for (int distance = 0; distance <= store::RegisterTableModel::kPageRows; ++distance) {
+        for (const int near : {row - distance, row + distance}) {
+            if (near >= 0 && near < rows && keyAt(near) == place.key) {
+                return near;
+            }
+        }
+    }
+    return row;
 }
 
 void ListScreen::exportShown() {
@@ -208,12 +309,12 @@ frmhlist::frmhlist()
     : ListScreen(QStringLiteral("frmhlist"), QStringLiteral("户口列表"),
                  std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Households,
                                  store::ModelReading{store::RowsShown::FirstPageFirst}),
-                 RowRecord{RecordKind::Household, QStringLiteral("户号")}) {}
+                 RowRecord{RecordKind::Household, QStringLiteral("户号"), QStringLiteral("户口列表")}) {}
 frmplist::frmplist()
     : ListScreen(QStringLiteral("frmplist"), QStringLiteral("人口列表"),
                  std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::Persons,
                                  store::ModelReading{store::RowsShown::FirstPageFirst}),
-                 RowRecord{RecordKind::Person, QStringLiteral("身份证号")}) {}
+                 RowRecord{RecordKind::Person, QStringLiteral("身份证号"), QStringLiteral("人口列表")}) {}
 frmyqh::frmyqh()
     : ListScreen(QStringLiteral("frmyqh"), QStringLiteral("已迁出户列表"),
                  std::bind_front(&store::DataEnvironment1::open, store::RegisterTable::MovedOutHouseholds,

@@ -28,10 +28,12 @@ class ListScreen : public QWidget {
 
   public:
     using Command = std::function<std::unique_ptr<store::RegisterTableModel>()>;
-    // The record screen a row opens (Enter or a double click), by the column that names the record.
+    // The record screen a row opens (Enter or a double click), by the column that names the record; the
+    // list comes back under its status text once the record's screen is gone.
     struct RowRecord {
         RecordKind kind;
         QString keyColumn;
+        QString statusText;
     };
     ~ListScreen() override;
 
@@ -47,12 +49,30 @@ class ListScreen : public QWidget {
     void find(const QString& text);
     void orderBy(int column, Qt::SortOrder order);
     void openRow(const QModelIndex& index);
+    void showMovedOut(int choice);
+    // The record opened from a row is gone: the list is shown again as it was left.
+    void comeBack();
     void exportShown();
     // The rows after the first page join the grid once its first rows are painted.
     void showAllRows();
 
   private:
+    // Where the operator was when a row opened its record: the row (by its record's key as well), the
+    // column, and the rows and columns in sight.
+    struct Place {
+        QString key;
+        int row = 0;
+        int column = 0;
+        int topRow = 0;
+        int horizontalScroll = 0;
+    };
     void bind(const Command& command);
+    void setView(const store::ListView& view);
+    QString keyAt(int row) const;
+    Place placeNow(const QString& key) const;
+    void returnTo(const Place& place);
+    // The row the record is in now: where it was or near it (its order may have moved it), else the same row.
+    int rowOf(const Place& place) const;
     // The view changed: count it and fit the columns to the rows now in sight.
     void viewChanged();
     void showCount();
@@ -62,6 +82,8 @@ class ListScreen : public QWidget {
     std::unique_ptr<store::RegisterTableModel> model_;
     std::optional<RowRecord> rowRecord_;
     bool readFailureShown_ = false;
+    QString name_;
+    std::optional<Place> away_;
     // The grid font's advances, kept from one fitting to the next.
     std::optional<CharacterAdvances> gridAdvances_;
 };

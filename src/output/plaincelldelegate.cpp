@@ -1,6 +1,7 @@
 #include "output/plaincelldelegate.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -13,8 +14,8 @@ bool leftToTheStyle(const QStyleOptionViewItem& option, const QModelIndex& index
     constexpr QStyle::State kMarked = QStyle::State_Selected | QStyle::State_HasFocus;
     return (option.state & kMarked) != 0 || option.direction != Qt::LeftToRight ||
            index.data(Qt::DecorationRole).isValid() || index.data(Qt::CheckStateRole).isValid() ||
-           index.data(Qt::BackgroundRole).isValid() || index.data(Qt::ForegroundRole).isValid() ||
-           index.data(Qt::FontRole).isValid() || index.data(Qt::TextAlignmentRole).isValid();
+           index.data(Qt::BackgroundRole).isValid() || index.data(Qt::FontRole).isValid() ||
+           index.data(Qt::TextAlignmentRole).isValid();
 }
 
 QPalette::ColorGroup colorGroupOf(const QStyleOptionViewItem& option) {
@@ -52,7 +53,10 @@ void PlainCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     only.setLineWidth(box.width());
     line.endLayout();
     painter->save();
-    painter->setPen(option.palette.color(colorGroupOf(option), QPalette::Text));
+    // A text colour of the row's own (a moved-out row's grey) stands in for the palette's, as the style's does.
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    painter->setPen(foreground.isValid() ? qvariant_cast<QBrush>(foreground).color()
+                                         : option.palette.color(colorGroupOf(option), QPalette::Text));
     painter->setClipRect(option.rect, Qt::IntersectClip);
     const QSize size(static_cast<int>(only.naturalTextWidth()), static_cast<int>(only.height()));
     const QRect placed = QStyle::alignedRect(Qt::LeftToRight, option.displayAlignment, size, box);

@@ -1,7 +1,10 @@
 #include "output/printsheet.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
+
+#include "shell/pdffile.h"
 
 namespace huji::output {
 
@@ -73,12 +76,25 @@ void PrintSheet::keepColoursWhenDisabled() {
     setPalette(colours);
 }
 
+void PrintSheet::keepOwnTexts(OwnTexts& ownTexts, const QTransform& toDevice) const {
+    const QPoint origin = contentsArea().topLeft();
+    ownTexts.beginPage();
+    for (const QLabel* label : findChildren<QLabel*>()) {
+        if (label->isVisibleTo(this) && !label->text().isEmpty()) {
+            const QRect shown(label->mapTo(this, QPoint(0, 0)) - origin, label->size());
+            ownTexts.add(label->font(), toDevice.mapRect(QRectF(shown)), label->text());
+        }
+    }
+}
+
 bool PrintSheet::printOnOnePage(QPaintDevice& device) {
     VectorSurface surface(device);
     QPainter painter;
     if (!painter.begin(&surface)) {
         return false;
     }
+    OwnTexts printed;
+    OwnTexts* ownTexts = ownTextsFor(device, printed);
     const QRect area = contentsArea();
     const QRect page = painter.viewport();
     painter.fillRect(page, Qt::white);
@@ -86,9 +102,12 @@ bool PrintSheet::printOnOnePage(QPaintDevice& device) {
         std::min(static_cast<double>(page.width()) / area.width(), static_cast<double>(page.height()) / area.height());
     painter.translate(page.left() + (page.width() - area.width() * scale) / 2, page.top());
     painter.scale(scale, scale);
+    if (ownTexts != nullptr) {
+        keepOwnTexts(*ownTexts, painter.transform());
+    }
     // The window's own grey background stays off the paper.
     render(&painter, QPoint(), QRegion(area), QWidget::DrawChildren);
-    return painter.end();
+    return painter.end() && finishPrintedPdf(device, printed);
 }
 
 }  // namespace huji::output

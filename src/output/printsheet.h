@@ -4,6 +4,11 @@
 #include <QWidget>
 
 class QPaintDevice;
+class QTransform;
+
+namespace huji {
+class OwnTexts;
+}
 
 namespace huji::output {
 
@@ -17,8 +22,9 @@ class PrintSheet : public QWidget {
     // of the maximised window.
     QRect contentsArea() const;
     QPageLayout::Orientation orientation() const;
-    // Draws the sheet on one page of a printer or PDF writer, scaled to fit and centred at the top;
-    // false when the device could not be opened.
+    // Draws the sheet on one page of a printer or PDF writer, scaled to fit and centred at the top,
+    // its labels' own texts in a PDF's text layer (see OwnTexts); false when the device could not be
+    // opened or a printed PDF file not completed.
     bool printOnOnePage(QPaintDevice& device);
     // What the sheet is of, for the operator log: "户口页" or "人口页", and the record's key.
     QString what() const { return what_; }
@@ -30,6 +36,9 @@ class PrintSheet : public QWidget {
     void keepColoursWhenDisabled();
 
   private:
+    // The labels whose glyphs alone would not give their texts back, where `toDevice` puts them.
+    void keepOwnTexts(OwnTexts& ownTexts, const QTransform& toDevice) const;
+
     QString what_;
     QString record_;
 };

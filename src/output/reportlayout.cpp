@@ -204,26 +204,36 @@ double rightEdge(const ReportSection& section) {
     return right;
 }
 
-// Widens the control `name` of `owner` to hold `sample`. The controls of `bands` that begin at or
-// after its old right edge move right by as much; the report grows when they pass its right edge.
-void widenToHold(ReportLayout& layout, ReportSection& owner, const QString& name, const QString& sample,
-                 const QList<ReportSection*>& bands) {
-    auto control = std::find_if(owner.controls.begin(), owner.controls.end(),
-                                [&](const ReportControl& c) { return c.name == name; });
-    const double extra = paperWidth(control->font, sample) + kFieldRoom - control->width;
+ReportControl& controlNamed(ReportSection& section, const QString& name) {
+    return *std::find_if(section.controls.begin(), section.controls.end(),
+                         [&](const ReportControl& c) { return c.name == name; });
+}
+
+// Widens the control `name` of `owner` by `extra` centimetres. The controls of `bands` that begin at
+// or after its old right edge move right by as much; the report grows when they pass its right edge.
+void widen(ReportLayout& layout, ReportSection& owner, const QString& name, double extra,
+           const QList<ReportSection*>& bands) {
     if (extra <= 0) {
         return;
     }
+    ReportControl* control = &controlNamed(owner, name);
     const double oldRight = control->left + control->width;
     control->width += extra;
     for (ReportSection* band : bands) {
         for (ReportControl& other : band->controls) {
-            if (&other != &*control && other.left >= oldRight - 1e-9) {
+            if (&other != control && other.left >= oldRight - 1e-9) {
                 other.left += extra;
             }
         }
         layout.width = std::max(layout.width, rightEdge(*band));
     }
+}
+
+// Widens the control `name` of `owner` to hold `sample`, as `widen` does.
+void widenToHold(ReportLayout& layout, ReportSection& owner, const QString& name, const QString& sample,
+                 const QList<ReportSection*>& bands) {
+    const ReportControl& control = controlNamed(owner, name);
+    widen(layout, owner, name, paperWidth(control.font, sample) + kFieldRoom - control.width, bands);
 }
 
 // Identifiers and totals are never cut: their fields hold the longest value the register can have.
@@ -291,6 +301,10 @@ ReportLayout measuredHouseholdReportLayout() {
                                  {"Label7", "户口总数：", "户号", "Label8", "已迁出户口数："}});
     layout.width = 15.01;
     holdLongestValues(layout, QStringLiteral("Text3"), longestHouseholdNumber(baseFont()));
+    // An address is the one long free text of a household: it takes what the page has left, so that
+    // less of it is cut.
+    widen(layout, layout.detail, QStringLiteral("Text4"),
+          layout.paper.width() - 2 * layout.margin - rightEdge(layout.detail), {&layout.pageHeader, &layout.detail});
     return layout;
 }
 

@@ -91,6 +91,7 @@ class PagePainter {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         bool painted = false;
+        OwnTexts ownTexts;
         {
             QPdfWriter writer(&buffer);
             preparePdfWriter(writer);
@@ -104,12 +105,15 @@ class PagePainter {
                     writer.newPage();
                 }
                 first = false;
-                paintTexts(painter, *page, dotsPerCm);
+                ownTexts.beginPage();
+                paintTexts(painter, *page, dotsPerCm, &ownTexts);
             }
             painted = painted && painter.end();
         }
-        document_ = buffer.buffer();
-        painted_ = painted;
+        // Each painter gives its own pages their own texts, while the others paint on.
+        std::optional<QByteArray> document = painted ? giveOwnTexts(buffer.buffer(), ownTexts.pages()) : std::nullopt;
+        painted_ = document.has_value();
+        document_ = document.value_or(QByteArray());
     }
 
     std::mutex mutex_;
@@ -181,6 +185,8 @@ PaintOutcome paintPages(const ReportRenderer& renderer, QPagedPaintDevice& devic
     if (!painter.begin(&device)) {
         return PaintOutcome::Failed;
     }
+    OwnTexts printed;
+    OwnTexts* ownTexts = ownTextsFor(device, printed);
     // Pages follow each other in the table's order: one connection reads them all.
     const store::RegisterTableModel::ReadingSpan reading(renderer.rows());
     for (int page = first; page <= last; ++page) {
@@ -191,9 +197,12 @@ PaintOutcome paintPages(const ReportRenderer& renderer, QPagedPaintDevice& devic
         if (page > first) {
             device.newPage();
         }
-        renderer.paintPage(painter, page, dotsPerCmOf(device));
+        if (ownTexts != nullptr) {
+            ownTexts->beginPage();
+        }
+        renderer.paintPage(painter, page, dotsPerCmOf(device), ownTexts);
     }
-    return painter.end() ? PaintOutcome::Painted : PaintOutcome::Failed;
+    return painter.end() && finishPrintedPdf(device, printed) ? PaintOutcome::Painted : PaintOutcome::Failed;
 }
 
 PaintOutcome writeReportPdf(const ReportRenderer& renderer, const QString& path, const PagesReached& reached,

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/fonts.h"
+#include "shell/pdffile.h"
 #include "store/dataenvironment.h"
 
 namespace huji::output {
@@ -32,6 +34,13 @@ ReportRenderer::ReportRenderer(ReportLayout layout, const store::RegisterTableMo
     : layout_(std::move(layout)), rows_(rows) {
     for (const ReportControl& control : layout_.detail.controls) {
         fieldColumns_ << static_cast<int>(rows_.columns().indexOf(control.column));
+    }
+    for (const ReportSection* section :
+         {&layout_.reportHeader, &layout_.pageHeader, &layout_.detail, &layout_.pageFooter, &layout_.reportFooter}) {
+        QList<const GlyphTextGaps*>& gaps = gaps_[section->name];
+        for (const ReportControl& control : section->controls) {
+            gaps << &glyphTextGaps(control.font);
+        }
     }
 }
 
@@ -81,6 +90,7 @@ int ReportRenderer::pageCount() const {
 
 void ReportRenderer::place(QList<PlacedText>& texts, const ReportSection& section, double top,
                            const QStringList* row) const {
+    const QList<const GlyphTextGaps*> gaps = gaps_.value(section.name);
     for (int i = 0; i < section.controls.size(); ++i) {
         const ReportControl& control = section.controls[i];
         QString text;
@@ -99,7 +109,8 @@ void ReportRenderer::place(QList<PlacedText>& texts, const ReportSection& sectio
                 break;
         }
         const QRectF rect(layout_.margin + control.left, top + control.top, control.width, control.height);
-        texts.append({section.name, control.name, text, rect, control.font});
+        const bool ownText = gaps.value(i) != nullptr && gaps.value(i)->misread(text);
+        texts.append({section.name, control.name, text, rect, control.font, ownText});
     }
 }
 
@@ -139,11 +150,11 @@ QList<PlacedText> ReportRenderer::pageContents(int page) const {
     return texts;
 }
 
-void ReportRenderer::paintPage(QPainter& painter, int page, double dotsPerCm) const {
-    paintTexts(painter, pageContents(page), dotsPerCm);
+void ReportRenderer::paintPage(QPainter& painter, int page, double dotsPerCm, OwnTexts* ownTexts) const {
+    paintTexts(painter, pageContents(page), dotsPerCm, ownTexts);
 }
 
-void paintTexts(QPainter& painter, const QList<PlacedText>& texts, double dotsPerCm) {
+void paintTexts(QPainter& painter, const QList<PlacedText>& texts, double dotsPerCm, OwnTexts* ownTexts) {
     painter.save();
     painter.setPen(Qt::black);
     for (const PlacedText& text : texts) {
@@ -159,8 +170,11 @@ void paintTexts(QPainter& painter, const QList<PlacedText>& texts, double dotsPe
                          text.rect.height() * dotsPerCm);
         // Unclipped: a text is elided to its field already, and a clip of its own would be written
         // to the page for every text.
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                         singleLine(text.text));
+        const QString shown = singleLine(text.text);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, shown);
+        if (text.ownText && ownTexts != nullptr) {
+            ownTexts->add(painter.transform().mapRect(box), shown);
+        }
     }
     painter.restore();
 }

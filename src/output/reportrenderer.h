@@ -10,6 +10,11 @@
 
 class QPainter;
 
+namespace huji {
+class GlyphTextGaps;
+class OwnTexts;
+}  // namespace huji
+
 namespace huji::store {
 class RegisterTableModel;
 }
@@ -23,6 +28,8 @@ struct PlacedText {
     QString text;
     QRectF rect;
     QFont font;
+    // Its glyphs alone would not give the text back in a PDF (see GlyphTextGaps).
+    bool ownText = false;
 };
 
 // Lays a report out page by page and paints any one page, for the preview, the printer and PDF
@@ -47,8 +54,8 @@ class ReportRenderer {
     // What page `page` (from 0) shows. Throws StoreError when its rows cannot be read.
     QList<PlacedText> pageContents(int page) const;
     // Paints the page with the paper's corner at the painter's origin, `dotsPerCm` device units to
-    // the centimetre. Throws StoreError.
-    void paintPage(QPainter& painter, int page, double dotsPerCm) const;
+    // the centimetre, keeping its own texts in `ownTexts` when given. Throws StoreError.
+    void paintPage(QPainter& painter, int page, double dotsPerCm, OwnTexts* ownTexts = nullptr) const;
 
   private:
     double bodyTop(int page) const;
@@ -67,10 +74,13 @@ class ReportRenderer {
     const store::RegisterTableModel& rows_;
     mutable QHash<QString, int> totals_;
     QList<int> fieldColumns_;
+    // Those of each control's font by band name, looked up once.
+    QHash<QString, QList<const GlyphTextGaps*>> gaps_;
 };
 
 // Paints the texts of a page with the paper's corner at the painter's origin, `dotsPerCm` device
-// units to the centimetre. Safe on any thread for a painter of that thread: it reads nothing.
-void paintTexts(QPainter& painter, const QList<PlacedText>& texts, double dotsPerCm);
+// units to the centimetre, and keeps those marked ownText in `ownTexts` (on the page it began last)
+// when given. Safe on any thread for a painter of that thread: it reads nothing.
+void paintTexts(QPainter& painter, const QList<PlacedText>& texts, double dotsPerCm, OwnTexts* ownTexts = nullptr);
 
 }  // namespace huji::output

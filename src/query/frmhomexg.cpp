@@ -3,6 +3,7 @@
 #include "query/recordlayout.h"
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
+#include "shell/householdmembers.h"
 #include "shell/recordhistory.h"
 #include "shell/refusal.h"
 #include "shell/screens.h"
@@ -48,6 +49,7 @@ void frmhomexg::showHousehold(const store::HouseholdRecord& household,
     ui_->Command2->setEnabled(!movedOut);
     shownHousehold_ = household;
     showValues();
+    showMembers(this, household.number);
     if (!household.moveInDate.isEmpty() && !household.moveInFrom.isEmpty()) {
         showFact(ui_->Option3, ui_->Option4);
     }

@@ -20,7 +20,13 @@ QString JoinBirthDate(const BirthDate& date);
 // missing parts empty.
 BirthDate SplitBirthDate(const QString& stored);
 
+// The dates below are read only when the whole text is one: ASCII digits where digits belong and
+// nothing before or after them, not even a blank or a line break.
+
 // The stored birth date as a date; empty when it is not one.
 std::optional<QDate> ReadBirthDate(const QString& stored);
+// A date as the program writes it, year-month-day without leading zeros ("2026-1-5"); a leading
+// zero is read too. Empty when the text is not one.
+std::optional<QDate> ReadDateText(const QString& text);
 
 }  // namespace huji::rules

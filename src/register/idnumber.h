@@ -8,12 +8,12 @@
 namespace huji::rules {
 
 // What a citizen identity number (GB 11643-1999) says about its holder. Only texts that have the
-// form of such a number are read: 18 characters of digits and X, or 15 digits. Anything else
-// (blank, other lengths, other letters) is not a citizen number and says nothing.
+// form of such a number are read: 17 digits and a digit or X, or the old 15 digits, full-width
+// characters taken as their half-width ones. Anything else says nothing.
 struct IdNumberReading {
     bool citizenNumber = false;
     std::optional<QDate> birthDate;  // empty when the date part is not a real date
-    QString sex;                     // "男" or "女"; empty when the order code is not digits
+    QString sex;                     // "男" or "女" for every citizen number
 };
 
 IdNumberReading ReadIdNumber(const QString& number);
@@ -23,8 +23,15 @@ IdNumberReading ReadIdNumber(const QString& number);
 QString IdCheckCharacter(const QString& first17);
 
 // Everything wrong with a citizen number and with its agreement with the form's birth date
-// (出生日期 as stored) and sex; one line each, for the operator. Empty when nothing is wrong or the
-// text is no citizen number. A form value that is not given or cannot be read is not compared.
-QStringList IdNumberProblems(const QString& number, const QString& formBirthDate, const QString& formSex);
+// (出生日期 as stored) and sex; one line each, for the operator. Also the slips of typing that make a
+// number no citizen number: full-width characters, 14 to 20 digits other than 15 or 18, a letter or
+// mark among the digits. Empty when nothing is wrong or the text is no attempt at a citizen number.
+// A form value that is not given or cannot be read is not compared. A birth date after `today` is
+// wrong; with an invalid `today` it is not looked at.
+QStringList IdNumberProblems(const QString& number, const QString& formBirthDate, const QString& formSex,
+                             const QDate& today = QDate::currentDate());
+
+// The birth date of an 18-character citizen number in which nothing is wrong, to fill a form with.
+std::optional<QDate> BirthDateOfSoundNumber(const QString& number, const QDate& today);
 
 }  // namespace huji::rules

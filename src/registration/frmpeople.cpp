@@ -3,6 +3,7 @@
 
 #include "register/birthdate.h"
 #include "register/householdnumber.h"
+#include "register/idnumber.h"
 #include "registration/frmhome.h"
 #include "registration/householdnumber.h"
 #include "registration/loadedscreen.h"
@@ -80,6 +81,7 @@ frmpeople::frmpeople(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
 
     connect(ui_->Combo2, &QComboBox::activated, this, &frmpeople::rebuildDayList);
     connect(ui_->Combo3, &QComboBox::activated, this, &frmpeople::rebuildDayList);
+    connect(ui_->Text1, &QLineEdit::textEdited, this, &frmpeople::fillBirthDateFromNumber);
     connect(ui_->Command1, &QPushButton::clicked, this, &frmpeople::goBack);
     connect(ui_->Command2, &QPushButton::clicked, this, &frmpeople::leave);
     connect(ui_->Command3, &QPushButton::clicked, this, &frmpeople::resetHead);
@@ -209,6 +211,28 @@ void frmpeople::rebuildDayList() {
         ui_->Combo4->setItemText(day - 1, day <= days ? QString::number(day) : kNoDay);
     }
     ui_->Combo4->setCurrentIndex(chosen);
+}
+
+bool frmpeople::birthDateUntouched() const {
+    return ui_->Combo2->currentIndex() < 0 && ui_->Combo3->currentIndex() < 0 && ui_->Combo4->currentIndex() < 0;
+}
+
+// A sound number spares the clerk the three lists; a date already chosen, even in part, is the clerk's.
+void frmpeople::fillBirthDateFromNumber() {
+    if (!birthDateUntouched()) {
+        return;
+    }
+    const std::optional<QDate> today = rules::ReadDateText(DateText());
+    const std::optional<QDate> born =
+        rules::BirthDateOfSoundNumber(ui_->Text1->text().trimmed(), today.value_or(QDate()));
+    const int year = born ? ui_->Combo2->findText(QString::number(born->year())) : -1;
+    if (year < 0) {
+        return;
+    }
+    ui_->Combo2->setCurrentIndex(year);
+    ui_->Combo3->setCurrentIndex(born->month() - 1);
+    rebuildDayList();
+    ui_->Combo4->setCurrentIndex(born->day() - 1);
 }
 
 bool frmpeople::birthDateMissing() const {

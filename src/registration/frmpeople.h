@@ -36,6 +36,7 @@ class frmpeople : public QWidget {
 
   private Q_SLOTS:
     void rebuildDayList();
+    void fillBirthDateFromNumber();
     void goBack();
     void leave();
     void resetHead();
@@ -67,6 +68,7 @@ class frmpeople : public QWidget {
     // The checks, then the hints the clerk may overrule; true when the person is to be written.
     bool readyToSave();
     bool birthDateMissing() const;
+    bool birthDateUntouched() const;
     QString householdNumber() const;
     QString BirthDateText() const;
     store::PersonRecord enteredPerson() const;

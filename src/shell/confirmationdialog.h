@@ -21,6 +21,9 @@ class ConfirmationDialog : public QWidget {
     explicit ConfirmationDialog(QWidget* parent = nullptr);
     // The dialog's "确定" and "取消".
     void answerWith(QAbstractButton* confirmButton, QAbstractButton* declineButton);
+    // Enter and the first focus go to "取消", so that a stray Enter changes nothing; a question whose
+    // "确定" removes nothing (the record stays) lets them go to "确定" instead.
+    void letEnterConfirm();
     void closeEvent(QCloseEvent* event) override;
 };
 

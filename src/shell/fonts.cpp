@@ -4,9 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QStringList>
 #include <QWidget>
 #include <QtGlobal>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 #include <fontconfig/fontconfig.h>
 
@@ -60,7 +64,7 @@ void addApplicationFonts(const QDir& folder, const QStringList& files) {
 
 void registerPaperFont() {
     const QDir folder(paperFontFolder());
-    const QStringList files = folder.entryList({QStringLiteral("*.otf")}, QDir::Files);
+    const QStringList files = folder.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files);
     if (files.isEmpty()) {
         qWarning("huji: no paper font in %s; PDF files may carry a wrong text layer", qPrintable(folder.path()));
         return;
@@ -85,9 +89,12 @@ QString paperFontFolder() {
 
 void installFonts() {
     registerPaperFont();
-    QFont::insertSubstitutions(QStringLiteral("宋体"),
-                               {kPaperFamily, QStringLiteral("SimSun"), kSongFamily, QStringLiteral("AR PL UMing CN")});
-    QFont::insertSubstitutions(QStringLiteral("SimSun"), {kPaperFamily, kSongFamily});
+    // A text is drawn by the first of these that holds each character: the faces beyond the basic plane
+    // come after every face that could stand for 宋体 itself, which they cannot.
+    QFont::insertSubstitutions(QStringLiteral("宋体"), QStringList{kPaperFamily, QStringLiteral("SimSun"), kSongFamily}
+                                                           << kPaperBeyondFamilies << QStringLiteral("AR PL UMing CN"));
+    QFont::insertSubstitutions(QStringLiteral("SimSun"),
+                               QStringList{kPaperFamily, kSongFamily} << kPaperBeyondFamilies);
     QFont::insertSubstitutions(QStringLiteral("黑体"), {QStringLiteral("SimHei"), kSansFamily});
     QFont::insertSubstitutions(QStringLiteral("SimHei"), {kSansFamily});
     // One face for Chinese and digits alike keeps them on one baseline.
@@ -105,6 +112,63 @@ QFont songFont(qreal pointSize, bool bold) {
 
 void useSongFont(QWidget* widget, qreal pointSize) {
     widget->setFont(songFont(pointSize));
+}
+
+namespace {
+
+constexpr char32_t kBasicPlaneSize = 0x10000;
+// Control characters come back as blanks whichever the PDF names: the glyphs they share are no gap.
+constexpr char32_t kFirstPrinted = 0x20;
+
+bool isSurrogate(char32_t code) {
+    return code >= 0xD800 && code < 0xE000;
+}
+
+}  // namespace
+
+GlyphTextGaps::GlyphTextGaps(const QFont& font) : misread_(kBasicPlaneSize, false) {
+    const QRawFont face = QRawFont::fromFont(font);
+    QList<char32_t> codes;
+    for (char32_t code = kFirstPrinted; code < kBasicPlaneSize; ++code) {
+        if (!isSurrogate(code)) {
+            codes << code;
+        }
+    }
+    const QString all = QString::fromUcs4(codes.constData(), codes.size());
+    const QList<quint32> glyphs = face.glyphIndexesForString(all);
+    QHash<quint32, char32_t> lowest;
+    for (qsizetype i = 0; i < codes.size() && i < glyphs.size(); ++i) {
+        const char32_t code = codes[i];
+        if (glyphs[i] == 0) {
+            misread_[code] = true;
+        } else if (lowest.contains(glyphs[i])) {
+            misread_[code] = true;
+        } else {
+            lowest.insert(glyphs[i], code);
+        }
+    }
+}
+
+bool GlyphTextGaps::misread(QStringView text) const {
+    for (const QChar c : text) {
+        if (c.isSurrogate() || misread_[c.unicode()]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const GlyphTextGaps& glyphTextGaps(const QFont& font) {
+    static std::mutex guard;
+    static QList<std::pair<QFont, std::shared_ptr<const GlyphTextGaps>>> known;
+    const std::lock_guard lock(guard);
+    for (const auto& [measured, gaps] : known) {
+        if (measured == font) {
+            return *gaps;
+        }
+    }
+    known.append({font, std::make_shared<const GlyphTextGaps>(font)});
+    return *known.last().second;
 }
 
 }  // namespace huji

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "shell/exit1.h"
+#include "shell/keyboard.h"
 #include "shell/menuentries.h"
 #include "shell/pictures.h"
 #include "shell/screens.h"
@@ -36,6 +37,7 @@ mainfrm* theMainWindow() {
 
 mainfrm::mainfrm(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::mainfrm>()) {
     ui_->setupUi(this);
+    keyboard::install();
     setCentralWidget(ui_->MDIArea);
     buildMenus();
     buildToolbar();

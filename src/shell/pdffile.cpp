@@ -1,13 +1,97 @@
 #include "shell/pdffile.h"
 
+#include <QFile>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <optional>
 
+#include "shell/fonts.h"
 #include "shell/guard.h"
 #include "shell/seams.h"
 
 namespace huji {
+
+namespace {
+
+constexpr qint64 kCopyChunk = qint64{1} << 20;
+
+bool copyWhole(QIODevice& from, QIODevice& to) {
+    if (!from.seek(0)) {
+        return false;
+    }
+    while (!from.atEnd()) {
+        const QByteArray chunk = from.read(kCopyChunk);
+        if (chunk.isEmpty() || to.write(chunk) != chunk.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The document painted into `scratch`, with its own texts, written to `file`. Most documents have
+// none and are copied as they are; the others are read whole once.
+bool writeWithOwnTexts(QFile& scratch, const OwnTexts& texts, QIODevice& file) {
+    if (texts.isEmpty()) {
+        return copyWhole(scratch, file);
+    }
+    uchar* mapped = scratch.map(0, scratch.size());
+    const QByteArray document = mapped != nullptr
+                                    ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), scratch.size())
+                                    : (scratch.seek(0) ? scratch.readAll() : QByteArray());
+    const std::optional<QByteArray> written = giveOwnTexts(document, texts.pages());
+    return written && file.write(*written) == written->size();
+}
+
+const QPrinter* pdfPrinter(const QPaintDevice& device) {
+    const auto* printer = dynamic_cast<const QPrinter*>(&device);
+    return printer != nullptr && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
+               ? printer
+               : nullptr;
+}
+
+}  // namespace
+
+void OwnTexts::add(const QFont& font, const QRectF& box, const QString& text) {
+    if (glyphTextGaps(font).misread(text)) {
+        add(box, text);
+    }
+}
+
+void OwnTexts::add(const QRectF& box, const QString& text) {
+    if (pages_.isEmpty()) {
+        beginPage();
+    }
+    pages_.last().append({box, text});
+}
+
+bool OwnTexts::isEmpty() const {
+    return std::all_of(pages_.cbegin(), pages_.cend(), [](const QList<OwnText>& page) { return page.isEmpty(); });
+}
+
+OwnTexts* ownTextsFor(QPaintDevice& device, OwnTexts& printed) {
+    if (auto* writer = dynamic_cast<TextLayerPdfWriter*>(&device)) {
+        return &writer->ownTexts();
+    }
+    return pdfPrinter(device) != nullptr ? &printed : nullptr;
+}
+
+bool finishPrintedPdf(QPaintDevice& device, const OwnTexts& printed) {
+    const QPrinter* printer = pdfPrinter(device);
+    if (printer == nullptr || printed.isEmpty()) {
+        return true;
+    }
+    QFile printedFile(printer->outputFileName());
+    if (!printedFile.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const std::optional<QByteArray> written = giveOwnTexts(printedFile.readAll(), printed.pages());
+    printedFile.close();
+    return written && writeFileAside(printer->outputFileName(),
+                                     [&](QIODevice& file) { return file.write(*written) == written->size(); });
+}
 
 QString askSavePath(QWidget* parent, const QString& caption, const QString& name, const QString& extension,
                     const QString& filter) {
@@ -43,11 +127,22 @@ void preparePdfWriter(QPdfWriter& writer) {
 }
 
 bool writePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint) {
-    return writeFileAside(path, [&](QIODevice& file) {
-        QPdfWriter writer(&file);
+    // Painted beside the destination first: the own texts are known once every page is painted, and
+    // the file may be far too long to hold in memory meanwhile.
+    QTemporaryFile scratch(path + QStringLiteral(".XXXXXX"));
+    if (!scratch.open()) {
+        return false;
+    }
+    OwnTexts texts;
+    {
+        TextLayerPdfWriter writer(&scratch);
         preparePdfWriter(writer);
-        return paint(writer);
-    });
+        if (!paint(writer)) {
+            return false;
+        }
+        texts = writer.ownTexts();
+    }
+    return writeFileAside(path, [&](QIODevice& file) { return writeWithOwnTexts(scratch, texts, file); });
 }
 
 PrinterChoice choosePrinter(QWidget* parent, QPrinter& printer, const QString& instead) {

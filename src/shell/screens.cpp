@@ -8,9 +8,11 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <map>
 #include <utility>
 
+#include "shell/keyboard.h"
 #include "shell/mainmenus.h"
 
 namespace huji {
@@ -46,6 +48,7 @@ void focusFirstControl(QWidget* screen) {
 }  // namespace
 
 QMdiSubWindow* showScreen(QWidget* screen) {
+    keyboard::install();
     // Screens are laid out at fixed positions: their designed size is their size.
     const QSize designed = screen->layout() != nullptr ? screen->sizeHint().expandedTo(screen->size()) : screen->size();
     screen->setFixedSize(designed);
@@ -123,13 +126,7 @@ bool openRecord(RecordKind kind, QWidget* from, const QString& key) {
 }
 
 void pressOnEnter(std::initializer_list<QLineEdit*> boxes, QAbstractButton* button) {
-    for (QLineEdit* box : boxes) {
-        QObject::connect(box, &QLineEdit::returnPressed, button, [button] {
-            if (button->isEnabled() && button->isVisible()) {
-                button->click();
-            }
-        });
-    }
+    keyboard::pressOnEnter(boxes, button);
 }
 
 void leaveAfterChange(QWidget* screen) {
@@ -181,16 +178,33 @@ class CloseRefusal : public QObject {
 };
 }  // namespace
 
-void showDialog(QWidget* dialog) {
+void keepInFrontOf(QWidget* window, QWidget* opener) {
+    QWidget* over = opener != nullptr ? opener->window() : nullptr;
+    if (over == nullptr || over == window || !over->isVisible()) {
+        over = hasMainMenus() ? mainMenus().window() : nullptr;
+    }
+    if (over == nullptr || over == window) {
+        return;
+    }
+    // Only the window system's link: a Qt parent would be disabled with the main window it waits beside.
+    window->winId();
+    over->winId();
+    window->windowHandle()->setTransientParent(over->windowHandle());
+}
+
+void showDialog(QWidget* dialog, QWidget* opener) {
+    keyboard::install();
     dialog->installEventFilter(new CloseRefusal(dialog));
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->adjustSize();
     dialog->setFixedSize(dialog->size());
     centreOnScreen(dialog);
+    keepInFrontOf(dialog, opener);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
+    keyboard::focusDefaultButton(dialog);
 }
 
 void discardDialog(QWidget* dialog) {

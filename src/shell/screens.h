@@ -47,9 +47,13 @@ bool openRecord(RecordKind kind, QWidget* from, const QString& key);
 void pressOnEnter(std::initializer_list<QLineEdit*> boxes, QAbstractButton* button);
 
 // Shows a confirmation dialog as a separate top-level window, centred on the screen, with a fixed
-// border and without window buttons. The dialog is deleted when it is discarded.
-void showDialog(QWidget* dialog);
+// border and without window buttons, kept in front of its opener's window (the main window when none
+// is named), whatever is clicked there. The focus is on its default button. The dialog is deleted when
+// it is discarded.
+void showDialog(QWidget* dialog, QWidget* opener = nullptr);
 void discardDialog(QWidget* dialog);
+// Keeps a top-level window in front of its opener's window, or of the main window when the opener has none shown.
+void keepInFrontOf(QWidget* window, QWidget* opener);
 // Centres a top-level window on the screen.
 void centreOnScreen(QWidget* window);
 

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 
+#include "shell/mainmenus.h"
+
 namespace huji {
 
 namespace {
@@ -22,13 +24,22 @@ namespace {
 // wide as a short text loses its caption to them.
 constexpr int kCaptionRoomInLines = 10;
 
+// The window a message or dialog stays in front of: its opener's, or the main window's when the opener
+// has none on the screen (a screen just discarded, a question asked before any window).
+QWidget* owner(QWidget* parent) {
+    if (parent != nullptr && parent->window()->isVisible()) {
+        return parent;
+    }
+    return hasMainMenus() && mainMenus().window()->isVisible() ? mainMenus().window() : parent;
+}
+
 void realMessage(QWidget* parent, const QString& text, const QString& title) {
-    makeMessageBox(parent, text, title)->exec();
+    makeMessageBox(owner(parent), text, title)->exec();
 }
 
 bool realQuestion(QWidget* parent, const QString& text, const QString& title, const QString& first,
                   const QString& second) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, owner(parent));
     box.setTextFormat(Qt::PlainText);
     QPushButton* firstButton = box.addButton(first, QMessageBox::AcceptRole);
     QPushButton* secondButton = box.addButton(second, QMessageBox::RejectRole);
@@ -39,15 +50,15 @@ bool realQuestion(QWidget* parent, const QString& text, const QString& title, co
 }
 
 QString realOpenFileName(QWidget* parent, const QString& caption, const QString& initialPath, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, caption, initialPath, filter);
+    return QFileDialog::getOpenFileName(owner(parent), caption, initialPath, filter);
 }
 
 QString realSaveFileName(QWidget* parent, const QString& caption, const QString& initialPath, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, initialPath, filter);
+    return QFileDialog::getSaveFileName(owner(parent), caption, initialPath, filter);
 }
 
 bool realPrintDialog(QPrinter* printer, QWidget* parent) {
-    QPrintDialog dialog(printer, parent);
+    QPrintDialog dialog(printer, owner(parent));
     return dialog.exec() == QDialog::Accepted;
 }
 

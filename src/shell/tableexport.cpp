@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -100,6 +101,17 @@ bool writeAside(const QString& path, const std::function<bool(const QString& par
     return file.begin() && write(file.path()) && file.putInPlace();
 }
 
+// A workbook reads "_xHHHH_" in its text as the character U+HHHH. Each underscore that would begin
+// such a run in a register text is written as "_x005F_" (itself an underscore), so the text reads back
+// as the clerk typed it; a run may begin at the last underscore of another, hence the look-ahead.
+QByteArray workbookText(const QString& text) {
+    static const QRegularExpression kEscapeStart(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    if (!text.contains(QLatin1String("_x"))) {
+        return text.toUtf8();
+    }
+    return QString(text).replace(kEscapeStart, QStringLiteral("_x005F_")).toUtf8();
+}
+
 bool isNumber(const QVariant& cell) {
     switch (cell.typeId()) {
         case QMetaType::Int:
@@ -139,8 +151,8 @@ QByteArray sheetName(const QString& title, int index) {
 void writeSheet(lxw_workbook* workbook, lxw_format* bold, const Table& table, int index) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName(table.title, index).constData());
     for (int column = 0; column < table.headings.size(); ++column) {
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column), table.headings[column].toUtf8().constData(),
-                               bold);
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column),
+                               workbookText(table.headings[column]).constData(), bold);
     }
     for (int row = 0; row < table.rows.size(); ++row) {
         const auto sheetRow = static_cast<lxw_row_t>(row + 1);
@@ -150,7 +162,7 @@ void writeSheet(lxw_workbook* workbook, lxw_format* bold, const Table& table, in
             if (isNumber(cells[column])) {
                 worksheet_write_number(sheet, sheetRow, sheetColumn, cells[column].toDouble(), nullptr);
             } else {
-                worksheet_write_string(sheet, sheetRow, sheetColumn, cells[column].toString().toUtf8().constData(),
+                worksheet_write_string(sheet, sheetRow, sheetColumn, workbookText(cells[column].toString()).constData(),
                                        nullptr);
             }
         }
@@ -269,8 +281,8 @@ class XlsxWriter : public TableWriter {
   private:
     bool writeRow(const QStringList& cells, lxw_format* format) {
         for (int column = 0; column < cells.size(); ++column) {
-            if (worksheet_write_string(sheet_, row_, static_cast<lxw_col_t>(column), cells[column].toUtf8().constData(),
-                                       format) != LXW_NO_ERROR) {
+            if (worksheet_write_string(sheet_, row_, static_cast<lxw_col_t>(column),
+                                       workbookText(cells[column]).constData(), format) != LXW_NO_ERROR) {
                 return false;
             }
         }

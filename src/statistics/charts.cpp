@@ -8,15 +8,22 @@
 #include <QHorizontalStackedBarSeries>
 #include <QLegend>
 #include <QLineSeries>
-#include <QValueAxis>
+#include <QLocale>
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <cstdlib>
 
 #include "statistics/figures.h"
 
 namespace huji::statistics {
 
 namespace {
+
+// Ticks up to the largest count: at most this many steps on a count axis, four on either side of the pyramid.
+constexpr int kCountSteps = 5;
+constexpr int kPyramidSteps = 4;
+// Bar labels show every digit of a count: Qt's default of six significant digits writes 1234567 as 1.23457e+06.
+constexpr int kLabelDigits = 15;
 
 QFont labelFont() {
     return QFont(QStringLiteral("宋体"), 9);
@@ -26,6 +33,35 @@ QFont titleFont() {
     QFont font(QStringLiteral("宋体"), 11);
     font.setBold(true);
     return font;
+}
+
+const QLocale& countLocale() {
+    static const QLocale locale(QLocale::Chinese, QLocale::China);
+    return locale;
+}
+
+// The smallest round step (1, 2 or 5 times a power of ten, never under one person) that reaches the
+// largest count in at most `steps` steps.
+qint64 roundStep(qint64 largest, int steps) {
+    for (qint64 power = 1;; power *= 10) {
+        for (const qint64 factor : {1, 2, 5}) {
+            if (factor * power * steps >= largest) {
+                return factor * power;
+            }
+        }
+    }
+}
+
+struct Ticks {
+    qint64 step = 1;
+    int count = 1;  // steps from zero to the axis' end
+
+    qint64 reach() const { return step * count; }
+};
+
+Ticks ticksFor(qint64 largest, int steps) {
+    const qint64 step = roundStep(largest, steps);
+    return {step, static_cast<int>(std::max<qint64>((largest + step - 1) / step, 1))};
 }
 
 QStringList chartedLabels(const Figure& figure) {
@@ -51,12 +87,17 @@ Axis* styledAxis(Axis* axis) {
     return axis;
 }
 
-QValueAxis* countAxis(qint64 largest) {
-    auto* axis = styledAxis(new QValueAxis());
-    axis->setRange(0, static_cast<qreal>(std::max<qint64>(largest, 1)));
-    axis->applyNiceNumbers();
-    axis->setLabelFormat(QStringLiteral("%d"));
-    axis->setTitleText(QStringLiteral("数量"));
+// A count axis labels its ticks itself: a value axis' printf format knows no thousands separator and
+// would print a fraction of a person as "0".
+QCategoryAxis* countAxis(const Ticks& ticks, const QString& title) {
+    auto* axis = styledAxis(new QCategoryAxis());
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(0);
+    for (int tick = 0; tick <= ticks.count; ++tick) {
+        axis->append(countText(ticks.step * tick), static_cast<qreal>(ticks.step * tick));
+    }
+    axis->setRange(0, static_cast<qreal>(ticks.reach()));
+    axis->setTitleText(title);
     return axis;
 }
 
@@ -66,6 +107,8 @@ QChart* newChart(const Figure& figure) {
     chart->setTitle(figure.caption);
     chart->setTitleFont(titleFont());
     chart->legend()->setFont(labelFont());
+    chart->setLocale(countLocale());
+    chart->setLocalizeNumbers(true);
     return chart;
 }
 
@@ -78,12 +121,13 @@ void addBars(QChart* chart, const Figure& figure) {
     series->append(bars);
     series->setLabelsVisible(true);
     series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPrecision(kLabelDigits);
     chart->addSeries(series);
     auto* categories = styledAxis(new QBarCategoryAxis());
     categories->append(chartedLabels(figure));
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
-    QValueAxis* counts = countAxis(largestCharted(figure, 0));
+    QCategoryAxis* counts = countAxis(ticksFor(largestCharted(figure, 0), kCountSteps), QStringLiteral("数量"));
     chart->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(counts);
     chart->legend()->hide();
@@ -109,33 +153,61 @@ void addPyramid(QChart* chart, const Figure& figure) {
     chart->addAxis(groups, Qt::AlignLeft);
     series->attachAxis(groups);
 
-    QValueAxis nice;
-    nice.setRange(0, static_cast<qreal>(std::max<qint64>({largestCharted(figure, 0), largestCharted(figure, 1), 1})));
-    nice.applyNiceNumbers();
-    // A reach the four ticks on either side divide into whole persons.
-    const int ticks = 4;
-    const qreal reach = std::ceil(nice.max() / ticks) * ticks;
+    const Ticks ticks = ticksFor(std::max(largestCharted(figure, 0), largestCharted(figure, 1)), kPyramidSteps);
+    const auto reach = static_cast<qreal>(ticks.reach());
     auto* counts = styledAxis(new QCategoryAxis());
     counts->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    counts->setRange(-reach, reach);
-    // Labels of an axis must differ, so the women's side carries a trailing space nobody sees.
-    for (int tick = -ticks; tick <= ticks; ++tick) {
-        const qreal value = reach * tick / ticks;
-        const QString label = QString::number(static_cast<qint64>(std::abs(value)));
-        counts->append(tick > 0 ? label + QLatin1Char(' ') : label, value);
-    }
     counts->setStartValue(-reach);
+    // Labels of an axis must differ, so the women's side carries a trailing space nobody sees.
+    for (int tick = -ticks.count; tick <= ticks.count; ++tick) {
+        const QString label = countText(ticks.step * std::abs(tick));
+        counts->append(tick > 0 ? label + QLatin1Char(' ') : label, static_cast<qreal>(ticks.step * tick));
+    }
+    counts->setRange(-reach, reach);
     counts->setTitleText(QStringLiteral("人数"));
     chart->addAxis(counts, Qt::AlignBottom);
     series->attachAxis(counts);
     chart->legend()->setAlignment(Qt::AlignBottom);
 }
 
+// Lines that run together stay apart to the eye: each is drawn narrower than the ones before it, so
+// every line lying on another shows as a stripe of its own colour inside it.
+struct LineLook {
+    QColor colour;
+    qreal width;
+};
+const std::array<LineLook, 5> kLineLooks = {{{QColor(31, 119, 180), 7.0},
+                                             {QColor(255, 127, 14), 5.5},
+                                             {QColor(44, 160, 44), 4.0},
+                                             {QColor(214, 39, 40), 2.6},
+                                             {QColor(20, 20, 20), 1.2}}};
+// Room around the plot so that a line at zero, at the largest count or in January and December is
+// drawn whole rather than cut in half at the plot's edge.
+constexpr qreal kCountMargin = 0.03;  // of the axis' reach
+constexpr qreal kMonthMargin = 0.3;
+
+QLineSeries* lineOf(const Figure& figure, int column) {
+    auto* line = new QLineSeries();
+    line->setName(figure.headings[column + 1]);
+    const LineLook& look = kLineLooks[static_cast<std::size_t>(column) % kLineLooks.size()];
+    QPen pen(look.colour, look.width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    line->setPen(pen);
+    line->setColor(look.colour);
+    line->setPointsVisible(true);
+    line->setMarkerSize(look.width + 2);
+    for (int row = 0; row < figure.chartedRows; ++row) {
+        line->append(row + 1, static_cast<qreal>(figure.rows[row].counts[column]));
+    }
+    return line;
+}
+
 void addLines(QChart* chart, const Figure& figure) {
     // The month names as category labels: a value axis' number format cannot carry Chinese text.
     auto* months = styledAxis(new QCategoryAxis());
     months->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    months->setRange(1, figure.chartedRows);
+    months->setRange(1 - kMonthMargin, figure.chartedRows + kMonthMargin);
     for (int row = 0; row < figure.chartedRows; ++row) {
         months->append(figure.rows[row].label, row + 1);
     }
@@ -144,15 +216,13 @@ void addLines(QChart* chart, const Figure& figure) {
     for (int column = 0; column + 1 < figure.headings.size(); ++column) {
         largest = std::max(largest, largestCharted(figure, column));
     }
-    QValueAxis* counts = countAxis(largest);
+    const Ticks ticks = ticksFor(largest, kCountSteps);
+    QCategoryAxis* counts = countAxis(ticks, QStringLiteral("数量"));
+    const qreal margin = static_cast<qreal>(ticks.reach()) * kCountMargin;
+    counts->setRange(-margin, static_cast<qreal>(ticks.reach()) + margin);
     chart->addAxis(counts, Qt::AlignLeft);
     for (int column = 0; column + 1 < figure.headings.size(); ++column) {
-        auto* line = new QLineSeries();
-        line->setName(figure.headings[column + 1]);
-        line->setPointsVisible(true);
-        for (int row = 0; row < figure.chartedRows; ++row) {
-            line->append(row + 1, static_cast<qreal>(figure.rows[row].counts[column]));
-        }
+        QLineSeries* line = lineOf(figure, column);
         chart->addSeries(line);
         line->attachAxis(months);
         line->attachAxis(counts);
@@ -161,6 +231,10 @@ void addLines(QChart* chart, const Figure& figure) {
 }
 
 }  // namespace
+
+QString countText(qint64 count) {
+    return countLocale().toString(count);
+}
 
 QChart* chartOf(const Figure& figure) {
     QChart* chart = newChart(figure);

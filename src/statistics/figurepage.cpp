@@ -56,7 +56,7 @@ void FigurePage::fillTable() {
         const FigureRow& line = figure_.rows[row];
         table_->setItem(row, 0, new QTableWidgetItem(line.label));
         for (int column = 0; column < line.counts.size(); ++column) {
-            auto* cell = new QTableWidgetItem(QString::number(line.counts[column]));
+            auto* cell = new QTableWidgetItem(countText(line.counts[column]));
             cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table_->setItem(row, column + 1, cell);
         }
@@ -109,7 +109,7 @@ void FigurePage::paintTable(QPainter& painter, const QRectF& area) const {
         const FigureRow& line = figure_.rows[row];
         painter.drawText(cell(row + 1, 0), Qt::AlignLeft | Qt::AlignVCenter, line.label);
         for (int column = 0; column < line.counts.size(); ++column) {
-            painter.drawText(cell(row + 1, column + 1), Qt::AlignCenter, QString::number(line.counts[column]));
+            painter.drawText(cell(row + 1, column + 1), Qt::AlignCenter, countText(line.counts[column]));
         }
     }
     painter.drawLine(cell(1, 0).topLeft(), QPointF(area.right(), cell(1, 0).top()));

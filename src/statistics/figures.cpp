@@ -1,7 +1,6 @@
 #include "statistics/figures.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <utility>
 
@@ -39,15 +38,6 @@ void countByMonth(const Counts& dates, int year, QList<FigureRow>& months, Figur
             months[read->month() - 1].counts[column] += date.count;
         }
     }
-}
-
-// Year, month and day from the first three captures, when they make a date of the calendar.
-std::optional<QDate> dateOf(const QRegularExpressionMatch& match) {
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
 }  // namespace
@@ -92,20 +82,11 @@ RegisterCounts readRegisterCounts(const std::function<void(int, int)>& step) {
 }
 
 std::optional<QDate> readBirthDate(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
-    const rules::BirthDate parts = rules::SplitBirthDate(text);
-    // The split leaves out what follows the two day digits; such a text is not a birth date.
-    if (text.size() > 8 || parts.year.size() != 4 || parts.month.size() != 2 || parts.day.isEmpty() ||
-        !digits.match(parts.year + parts.month + parts.day).hasMatch()) {
-        return std::nullopt;
-    }
-    const QDate date(parts.year.toInt(), parts.month.toInt(), parts.day.toInt());
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    return rules::ReadBirthDate(text);
 }
 
 std::optional<QDate> readDateText(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
-    return dateOf(form.match(text));
+    return rules::ReadDateText(text);
 }
 
 std::optional<int> ageOn(const QString& birthDate, const QDate& today) {

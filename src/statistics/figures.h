@@ -57,9 +57,10 @@ inline const QStringList kAgeGroups = {QStringLiteral("0-6岁"),   QStringLitera
                                        QStringLiteral("18-34岁"), QStringLiteral("35-59岁"),
                                        QStringLiteral("60-79岁"), QStringLiteral("80岁及以上")};
 
-// A birth date as 出生日期 stores it (four-digit year, two-digit month, the day without leading zero).
+// A birth date as 出生日期 stores it (four-digit year, two-digit month, the day without leading zero),
+// read only when the whole text is one.
 std::optional<QDate> readBirthDate(const QString& text);
-// A date as the program writes it ("2026-1-5").
+// A date as the program writes it ("2026-1-5"), likewise.
 std::optional<QDate> readDateText(const QString& text);
 // Completed years of age on `today`; someone born on 29 February has a birthday on 1 March in
 // other years. Empty for a birth date that cannot be read or lies after today.

@@ -1,11 +1,13 @@
 #include "store/dataenvironment.h"
 
+#include <QColor>
 #include <QMutex>
 #include <QSqlQuery>
 #include <algorithm>
 #include <limits>
 
 #include "store/backend.h"
+#include "store/collation.h"
 #include "store/connection.h"
 #include "store/errors.h"
 #include "store/theregister.h"
@@ -28,6 +30,21 @@ qint64 singleNumber(Connection& db, const QString& statement, const QVariantList
 const QStringList kPrefixColumns = {QStringLiteral("户号"), QStringLiteral("姓名"), QStringLiteral("户主姓名"),
                                     QStringLiteral("身份证号"), QStringLiteral("用户名")};
 const QString kAddressColumn = QStringLiteral("住址");
+const QString kMovedOutColumn = QStringLiteral("是否已迁出");
+const QString kMovedOutValue = QStringLiteral("是");
+// Moved-out rows stay in the lists, in a grey that still reads well on the grid's white.
+const QColor kMovedOutText(0x80, 0x80, 0x80);
+// Numbers and dates are ordered as written; every other column holds Chinese text.
+const QStringList kColumnsOrderedAsWritten = {QStringLiteral("户号"),     QStringLiteral("身份证号"),
+                                              QStringLiteral("出生日期"), QStringLiteral("登记日期"),
+                                              QStringLiteral("迁入日期"), QStringLiteral("迁出日期")};
+// What a server's initials leave out of a name: all but Han characters, Latin letters and digits.
+const QString kNeitherHanNorLetters =
+    QStringLiteral("[^0-9A-Za-z\\u3400-\\u9fff\\uf900-\\ufaff\\U00020000-\\U000323af]");
+// The server's ICU collation for Chinese, which orders by pinyin.
+QString serverPinyin(const QString& expression) {
+    return QStringLiteral("(%1::text COLLATE \"zh-x-icu\")").arg(expression);
+}
 
 // Everything after the prefix sorts below the prefix followed by the last code point, so one index range
 // holds exactly the texts that begin with it, whatever characters it holds.
@@ -77,6 +94,9 @@ QString containsPattern(QString text) {
 RegisterTableModel::RegisterTableModel(RegisterTable table, const QStringList& columns, ModelReading reading,
                                        QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(columns), pageRows_(std::max(1, reading.pageRows)) {
+    if (table == RegisterTable::Households || table == RegisterTable::Persons) {
+        movedOutColumn_ = static_cast<int>(columns_.indexOf(kMovedOutColumn));
+    }
     Connection db = OpenDatabase();
     if (reading.shown == RowsShown::FirstPageFirst) {
         readFirstPage(db);
@@ -93,7 +113,7 @@ void RegisterTableModel::countRows(Connection& db) {
     allRowsShown_ = true;
     if (!view_.isWholeTable()) {
         QVariantList values;
-        const QString condition = viewCondition(values);
+        const QString condition = viewCondition(db, values);
         rows_ = static_cast<int>(
             singleNumber(db, QStringLiteral("SELECT count(*) FROM %1%2").arg(tableName(table_), condition), values));
         return;
@@ -207,6 +227,9 @@ int RegisterTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RegisterTableModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && role == Qt::ForegroundRole) {
+        return movedOut(index.row()) ? QVariant(kMovedOutText) : QVariant();
+    }
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
         return {};
     }
@@ -277,6 +300,36 @@ void RegisterTableModel::setView(const ListView& view) {
     endResetModel();
 }
 
+void RegisterTableModel::refresh() {
+    pinyinKeys_.reset();
+    setView(view_);
+}
+
+bool RegisterTableModel::movedOut(int row) const {
+    if (movedOutColumn_ < 0 || row < 0 || row >= rows_) {
+        return false;
+    }
+    try {
+        const Page& rows = page(row / pageRows_);
+        const auto offset = static_cast<std::size_t>(row % pageRows_);
+        return offset < rows.size() && rows[offset].value(movedOutColumn_) == kMovedOutValue;
+    } catch (const StoreError& error) {
+        Q_EMIT readFailed(error.message());
+        return false;
+    }
+}
+
+PinyinKeys RegisterTableModel::pinyinKeys(Connection& db) const {
+    if (!pinyinKeys_) {
+        pinyinKeys_ = pinyinKeysOf(db);
+    }
+    return *pinyinKeys_;
+}
+
+QString RegisterTableModel::rowKeyOf(Connection& db) const {
+    return tableName(table_) + QLatin1Char('.') + db.backend().rowKey();
+}
+
 void RegisterTableModel::sort(int column, Qt::SortOrder order) {
     ListView view = view_;
     view.sortColumn = column >= 0 && column < columns_.size() ? column : -1;
@@ -288,11 +341,24 @@ void RegisterTableModel::sort(int column, Qt::SortOrder order) {
     }
 }
 
-QString RegisterTableModel::viewCondition(QVariantList& values) const {
-    if (view_.find.isEmpty()) {
-        return {};
+QString RegisterTableModel::viewCondition(Connection& db, QVariantList& values) const {
+    QStringList conditions;
+    if (!view_.find.isEmpty()) {
+        conditions << findCondition(db, values);
     }
+    if (movedOutColumn_ >= 0 && view_.movedOut == MovedOutRows::MovedOut) {
+        conditions << QStringLiteral("%1 = ?").arg(kMovedOutColumn);
+        values << kMovedOutValue;
+    } else if (movedOutColumn_ >= 0 && view_.movedOut == MovedOutRows::Staying) {
+        conditions << QStringLiteral("(%1 IS NULL OR %1 <> ?)").arg(kMovedOutColumn);
+        values << kMovedOutValue;
+    }
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+QString RegisterTableModel::findCondition(Connection& db, QVariantList& values) const {
     QStringList matches;
+    const bool initials = pinyin::canBeInitials(view_.find);
     for (const QString& column : columns_) {
         if (kPrefixColumns.contains(column)) {
             matches << QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
@@ -301,29 +367,81 @@ QString RegisterTableModel::viewCondition(QVariantList& values) const {
             matches << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
             values << containsPattern(view_.find);
         }
+        if (initials && !pinyinKeyTable(table_, column).isEmpty()) {
+            matches << initialsCondition(db, column, values);
+        }
+    }
+    // A person lives at the household's address: its households are found as the household list finds them.
+    if (table_ == RegisterTable::Persons && columns_.contains(QStringLiteral("户号"))) {
+        matches << QStringLiteral("户号 IN (SELECT 户号 FROM 户口表 WHERE 住址 LIKE ? ESCAPE '\\')");
+        values << containsPattern(view_.find);
     }
     // A table without a column to look in has no row that matches.
-    return QStringLiteral(" WHERE ") +
-           (matches.isEmpty() ? QStringLiteral("0 = 1") : matches.join(QStringLiteral(" OR ")));
+    return matches.isEmpty() ? QStringLiteral("0 = 1")
+                             : QLatin1Char('(') + matches.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
-QString RegisterTableModel::viewOrder() const {
+QString RegisterTableModel::initialsCondition(Connection& db, const QString& column, QVariantList& values) const {
+    if (db.backend().isServer()) {
+        // Each character in the range of its letter; the first by the index of the names in pinyin order,
+        // the others counted, as in a file's initials, among the name's Han characters, letters and digits.
+        QStringList letters;
+        for (qsizetype at = 0; at < view_.find.size(); ++at) {
+            const pinyin::LetterRange range = pinyin::letterRange(view_.find.at(at));
+            if (at == 0) {
+                letters << QStringLiteral("%1 >= ? AND %1 < ?").arg(serverPinyin(column));
+                values << range.from << range.below;
+                continue;
+            }
+            const QString character =
+                QStringLiteral("substr(regexp_replace(%1::text, ?, '', 'g'), %2, 1)").arg(column).arg(at + 1);
+            letters << QStringLiteral("%1 >= ? AND %1 < ?").arg(serverPinyin(character));
+            values << kNeitherHanNorLetters << range.from << kNeitherHanNorLetters << range.below;
+        }
+        return QLatin1Char('(') + letters.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    const QString typed = view_.find.toLower();
+    values << typed << afterEveryContinuation(typed);
+    if (pinyinKeys(db) == PinyinKeys::None) {
+        return QStringLiteral("(huji_pinyin_initials(%1) >= ? AND huji_pinyin_initials(%1) < ?)").arg(column);
+    }
+    return QStringLiteral("%1 IN (SELECT 序 FROM %2 WHERE 首字母 >= ? AND 首字母 < ?)")
+        .arg(rowKeyOf(db), pinyinKeyTable(table_, column));
+}
+
+QString RegisterTableModel::viewOrder(Connection& db, QString& source) const {
     const QString direction = view_.descending ? QStringLiteral(" DESC") : QString();
-    const QString rowKey = registerBackend().rowKey();
+    const QString rowKey = rowKeyOf(db);
+    source = tableName(table_);
     if (view_.sortColumn < 0) {
         return QStringLiteral(" ORDER BY ") + rowKey + direction;
     }
     // Rows of equal value keep the order they were written in, so each page starts where the last ended.
-    return QStringLiteral(" ORDER BY %1%2, %3%2").arg(columns_[view_.sortColumn], direction, rowKey);
+    const QString column = columns_[view_.sortColumn];
+    QString ordered = column;
+    if (kColumnsOrderedAsWritten.contains(column)) {
+        // Numbers and dates as written, by their own indexes where they have one.
+    } else if (db.backend().isServer()) {
+        ordered = serverPinyin(column);
+    } else if (const QString keys = pinyinKeyTable(table_, column);
+               !keys.isEmpty() && pinyinKeys(db) == PinyinKeys::Current) {
+        // The keys' own index holds them in order, each with its row's key.
+        source = QStringLiteral("%1 JOIN %2 ON %2.序 = %3").arg(tableName(table_), keys, rowKey);
+        return QStringLiteral(" ORDER BY %1.键%2, %1.序%2").arg(keys, direction);
+    } else {
+        ordered = QStringLiteral("huji_pinyin_key(%1)").arg(column);
+    }
+    return QStringLiteral(" ORDER BY %1%2, %3%2").arg(ordered, direction, rowKey);
 }
 
 bool RegisterTableModel::forEachRow(const std::function<bool(const QStringList& row)>& take) const {
     Connection db = OpenDatabase();
     QVariantList values;
-    const QString condition = viewCondition(values);
-    QSqlQuery rows = db.run(
-        QStringLiteral("SELECT %1 FROM %2%3%4").arg(quotedColumns(columns_), tableName(table_), condition, viewOrder()),
-        values);
+    const QString condition = viewCondition(db, values);
+    QString source;
+    const QString order = viewOrder(db, source);
+    QSqlQuery rows =
+        db.run(QStringLiteral("SELECT %1 FROM %2%3%4").arg(quotedColumns(columns_), source, condition, order), values);
     QStringList row;
     while (rows.next()) {
         row.clear();
@@ -339,10 +457,12 @@ bool RegisterTableModel::forEachRow(const std::function<bool(const QStringList& 
 
 std::vector<RegisterTableModel::Page> RegisterTableModel::readViewPages(Connection& db, int first, int count) const {
     QVariantList values;
-    const QString condition = viewCondition(values);
+    const QString condition = viewCondition(db, values);
+    QString source;
+    const QString order = viewOrder(db, source);
     values << static_cast<qint64>(first) * pageRows_;
     QSqlQuery rows = db.run(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT %5 OFFSET ?")
-                                .arg(quotedColumns(columns_), tableName(table_), condition, viewOrder())
+                                .arg(quotedColumns(columns_), source, condition, order)
                                 .arg(static_cast<qint64>(pageRows_) * count),
                             values);
     PageFiller pages(count, pageRows_);

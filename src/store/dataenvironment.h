@@ -18,17 +18,23 @@ namespace huji::store {
 
 class Connection;
 
+// Which rows of a table with a moved-out flag a list shows.
+enum class MovedOutRows { All, Staying, MovedOut };
+
 // What the operator asked a list to show: the rows that match the typed text, in the order of one
 // column. Without either, every row in the order it was written.
 struct ListView {
-    // A prefix of a name, identity card number or household number, or a part of an address; every
-    // character stands for itself (`%` and `_` too).
+    // A prefix of a name, identity card number or household number, a part of an address (for persons,
+    // their household's), or the pinyin initials of a name ("zs" for 张三); every character stands for
+    // itself (`%` and `_` too).
     QString find;
     // The column the rows are ordered by (an index into the model's columns), -1 for the written order.
+    // Chinese text is ordered by pinyin; numbers and dates as written.
     int sortColumn = -1;
     bool descending = false;
+    MovedOutRows movedOut = MovedOutRows::All;
 
-    bool isWholeTable() const { return find.isEmpty() && sortColumn < 0; }
+    bool isWholeTable() const { return find.isEmpty() && sortColumn < 0 && movedOut == MovedOutRows::All; }
 };
 
 // How many of its rows a model shows when it opens: all of them, counted at once, or only the rows of
@@ -85,6 +91,10 @@ class RegisterTableModel : public QAbstractTableModel {
     // Shows only the rows the view asks for, in its order; counts them afresh. Throws StoreError (the
     // model then shows what it showed before).
     void setView(const ListView& view);
+    // The same view read again: every row as the register now holds it. Throws StoreError.
+    void refresh();
+    // Whether the row's household or person has moved out (its text is then shown in grey).
+    bool movedOut(int row) const;
     const ListView& view() const { return view_; }
     // Every row of the view in its order, one statement over the whole, each row handed on as it is read
     // and never kept; stops early when `take` answers false. False when it was stopped. Throws StoreError.
@@ -141,9 +151,16 @@ class RegisterTableModel : public QAbstractTableModel {
     // Pages first..first+count-1, read in one statement. Throws StoreError.
     std::vector<Page> readPages(Connection& db, int first, int count) const;
     std::vector<Page> readViewPages(Connection& db, int first, int count) const;
-    // The view's condition and order, its values bound in the order they appear.
-    QString viewCondition(QVariantList& values) const;
-    QString viewOrder() const;
+    // The view's condition and order, its values bound in the order they appear; the order may read the
+    // names' pinyin keys beside the table, which `source` then joins.
+    QString viewCondition(Connection& db, QVariantList& values) const;
+    QString findCondition(Connection& db, QVariantList& values) const;
+    QString initialsCondition(Connection& db, const QString& column, QVariantList& values) const;
+    QString viewOrder(Connection& db, QString& source) const;
+    // The table's row key, named with its table.
+    QString rowKeyOf(Connection& db) const;
+    // Whether the register keeps current pinyin keys, asked once a view needs them. Throws StoreError.
+    PinyinKeys pinyinKeys(Connection& db) const;
 
     RegisterTable table_;
     QStringList columns_;
@@ -155,6 +172,8 @@ class RegisterTableModel : public QAbstractTableModel {
     qint64 firstKey_ = 0;
     bool contiguous_ = true;
     ListView view_;
+    int movedOutColumn_ = -1;
+    mutable std::optional<PinyinKeys> pinyinKeys_;
     mutable std::unordered_map<int, Page> pages_;
     mutable std::list<int> recentPages_;
     mutable std::map<int, qint64> knownPageStarts_;

@@ -6,6 +6,8 @@
 namespace huji::store {
 
 namespace {
+constexpr int kDetailsColumn = 7;
+
 std::optional<qint64> after(const QList<oplog::Row>& rows) {
     return rows.isEmpty() ? std::nullopt : std::optional<qint64>(rows.last().position);
 }
@@ -36,6 +38,16 @@ QStringList OperatorLogModel::cells(const oplog::Row& row) {
             row.details};
 }
 
+QString OperatorLogModel::wholeRow(const oplog::Row& row) {
+    const QStringList values = cells(row);
+    const auto field = [&](int column) { return columnNames().value(column) + QStringLiteral("：") + values[column]; };
+    QStringList fields;
+    for (int column = 0; column < kDetailsColumn; ++column) {
+        fields << field(column);
+    }
+    return fields.join(QStringLiteral("　")) + QLatin1Char('\n') + field(kDetailsColumn);
+}
+
 void OperatorLogModel::setFilter(const oplog::Filter& filter) {
     QList<oplog::Row> first = page(filter, std::nullopt);
     beginResetModel();
@@ -54,10 +66,19 @@ int OperatorLogModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant OperatorLogModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole || index.row() >= rows_.size()) {
+    if (!index.isValid() || index.row() >= rows_.size()) {
         return {};
     }
-    return cells(rows_[index.row()]).value(index.column());
+    if (role == Qt::DisplayRole) {
+        return cells(rows_[index.row()]).value(index.column());
+    }
+    const QString& details = rows_[index.row()].details;
+    if (role == Qt::ToolTipRole && index.column() == kDetailsColumn && !details.isEmpty()) {
+        // A tooltip takes markup for rich text: the detail is escaped so that it reads as written, and
+        // rich text is what lets the tooltip wrap a long detail.
+        return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(details.toHtmlEscaped());
+    }
+    return {};
 }
 
 QVariant OperatorLogModel::headerData(int section, Qt::Orientation orientation, int role) const {

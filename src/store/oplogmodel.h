@@ -25,9 +25,13 @@ class OperatorLogModel : public QAbstractTableModel {
     static const QStringList& columnNames();
     // The shown cells of one row, in column order.
     static QStringList cells(const oplog::Row& row);
+    // The whole row for reading, "列：值" for each column: the short ones on the first line, then the
+    // details however long.
+    static QString wholeRow(const oplog::Row& row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
+    // Each cell's text; the details cell's tooltip holds the whole detail, wrapped, shown as written.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent) const override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "store/backend.h"
+#include "store/collation.h"
 #include "store/connection.h"
 #include "store/duplicates.h"
 #include "store/errors.h"
@@ -98,6 +99,69 @@ QStringList allIndexStatements() {
     return indexStatements() + logIndexStatements() + statistics::indexStatements() + duplicates::indexStatements();
 }
 
+// The names the lists order by pinyin at every size of register.
+struct PinyinKeyed {
+    RegisterTable table;
+    QString column;
+};
+const std::vector<PinyinKeyed>& pinyinKeyed() {
+    static const std::vector<PinyinKeyed> keyed = {{RegisterTable::Persons, QStringLiteral("姓名")},
+                                                   {RegisterTable::Households, QStringLiteral("户主姓名")}};
+    return keyed;
+}
+
+const QString kPinyinVersionTable = QStringLiteral("拼音键版本");
+
+QString pinyinTableOf(RegisterTable table) {
+    return tableName(table) + QStringLiteral("_拼音");
+}
+
+// A SQLite file keeps each name's pinyin key and initials in a table of their own, written by triggers
+// and under ordinary indexes: a program that knows nothing of the collation still reads the file, checks
+// its integrity and copies it (only a change of the names needs the program's functions).
+QStringList pinyinKeyTableStatements(const PinyinKeyed& keyed) {
+    const QString keys = pinyinTableOf(keyed.table);
+    const QString table = tableName(keyed.table);
+    const QString write = QStringLiteral(
+                              "BEGIN INSERT OR REPLACE INTO %1 VALUES (new.rowid, huji_pinyin_key(new.%2), "
+                              "huji_pinyin_initials(new.%2)); END")
+                              .arg(keys, keyed.column);
+    return {
+        QStringLiteral("CREATE TABLE %1 (序 INTEGER PRIMARY KEY, 键 BLOB, 首字母 TEXT)").arg(keys),
+        QStringLiteral("CREATE INDEX %1_键 ON %1 (键)").arg(keys),
+        QStringLiteral("CREATE INDEX %1_首字母 ON %1 (首字母)").arg(keys),
+        QStringLiteral("CREATE TRIGGER %1_增 AFTER INSERT ON %2 %3").arg(keys, table, write),
+        QStringLiteral("CREATE TRIGGER %1_改 AFTER UPDATE OF %2 ON %3 %4").arg(keys, keyed.column, table, write),
+        QStringLiteral("CREATE TRIGGER %1_删 AFTER DELETE ON %2 BEGIN DELETE FROM %1 WHERE 序 = old.rowid; END")
+            .arg(keys, table),
+    };
+}
+
+// Fills the keys of the names the table holds, as the triggers would have, under the order of now.
+void fillPinyinKeys(Connection& db) {
+    for (const PinyinKeyed& keyed : pinyinKeyed()) {
+        db.run(QStringLiteral("DELETE FROM %1").arg(pinyinTableOf(keyed.table)));
+        db.run(QStringLiteral("INSERT INTO %1 SELECT rowid, huji_pinyin_key(%2), huji_pinyin_initials(%2) FROM %3")
+                   .arg(pinyinTableOf(keyed.table), keyed.column, tableName(keyed.table)));
+    }
+    db.run(QStringLiteral("DELETE FROM %1").arg(kPinyinVersionTable));
+    db.run(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(kPinyinVersionTable), {pinyin::orderVersion()});
+}
+
+void createPinyinKeys(Connection& db) {
+    // A server orders by its own ICU collation as it reads.
+    if (db.backend().isServer()) {
+        return;
+    }
+    for (const PinyinKeyed& keyed : pinyinKeyed()) {
+        for (const QString& statement : pinyinKeyTableStatements(keyed)) {
+            db.run(statement);
+        }
+    }
+    db.run(QStringLiteral("CREATE TABLE %1 (版本 TEXT)").arg(kPinyinVersionTable));
+    fillPinyinKeys(db);
+}
+
 // The name an index statement gives its index.
 QString indexNameOf(const QString& statement) {
     QStringList words = statement.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -123,6 +187,7 @@ void createTables(Connection& db) {
             db.run(statement);
         }
     }
+    createPinyinKeys(db);
 }
 
 void writeTables(Connection& db, const QString& adminPasswordHash) {
@@ -191,13 +256,17 @@ void refuseForeignObjects(Connection& db) {
     }
 }
 
-QStringList columnsFound(Connection& db, RegisterTable table) {
-    QSqlQuery columns = db.run(db.backend().columnNamesStatement(), {tableName(table)});
+QStringList columnsOf(Connection& db, const QString& table) {
+    QSqlQuery columns = db.run(db.backend().columnNamesStatement(), {table});
     QStringList found;
     while (columns.next()) {
         found << columns.value(0).toString();
     }
     return found;
+}
+
+QStringList columnsFound(Connection& db, RegisterTable table) {
+    return columnsOf(db, tableName(table));
 }
 
 bool hasColumns(Connection& db, RegisterTable table) {
@@ -288,7 +357,53 @@ QList<SchemaObject> programObjects() {
     for (const QString& statement : allIndexStatements() + uniqueKeyStatements()) {
         objects.append({SchemaObjectKind::Index, indexNameOf(statement)});
     }
+    // The pinyin keys: a file's tables, their indexes and triggers.
+    objects.append({SchemaObjectKind::Table, kPinyinVersionTable});
+    for (const PinyinKeyed& keyed : pinyinKeyed()) {
+        const QString keys = pinyinTableOf(keyed.table);
+        objects.append({SchemaObjectKind::Table, keys});
+        for (const QString& index : {QStringLiteral("_键"), QStringLiteral("_首字母")}) {
+            objects.append({SchemaObjectKind::Index, keys + index});
+        }
+        for (const QString& trigger : {QStringLiteral("_增"), QStringLiteral("_改"), QStringLiteral("_删")}) {
+            objects.append({SchemaObjectKind::Trigger, keys + trigger});
+        }
+    }
     return objects;
+}
+
+QString pinyinKeyTable(RegisterTable table, const QString& column) {
+    for (const PinyinKeyed& keyed : pinyinKeyed()) {
+        if (keyed.table == table && keyed.column == column) {
+            return pinyinTableOf(table);
+        }
+    }
+    return {};
+}
+
+PinyinKeys pinyinKeysOf(Connection& db) {
+    if (db.backend().isServer() || columnsOf(db, kPinyinVersionTable).isEmpty()) {
+        return PinyinKeys::None;
+    }
+    QSqlQuery version = db.run(QStringLiteral("SELECT 版本 FROM %1").arg(kPinyinVersionTable));
+    const bool current = RecordExists(version) && version.value(0).toString() == pinyin::orderVersion();
+    return current ? PinyinKeys::Current : PinyinKeys::Stale;
+}
+
+bool addPinyinKeys(const QString& location) {
+    Connection db(location);
+    const PinyinKeys keys = pinyinKeysOf(db);
+    if (db.backend().isServer() || keys == PinyinKeys::Current) {
+        return false;
+    }
+    Transaction transaction(db);
+    if (keys == PinyinKeys::None) {
+        createPinyinKeys(db);
+    } else {
+        fillPinyinKeys(db);
+    }
+    transaction.commit();
+    return true;
 }
 
 void createRegister(const QString& location, const QString& adminPasswordHash) {

@@ -49,4 +49,16 @@ bool addOperatorLog(const QString& location);
 // Whether the register has its operator log yet. Throws StoreError.
 bool hasOperatorLog(Connection& db);
 
+// The table of pinyin keys a SQLite register keeps for the column (序 the row's key, 键 the name's key,
+// 首字母 its initials), or empty when the column has none.
+QString pinyinKeyTable(RegisterTable table, const QString& column);
+// Whether a SQLite register has its pinyin keys, made under the collation's order of now; a server and a
+// register made before the keys were kept have none. Throws StoreError.
+enum class PinyinKeys { None, Stale, Current };
+PinyinKeys pinyinKeysOf(Connection& db);
+// Gives a SQLite register made before the keys were kept its keys, or makes them again when the
+// collation's order has changed since (a newer ICU); false when they are current or the register is on
+// a server. Throws StoreError.
+bool addPinyinKeys(const QString& location);
+
 }  // namespace huji::store

@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include "store/collation.h"
 #include "store/connection.h"
 #include "store/errors.h"
 
@@ -280,6 +281,10 @@ void SqliteBackend::restrictSchemaCode(QSqlDatabase& db) const {
     if (connection == nullptr || sqlite3_db_config(connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
         sqlite3_db_config(connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK) {
         throw StoreError(QStringLiteral("无法以安全方式打开户籍数据库"));
+    }
+    // The register's triggers keep the names' pinyin keys with these functions.
+    if (!pinyin::registerFunctions(connection)) {
+        throw StoreError(QStringLiteral("无法在户籍数据库连接上登记拼音排序"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QWindow>
 
 #include "moveout/install.h"
 #include "shell/characterlimit.h"
@@ -833,6 +834,96 @@ class MoveOutTest : public QObject {
             }
         }
         QVERIFY(fixture->messages().isEmpty());
+        QVERIFY(snapshot() == before);
+    }
+
+    // The household record lists who belongs to it before a move-out or cancellation takes them.
+    void householdRecordListsItsMembers_data() {
+        QTest::addColumn<bool>("cancelLayout");
+        QTest::newRow("moving out") << false;
+        QTest::newRow("cancelling") << true;
+    }
+
+    void householdRecordListsItsMembers() {
+        QFETCH(bool, cancelLayout);
+        QWidget* record = openRecord(kHousehold, cancelLayout);
+        QVERIFY(record != nullptr);
+        QCOMPARE(gridRows(record), (QList<QStringList>{{QStringLiteral("张三"), kHeadId, QStringLiteral("户主")},
+                                                       {QStringLiteral("李四"), kMemberId, QStringLiteral("妻子")}}));
+        QCOMPARE(control<QWidget>(record, QStringLiteral("FrameMembers"))->property("title").toString(),
+                 QStringLiteral("此户人员（共 2 人）"));
+        QVERIFY(visibleAndEnabled(record, QStringLiteral("DataGrid1")));
+    }
+
+    // Each question stays in front of the main window, whatever is clicked there, and Enter answers it where
+    // a stray press does least harm: only moving a person out (the row stays) takes "确定" at once.
+    void questionsStayInFrontAndEnterTakesTheSafeAnswer_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("cancelLayout");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("ts2") << "person" << false << "Command1";
+        QTest::newRow("ts3") << "person" << true << "Command2";
+        QTest::newRow("ts4") << "household" << false << "Command2";
+        QTest::newRow("ts5") << "household" << true << "Command2";
+    }
+
+    void questionsStayInFrontAndEnterTakesTheSafeAnswer() {
+        QFETCH(QString, kind);
+        QFETCH(bool, cancelLayout);
+        QFETCH(QString, focus);
+        const RecordKind& k = kindNamed(kind);
+        const RegisterSnapshot before = snapshot();
+        QWidget* record = openRecord(k, cancelLayout);
+        QVERIFY(record != nullptr);
+        if (!cancelLayout) {
+            QVERIFY(type(record, k.destinationBox, QStringLiteral("广州")));
+        }
+        QVERIFY(click(record, cancelLayout ? QStringLiteral("Command3") : k.moveOutButton));
+        const QString dialogName = cancelLayout ? k.cancelDialog : k.moveOutDialog;
+        QWidget* dialog = screen(dialogName);
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->windowHandle()->transientParent(), theMainWindow()->windowHandle());
+        QCOMPARE(focusedControl(dialog), focus);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        settle();
+        QVERIFY(screen(dialogName) == nullptr);
+        if (focus == QLatin1String("Command1")) {
+            QCOMPARE(fixture->rows(RegisterTable::MovedOutPersons).size(), 1);
+            QVERIFY(screen(k.record) == nullptr);
+            return;
+        }
+        QVERIFY(snapshot() == before);
+        QCOMPARE(screen(k.record), record);
+        QVERIFY(record->isEnabled());
+        QVERIFY(mainWindowEnabled());
+    }
+
+    // By keyboard alone: the cancel button's key asks, Escape declines, Escape again leaves the record.
+    void keyboardAloneOnTheCancelLayout_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("person") << "person";
+        QTest::newRow("household") << "household";
+    }
+
+    void keyboardAloneOnTheCancelLayout() {
+        QFETCH(QString, kind);
+        const RecordKind& k = kindNamed(kind);
+        const RegisterSnapshot before = snapshot();
+        QWidget* record = openRecord(k, true);
+        QVERIFY(record != nullptr);
+        QCOMPARE(text(record, QStringLiteral("Command3")), QStringLiteral("注销"));
+        QTest::keyClick(record, Qt::Key_Z, Qt::AltModifier);
+        settle();
+        QWidget* dialog = screen(k.cancelDialog);
+        QVERIFY(dialog != nullptr);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+        settle();
+        QVERIFY(screen(k.cancelDialog) == nullptr);
+        QVERIFY(record->isEnabled());
+        QTest::keyClick(record->focusWidget() != nullptr ? record->focusWidget() : record, Qt::Key_Escape);
+        settle();
+        QVERIFY(screen(k.record) == nullptr);
+        QCOMPARE(statusText(), kReady);
         QVERIFY(snapshot() == before);
     }
 

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <QColor>
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
@@ -20,6 +21,7 @@
 #include "store/connection.h"
 #include "store/operations.h"
 #include "store/paths.h"
+#include "store/persons.h"
 #include "support/filemodes.h"
 #include "support/fixture.h"
 #include "support/operator.h"
@@ -382,6 +384,13 @@ class ListsTest : public QObject {
         row("percent sign in an address", "frmhlist", "%", {"王_五"});
         row("head's name", "frmhlist", "王_", {"王_五"});
         row("no match", "frmhlist", "五%", {});
+        row("household's address", "frmplist", "和平", {"张三", "张%"});
+        row("percent sign in a household's address", "frmplist", "%", {"王_五", "王五五"});
+        row("pinyin initials", "frmplist", "zs", {"张三"});
+        row("pinyin initials in capitals", "frmplist", "ZS", {"张三"});
+        row("one initial", "frmplist", "w", {"王_五", "王五五"});
+        row("initials beyond the name", "frmplist", "wwwx", {});
+        row("head's initials", "frmhlist", "ww", {"王_五"});
     }
 
     void findNarrowsTheRowsTypedCharactersStandingForThemselves() {
@@ -421,6 +430,212 @@ class ListsTest : public QObject {
         QCOMPARE(countText(), QStringLiteral("共 2 条"));
         QVERIFY(click(list, QStringLiteral("Command1")));
         QVERIFY(countText().isEmpty());
+    }
+
+    // Chinese text in pinyin order (阿 a, 曾 ceng, 何 he, 李 li, 张 zhang), whatever order its code points
+    // or its writing have; the names by their indexes, the addresses without one.
+    void headingClicksOrderChineseTextByPinyin_data() {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("ascending");
+        QTest::newRow("persons' names") << "frmplist"
+                                        << "姓名" << QStringList{"阿丽", "曾强", "何平", "李四", "张三"};
+        QTest::newRow("heads' names") << "frmhlist"
+                                      << "户主姓名" << QStringList{"阿丽", "曾强", "何平", "李四", "张三"};
+        QTest::newRow("addresses") << "frmhlist"
+                                   << "住址" << QStringList{"北京", "成都", "广州", "杭州", "上海"};
+    }
+
+    void headingClicksOrderChineseTextByPinyin() {
+        QFETCH(QString, screenName);
+        QFETCH(QString, column);
+        QFETCH(QStringList, ascending);
+        const QList<std::pair<QString, QString>> heads = {
+            {"张三", "上海"}, {"何平", "北京"}, {"李四", "广州"}, {"阿丽", "成都"}, {"曾强", "杭州"}};
+        for (qsizetype at = 0; at < heads.size(); ++at) {
+            const QString number = QStringLiteral("h-%1").arg(at + 1);
+            store::HouseholdRecord seeded = household(number, heads[at].first);
+            seeded.address = heads[at].second;
+            fixture->seedHousehold(seeded, {person(QStringLiteral("ID%1").arg(at + 1), heads[at].first, number)});
+        }
+        QWidget* list = openList(screenName);
+        QVERIFY(list != nullptr);
+        const int section = static_cast<int>(store::tableColumns(entryFor(screenName).table).indexOf(column));
+        QHeaderView* header = grid(list)->horizontalHeader();
+        const auto clickHeading = [&] {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+        };
+        clickHeading();
+        QCOMPARE(firstCells(list, section), ascending);
+        clickHeading();
+        QStringList descending(ascending.rbegin(), ascending.rend());
+        QCOMPARE(firstCells(list, section), descending);
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
+    // Moved-out rows stay in the lists in grey, and the operator shows them alone or leaves them out.
+    void movedOutRowsAreGreyAndShownApartOnRequest_data() {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QStringList>("shown");  // names (heads' names) in the written order
+        const auto row = [](const char* name, const char* screenName, const char* choice, QStringList shown) {
+            QTest::newRow(name) << QString::fromUtf8(screenName) << QString::fromUtf8(choice) << shown;
+        };
+        row("persons, all", "frmplist", "全部", {"张三", "张小", "李四"});
+        row("persons staying", "frmplist", "未迁出", {"张三", "李四"});
+        row("persons moved out", "frmplist", "已迁出", {"张小"});
+        row("households, all", "frmhlist", "全部", {"张三", "王五"});
+        row("households staying", "frmhlist", "未迁出", {"张三"});
+        row("households moved out", "frmhlist", "已迁出", {"王五"});
+    }
+
+    void movedOutRowsAreGreyAndShownApartOnRequest() {
+        QFETCH(QString, screenName);
+        QFETCH(QString, choice);
+        QFETCH(QStringList, shown);
+        seedMovedOutPersonAlone();
+        fixture->seedPerson(
+            person(QStringLiteral("ID3"), QStringLiteral("李四"), QStringLiteral("A-1"), QStringLiteral("子女")));
+        fixture->seedHousehold(household(QStringLiteral("B-2"), QStringLiteral("王五")));
+        fixture->seedMovedOutHousehold(
+            {QStringLiteral("2026-12-21"), QStringLiteral("广州"), QStringLiteral("B-2"), QStringLiteral("王五")});
+        QWidget* list = openList(screenName);
+        QVERIFY(list != nullptr);
+        QVERIFY(choose(list, QStringLiteral("Combo1"), choice));
+        const int nameColumn = screenName == QStringLiteral("frmhlist") ? 1 : 0;
+        QCOMPARE(firstCells(list, nameColumn), shown);
+        QCOMPARE(countText(), QStringLiteral("共 %1 条").arg(shown.size()));
+        QAbstractItemModel* model = grid(list)->model();
+        const int flagColumn = static_cast<int>(store::tableColumns(entryFor(screenName).table).indexOf("是否已迁出"));
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const bool movedOut = model->index(row, flagColumn).data().toString() == kMovedOut;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QVariant colour = model->index(row, column).data(Qt::ForegroundRole);
+                QCOMPARE(colour.isValid(), movedOut);
+                if (movedOut) {
+                    QCOMPARE(qvariant_cast<QColor>(colour), QColor(0x80, 0x80, 0x80));
+                }
+            }
+        }
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
+    void onlyListsWithMovedOutRowsOfferTheChoice_data() {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("households") << "frmhlist" << true;
+        QTest::newRow("persons") << "frmplist" << true;
+        QTest::newRow("moved-out households") << "frmyqh" << false;
+        QTest::newRow("moved-out persons") << "frmyqr" << false;
+    }
+
+    void onlyListsWithMovedOutRowsOfferTheChoice() {
+        QFETCH(QString, screenName);
+        QFETCH(bool, offered);
+        QWidget* list = openList(screenName);
+        QVERIFY(list != nullptr);
+        QCOMPARE(control<QWidget>(list, QStringLiteral("Combo1"))->isVisibleTo(list), offered);
+        QCOMPARE(text(list, QStringLiteral("Combo1")), QStringLiteral("全部"));
+    }
+
+    // Closing the record a row opened gives the list back as the operator left it: the typed text, the
+    // order, the row (followed where its change moved it), the focus, the menus and the count.
+    void aClosedRecordGivesTheListBackAsItWasLeft_data() {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("newName");        // empty: closed unchanged
+        QTest::addColumn<QStringList>("rowsAfter");  // names (heads' names) in order of name
+        QTest::addColumn<int>("rowAfter");           // where the record of 张三 is then
+        QTest::newRow("person by Enter, closed")
+            << "frmplist"
+            << "" << true << "" << QStringList{"王_五", "王五五", "张%", "张三"} << 3;
+        QTest::newRow("person by double click, typed text kept")
+            << "frmplist"
+            << "张" << false << "" << QStringList{"张%", "张三"} << 1;
+        QTest::newRow("person renamed, followed to its place")
+            << "frmplist"
+            << "" << true << "阿三" << QStringList{"阿三", "王_五", "王五五", "张%"} << 0;
+        QTest::newRow("household by Enter, closed") << "frmhlist"
+                                                    << "" << true << "" << QStringList{"王_五", "张三"} << 1;
+    }
+
+    void aClosedRecordGivesTheListBackAsItWasLeft() {
+        QFETCH(QString, screenName);
+        QFETCH(QString, typed);
+        QFETCH(bool, byEnter);
+        QFETCH(QString, newName);
+        QFETCH(QStringList, rowsAfter);
+        QFETCH(int, rowAfter);
+        seedFindRegister();
+        const bool persons = screenName == QStringLiteral("frmplist");
+        QWidget* list = openList(screenName);
+        QVERIFY(list != nullptr);
+        const int nameColumn =
+            static_cast<int>(store::tableColumns(entryFor(screenName).table).indexOf(persons ? "姓名" : "户主姓名"));
+        QHeaderView* header = grid(list)->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(nameColumn) + 5, header->height() / 2));
+        QVERIFY(type(list, QStringLiteral("Text1"), typed));
+        QTableView* view = grid(list);
+        const int chosenRow = static_cast<int>(firstCells(list, nameColumn).indexOf(QStringLiteral("张三")));
+        QVERIFY(chosenRow >= 0);
+        const QModelIndex chosen = view->model()->index(chosenRow, nameColumn);
+        view->setFocus();
+        const QPoint at = view->visualRect(chosen).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        if (byEnter) {
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        }
+        QWidget* record = screen(persons ? QStringLiteral("frmpeoplexg") : QStringLiteral("frmhomexg"));
+        QVERIFY(record != nullptr);
+        QVERIFY(screen(screenName) == nullptr);
+        QVERIFY(!list->isVisible());
+        if (newName.isEmpty()) {
+            QVERIFY(click(record, QStringLiteral("Command1")));
+        } else {
+            QVERIFY(type(record, QStringLiteral("Text9"), newName));
+            QVERIFY(click(record, QStringLiteral("Command2")));
+            QCOMPARE(fixture->messages().value(0).text, QStringLiteral("人口信息修改成功"));
+        }
+        QCOMPARE(screen(screenName), list);
+        QVERIFY(list->isVisible());
+        QCOMPARE(text(list, QStringLiteral("Text1")), typed);
+        QCOMPARE(header->sortIndicatorSection(), nameColumn);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(firstCells(list, nameColumn), rowsAfter);
+        QCOMPARE(view->currentIndex().row(), rowAfter);
+        QCOMPARE(view->currentIndex().column(), nameColumn);
+        QVERIFY(view->selectionModel()->isRowSelected(rowAfter, {}));
+        QCOMPARE(focusedControl(list), QStringLiteral("DataGrid1"));
+        QCOMPARE(statusText(), entryFor(screenName).status);
+        QVERIFY(!actionEnabled(QStringLiteral("guanli")));
+        QCOMPARE(countText(), QStringLiteral("共 %1 条").arg(rowsAfter.size()));
+        QVERIFY(click(list, QStringLiteral("Command1")));
+        QCOMPARE(statusText(), QStringLiteral("<就绪>"));
+    }
+
+    // A row whose record left the register meanwhile opens nothing: the operator is told, the list stays.
+    void aRowWhoseRecordIsGoneKeepsTheList() {
+        seedFindRegister();
+        QWidget* list = openList(QStringLiteral("frmplist"));
+        QVERIFY(list != nullptr);
+        {
+            store::Connection db = store::OpenDatabase();
+            store::persons::remove(db, QStringLiteral("110101198001011234"));
+        }
+        QTableView* view = grid(list);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(fixture->messages().value(0).text, QStringLiteral("此记录已不在户籍中"));
+        QCOMPARE(screen(QStringLiteral("frmplist")), list);
+        QVERIFY(list->isVisible());
+        QVERIFY(screen(QStringLiteral("frmpeoplexg")) == nullptr);
+        QCOMPARE(statusText(), QStringLiteral("人口列表"));
     }
 
     void columnsFitTheIdentityCardNumbersInSight() {

@@ -238,47 +238,56 @@ class ReportsTest : public QObject {
         QTest::addColumn<QString>("after");  // the widened field whose growth moves the control right
         QTest::addColumn<double>("points");
         QTest::addColumn<bool>("bold");
+        QTest::addColumn<double>("rightEnd");  // where a control given the page's free width ends; 0: as designed
         const double m = 2.54;
+        // The household report's address takes the width the page has left: the moved-out column
+        // ends at the printable width's right edge.
+        const double printableRight = 21.0 - m;
         QTest::newRow("title 1") << "hbaobiao"
                                  << "DataReport1"
-                                 << "Label1" << QRectF(m + 5, m, 5, 1.01) << "" << 15.0 << true;
-        QTest::newRow("household number caption") << "hbaobiao"
-                                                  << "DataReport1"
-                                                  << "Label4" << QRectF(m, m + 1.01, 2, 0.42) << "" << 10.5 << true;
+                                 << "Label1" << QRectF(m + 5, m, 5, 1.01) << "" << 15.0 << true << 0.0;
+        QTest::newRow("household number caption")
+            << "hbaobiao"
+            << "DataReport1"
+            << "Label4" << QRectF(m, m + 1.01, 2, 0.42) << "" << 10.5 << true << 0.0;
         QTest::newRow("address caption") << "hbaobiao"
                                          << "DataReport1"
-                                         << "Label5" << QRectF(m + 9, m + 1.01, 3, 0.42) << "Text3" << 10.5 << true;
+                                         << "Label5" << QRectF(m + 9, m + 1.01, 3, 0.42) << "Text3" << 10.5 << true
+                                         << 0.0;
         QTest::newRow("moved-out caption 1")
             << "hbaobiao"
             << "DataReport1"
-            << "Label9" << QRectF(m + 13, m + 1.01, 2, 0.42) << "Text3" << 10.5 << true;
+            << "Label9" << QRectF(printableRight - 2, m + 1.01, 2, 0.42) << "" << 10.5 << true << 0.0;
         QTest::newRow("address field") << "hbaobiao"
                                        << "DataReport1"
-                                       << "Text4" << QRectF(m + 8, m + 1.43, 5, 0.42) << "Text3" << 9.0 << false;
+                                       << "Text4" << QRectF(m + 8, m + 1.43, 5, 0.42) << "Text3" << 9.0 << false
+                                       << printableRight - 2;
         QTest::newRow("households total caption")
             << "hbaobiao"
             << "DataReport1"
-            << "Label7" << QRectF(m, m + 1.85 + 1.0, 2, 0.42) << "" << 9.0 << true;
+            << "Label7" << QRectF(m, m + 1.85 + 1.0, 2, 0.42) << "" << 9.0 << true << 0.0;
         QTest::newRow("moved-out total caption 1")
             << "hbaobiao"
             << "DataReport1"
-            << "Label8" << QRectF(m + 3, m + 1.85 + 1.0, 3, 0.42) << "Function1" << 9.0 << true;
+            << "Label8" << QRectF(m + 3, m + 1.85 + 1.0, 3, 0.42) << "Function1" << 9.0 << true << 0.0;
         QTest::newRow("title 2") << "pbaobiao"
                                  << "DataReport2"
-                                 << "Label1" << QRectF(m + 4, m, 5, 1.01) << "" << 14.25 << true;
+                                 << "Label1" << QRectF(m + 4, m, 5, 1.01) << "" << 14.25 << true << 0.0;
         QTest::newRow("name field") << "pbaobiao"
                                     << "DataReport2"
-                                    << "Text1" << QRectF(m, m + 1.65, 2, 0.42) << "" << 9.0 << false;
-        QTest::newRow("education caption") << "pbaobiao"
-                                           << "DataReport2"
-                                           << "Label6" << QRectF(m + 8, m + 1.01, 2, 0.42) << "Text2" << 10.5 << true;
-        QTest::newRow("moved-out field 2") << "pbaobiao"
-                                           << "DataReport2"
-                                           << "Text6" << QRectF(m + 10, m + 1.65, 2, 0.42) << "Text2" << 9.0 << false;
+                                    << "Text1" << QRectF(m, m + 1.65, 2, 0.42) << "" << 9.0 << false << 0.0;
+        QTest::newRow("education caption")
+            << "pbaobiao"
+            << "DataReport2"
+            << "Label6" << QRectF(m + 8, m + 1.01, 2, 0.42) << "Text2" << 10.5 << true << 0.0;
+        QTest::newRow("moved-out field 2")
+            << "pbaobiao"
+            << "DataReport2"
+            << "Text6" << QRectF(m + 10, m + 1.65, 2, 0.42) << "Text2" << 9.0 << false << 0.0;
         QTest::newRow("moved-out total caption 2")
             << "pbaobiao"
             << "DataReport2"
-            << "Label9" << QRectF(m + 3, m + 1.65 + 0.77 + 1.0, 3, 0.42) << "Function1" << 9.0 << true;
+            << "Label9" << QRectF(m + 3, m + 1.65 + 0.77 + 1.0, 3, 0.42) << "Function1" << 9.0 << true << 0.0;
     }
 
     void controlsSitWhereTheLayoutPutsThem() {
@@ -289,6 +298,7 @@ class ReportsTest : public QObject {
         QFETCH(QString, after);
         QFETCH(double, points);
         QFETCH(bool, bold);
+        QFETCH(double, rightEnd);
         fixture->seedHousehold(household(QStringLiteral("A-1"), QStringLiteral("张三")),
                                {person(QStringLiteral("ID1"), QStringLiteral("张三"), QStringLiteral("A-1"))});
         ReportWindow* report = openReport(entry, name);
@@ -300,6 +310,9 @@ class ReportsTest : public QObject {
                 QVERIFY(text.rect.width() > designedWidths.value(after));
                 rect.translate(text.rect.width() - designedWidths.value(after), 0);
             }
+        }
+        if (rightEnd > 0) {
+            rect.setRight(rightEnd);
         }
         for (const PlacedText& text : page) {
             if (text.control != control) {

@@ -54,6 +54,11 @@ for size in 16 22 24 32 48 64 128 256; do
   fi
 done
 
+# The paper faces travel with the program: a workstation needs none of the font packages they come from.
+for font in HujiSerifCJKSC-Regular.otf HujiSerifCJKSC-Bold.otf HujiSerifCJKExtB-Regular.ttf HujiSerifCJKExtG-Regular.ttf; do
+  [ -s "$usr/share/huji/fonts/$font" ] || fail "no paper font at $prefix/share/huji/fonts/$font"
+done
+
 # The installed program answers on the command line without a window.
 answer=$("$usr/bin/huji" --version) || fail "huji --version exits $?"
 [ "$answer" = "户籍管理系统 (huji) $version" ] || fail "huji --version says: $answer"

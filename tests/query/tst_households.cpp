@@ -288,6 +288,49 @@ class HouseholdTest : public QObject {
         QVERIFY(fixture->messages().isEmpty());
     }
 
+    // The record lists the household's members; a household that moved out as a whole has none left.
+    void recordListsTheMembers_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QList<QStringList>>("members");
+        QTest::newRow("registered") << "ab"
+                                    << "1"
+                                    << QList<QStringList>{{"王五", kHeadId, "户主"}, {"王小明", kMemberId, "子"}};
+        QTest::newRow("moved out") << "qc"
+                                   << "2" << QList<QStringList>{};
+    }
+
+    void recordListsTheMembers() {
+        QFETCH(QString, prefix);
+        QFETCH(QString, serial);
+        QFETCH(QList<QStringList>, members);
+        QWidget* w = openHouseholdRecord(prefix, serial);
+        QVERIFY(w != nullptr);
+        QCOMPARE(gridRows(w), members);
+        QCOMPARE(control<QWidget>(w, QStringLiteral("FrameMembers"))->property("title").toString(),
+                 QStringLiteral("此户人员（共 %1 人）").arg(members.size()));
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
+    // By keyboard alone: Enter in the address saves the correction; Escape closes the record as "关闭" does.
+    void keyboardAloneCorrectsAndCloses() {
+        QWidget* w = openHouseholdRecord(QStringLiteral("ab"), QStringLiteral("1"));
+        QVERIFY(w != nullptr);
+        QVERIFY(type(w, QStringLiteral("Text2"), QStringLiteral("新址")));
+        QTest::keyClick(control<QLineEdit>(w, QStringLiteral("Text2")), Qt::Key_Return);
+        expectOneMessage(*fixture, QStringLiteral("户口信息修改成功"), QStringLiteral("提示"));
+        QCOMPARE(householdRow(QStringLiteral("ab-1")).value(QStringLiteral("住址")), QStringLiteral("新址"));
+
+        fixture->clearMessages();
+        w = openHouseholdRecord(QStringLiteral("ab"), QStringLiteral("1"));
+        QVERIFY(w != nullptr);
+        QTest::keyClick(control<QLineEdit>(w, QStringLiteral("Text2")), Qt::Key_Escape);
+        settle();
+        QVERIFY(screen(QStringLiteral("frmhomexg")) == nullptr);
+        QCOMPARE(statusText(), QStringLiteral("<就绪>"));
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
     void failedUpdateIsReportedAndNothingChanges() {
         const auto before = fixture->rows(RegisterTable::Households);
         QWidget* w = openHouseholdRecord(QStringLiteral("ab"), QStringLiteral("1"));

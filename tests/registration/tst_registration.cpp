@@ -1326,7 +1326,30 @@ class RegistrationTest : public QObject {
                                        << "女" << QStringList{"号码表明性别为男，与所填的性别（女）不符"};
         QTest::newRow("area code with a letter") << "11010X198005070029"
                                                  << "1980-05-7"
-                                                 << "女" << QStringList{"前6位地区码不全是数字"};
+                                                 << "女" << QStringList{"第6位“X”不是数字"};
+        QTest::newRow("a letter among the digits") << "110101198005R70029"
+                                                   << "1980-05-7"
+                                                   << "女" << QStringList{"第13位“R”不是数字"};
+        QTest::newRow("unassigned area") << "990000198005070020"
+                                         << "1980-05-7"
+                                         << "女" << QStringList{"前6位地区码（990000）不是行政区划代码"};
+        QTest::newRow("area of a district since abolished") << "51010219800507002X"
+                                                            << "1980-05-7"
+                                                            << "女" << QStringList{};
+        QTest::newRow("born after today")
+            << "320902208702234389"
+            << "1980-05-7"
+            << "女"
+            << QStringList{"第7至14位的出生日期（20870223）晚于今天",
+                           "号码中的出生日期（2087年2月23日）与所填的出生日期（1980年5月7日）不符"};
+        QTest::newRow("full-width digits")
+            << "１１０１０１１９８００５０７００２９"
+            << "1980-05-7"
+            << "女" << QStringList{"号码中有全角字符（如第1位的“１”），应改用半角的数字和字母X"};
+        QTest::newRow("full-width X") << "11010119800507058Ｘ"
+                                      << "1980-05-7"
+                                      << "女"
+                                      << QStringList{"号码中有全角字符（如第18位的“Ｘ”），应改用半角的数字和字母X"};
         QTest::newRow("old 15 digits") << "110101800507002"
                                        << "1980-05-7"
                                        << "女" << QStringList{};
@@ -1341,15 +1364,18 @@ class RegistrationTest : public QObject {
         QTest::newRow("blanks only") << "   "
                                      << "1980-05-7"
                                      << "女" << QStringList{};
-        QTest::newRow("16 characters") << "1101011980050700"
+        QTest::newRow("16 digits") << "1101011980050700"
+                                   << "1980-05-7"
+                                   << "女" << QStringList{"号码共16位，应为18位（旧号码为15位）"};
+        QTest::newRow("19 digits") << "1101011980050700299"
+                                   << "1980-05-7"
+                                   << "女" << QStringList{"号码共19位，应为18位（旧号码为15位）"};
+        QTest::newRow("13 digits") << "1101011980050"
+                                   << "1980-05-7"
+                                   << "女" << QStringList{};
+        QTest::newRow("letters first") << "AB0101198005070029"
                                        << "1980-05-7"
                                        << "女" << QStringList{};
-        QTest::newRow("19 characters") << "1101011980050700299"
-                                       << "1980-05-7"
-                                       << "女" << QStringList{};
-        QTest::newRow("letters") << "AB0101198005070029"
-                                 << "1980-05-7"
-                                 << "女" << QStringList{};
     }
 
     void identityNumberIsCheckedAgainstTheStandardAndTheForm() {
@@ -1408,6 +1434,85 @@ class RegistrationTest : public QObject {
         QVERIFY(click(people, QStringLiteral("Command4")));
         QVERIFY(fixture->questions().isEmpty());
         QCOMPARE(fixture->lastMessage().text, kCreated);
+    }
+
+    // The birth date taken from the number
+
+    void soundNumberFillsAnUntouchedBirthDate_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("chosenFirst");  // a list chosen before the number is typed: "Combo2 1990"
+        QTest::addColumn<QStringList>("shown");    // year, month, day afterwards
+        QTest::newRow("sound") << "110101198005070029"
+                               << "" << QStringList{"1980", "05", "7"};
+        QTest::newRow("small x") << "11010119800507058x"
+                                 << "" << QStringList{"1980", "05", "7"};
+        QTest::newRow("29 February") << "110101198002290026"
+                                     << "" << QStringList{"1980", "02", "29"};
+        QTest::newRow("two-digit day") << "110101199912310019"
+                                       << "" << QStringList{"1999", "12", "31"};
+        QTest::newRow("wrong check character") << "110101198005070025"
+                                               << "" << QStringList{"", "", ""};
+        QTest::newRow("unassigned area") << "990000198005070020"
+                                         << "" << QStringList{"", "", ""};
+        QTest::newRow("born after the clock's today") << "110101202612230011"
+                                                      << "" << QStringList{"", "", ""};
+        QTest::newRow("full-width") << "１１０１０１１９８００５０７００２９"
+                                    << "" << QStringList{"", "", ""};
+        QTest::newRow("old 15 digits") << "110101800507002"
+                                       << "" << QStringList{"", "", ""};
+        QTest::newRow("year chosen first") << "110101198005070029"
+                                           << "Combo2 1990" << QStringList{"1990", "", ""};
+        QTest::newRow("month chosen first") << "110101198005070029"
+                                            << "Combo3 03" << QStringList{"", "03", ""};
+    }
+
+    void soundNumberFillsAnUntouchedBirthDate() {
+        QFETCH(QString, id);
+        QFETCH(QString, chosenFirst);
+        QFETCH(QStringList, shown);
+        QWidget* people = openHeadForm();
+        QVERIFY(people != nullptr);
+        if (!chosenFirst.isEmpty()) {
+            const QStringList list = chosenFirst.split(QLatin1Char(' '));
+            QVERIFY(choose(people, list[0], list[1]));
+        }
+        QVERIFY(type(people, QStringLiteral("Text1"), id));
+        QCOMPARE((QStringList{text(people, QStringLiteral("Combo2")), text(people, QStringLiteral("Combo3")),
+                              text(people, QStringLiteral("Combo4"))}),
+                 shown);
+        QVERIFY(fixture->questions().isEmpty());
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
+    void filledBirthDateIsSavedAndStaysTheClerksToChange() {
+        QWidget* people = openHeadForm();
+        PersonEntries head;
+        head.id = QStringLiteral("110101198005070029");
+        head.year.clear();
+        head.month.clear();
+        head.day.clear();
+        QVERIFY(fillPerson(people, head));
+        QCOMPARE(comboItems(people, QStringLiteral("Combo4")), dayList(31));
+        QVERIFY(click(people, QStringLiteral("Command4")));
+        QVERIFY(fixture->questions().isEmpty());
+        QCOMPARE(fixture->lastMessage().text, kCreated);
+        QCOMPARE(fixture->rows(RegisterTable::Persons)[0][7], QStringLiteral("1980057"));
+
+        // A changed day is the clerk's, and the number's date is held against it.
+        QWidget* member = screen(QStringLiteral("frmpeople"));
+        PersonEntries wife = head;
+        wife.id = QStringLiteral("110101198005080024");
+        QVERIFY(fillPerson(member, wife));
+        QCOMPARE(text(member, QStringLiteral("Combo4")), QStringLiteral("8"));
+        QVERIFY(choose(member, QStringLiteral("Combo4"), QStringLiteral("9")));
+        fixture->answerQuestion(false);
+        QVERIFY(click(member, QStringLiteral("Command6")));
+        QCOMPARE(fixture->questions().size(), 1);
+        QCOMPARE(fixture->questions().last().text,
+                 QStringLiteral("身份证号 110101198005080024 可能有误：\n"
+                                "号码中的出生日期（1980年5月8日）与所填的出生日期（1980年5月9日）不符"));
+        QCOMPARE(text(member, QStringLiteral("Combo4")), QStringLiteral("9"));
+        QCOMPARE(fixture->rows(RegisterTable::Persons).size(), 1);
     }
 
     void theFormsOwnRefusalsComeBeforeAnyHint() {
@@ -1497,6 +1602,11 @@ class RegistrationTest : public QObject {
             shoot(openPersonForm(mode), QStringLiteral("frmpeople-") + mode);
             fixture.reset();
         }
+        fixture = std::make_unique<RegisterFixture>();
+        QWidget* filled = openHeadForm();
+        QVERIFY(type(filled, QStringLiteral("Text1"), QStringLiteral("110101198002290026")));
+        shoot(filled, QStringLiteral("frmpeople-birthdate-from-number"));
+        fixture.reset();
         fixture = std::make_unique<RegisterFixture>();
         fixture->login();
         QVERIFY(triggerAction(QStringLiteral("rupeople")));

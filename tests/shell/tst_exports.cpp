@@ -2,6 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -94,6 +99,48 @@ SheetCell firstSheetCell(const QString& path, const QString& reference) {
     return cell;
 }
 
+// The texts of column A below the heading as python3-openpyxl reads them. openpyxl 3.0 applies the
+// workbook's "_xHHHH_" rule to shared strings only as far as dropping "x005F_", and leaves inline
+// strings as written: those it is asked to read by its own unescape, as a spreadsheet reads them.
+QStringList openpyxlColumn(const QString& path) {
+    static const char* const kReader = R"(
+import json, sys, zipfile
+import openpyxl
+from openpyxl.utils.escape import unescape
+inline = 'xl/sharedStrings.xml' not in zipfile.ZipFile(sys.argv[1]).namelist()
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+cells = [row[0].value or '' for row in sheet.iter_rows(min_row=2)]
+print(json.dumps([unescape(c) if inline else c for c in cells]))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kReader), path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        return {QString::fromUtf8(python.readAllStandardError())};
+    }
+    QStringList texts;
+    for (const QJsonValue& cell : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        texts << cell.toString();
+    }
+    return texts;
+}
+
+// Register texts that hold "_xHHHH_" as typed, drawn with a fixed seed: runs back to back, sharing an
+// underscore, in lower case, "_x005F_" itself, inside Chinese, beside near misses.
+QStringList escapeLookalikes() {
+    const QStringList pieces = {"_x0041_", "_x000D_", "_x00e9_", "_x4E2D_", "_x005F_", "_x",   "x0041_",
+                                "_x12_",   "_xZZZZ_", "张",      "三",      "_",       "0041", "户"};
+    QRandomGenerator random(20270227);
+    QStringList texts = {"_x0041_", "_x005F_x0041_", "_x0041__x0042_", "张_x0041_三", "_x0041_x0042_"};
+    for (int n = 0; n < 60; ++n) {
+        QString text;
+        for (int k = 0; k < 1 + static_cast<int>(random.bounded(5U)); ++k) {
+            text += pieces.at(static_cast<int>(random.bounded(static_cast<quint32>(pieces.size()))));
+        }
+        texts << text;
+    }
+    return texts;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Export)
@@ -173,6 +220,50 @@ class ExportsTest : public QObject {
         QVERIFY2(cell.type == QStringLiteral("s") || cell.type == QStringLiteral("inlineStr"), qPrintable(cell.type));
         QVERIFY(!cell.formula);
         QCOMPARE(cell.text, kFormula);
+    }
+
+    void workbookTextsReadBackAsTyped_data() { formulaTextLandsInAWorkbookAsAString_data(); }
+
+    void workbookTextsReadBackAsTyped() {
+        QFETCH(Export, how);
+        const QStringList texts = escapeLookalikes();
+        const QString path = fileIn(QStringLiteral("list.xlsx"));
+        std::unique_ptr<tableexport::TableWriter> writer;
+        tableexport::Table table{QStringLiteral("表"), {QStringLiteral("姓名")}, {}};
+        for (const QString& text : texts) {
+            table.rows << QVariantList{text};
+        }
+        if (how == Export::WholeXlsx) {
+            QVERIFY(tableexport::writeXlsx(path, {table}));
+        } else {
+            writer = tableexport::xlsxWriter(path, table.title, table.headings);
+            QVERIFY(writer != nullptr);
+            for (const QString& text : texts) {
+                QVERIFY(writer->add({text}));
+            }
+            QVERIFY(writer->finish());
+        }
+        // openpyxl's shared strings lose what follows "_x005F_" when that is written twice over.
+        const QStringList read = openpyxlColumn(path);
+        QCOMPARE(read.size(), texts.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            if (how == Export::StreamedXlsx || !texts[i].contains(QStringLiteral("x005F_"))) {
+                QCOMPARE(read[i], texts[i]);
+            }
+        }
+        // As the format reads it: every "_xHHHH_" written stands for its character.
+        static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+        for (int i = 0; i < texts.size(); ++i) {
+            QString decoded = firstSheetCell(path, QStringLiteral("A%1").arg(i + 2)).text;
+            QString plain;
+            qsizetype at = 0;
+            for (QRegularExpressionMatchIterator it = escaped.globalMatch(decoded); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                plain += decoded.mid(at, match.capturedStart() - at) + QChar(match.captured(1).toUShort(nullptr, 16));
+                at = match.capturedEnd();
+            }
+            QCOMPARE(plain + decoded.mid(at), texts[i]);
+        }
     }
 
     void exportsFollowTheUmask_data() {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <optional>
 
 #include "shell/frmdl.h"
@@ -246,6 +247,34 @@ class MainWindowTest : public QObject {
         QVERIFY(screen(QStringLiteral("standin_ruhome")) != nullptr);
         expectMenus(false, false);
         QCOMPARE(fixture->quitRequests(), 0);
+    }
+
+    // The exit question stays in front of the main window; the focus is on "确定" (leaving removes nothing),
+    // Escape is "取消".
+    void exitQuestionByKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("quits");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 1;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0;
+    }
+
+    void exitQuestionByKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, quits);
+        mainfrm* window = fixture->login();
+        QVERIFY(triggerAction(QStringLiteral("Command5")));
+        QWidget* question = screen(QStringLiteral("exit1"));
+        QVERIFY(question != nullptr);
+        QCOMPARE(question->windowHandle()->transientParent(), window->windowHandle());
+        QCOMPARE(focusedControl(question), QStringLiteral("Command1"));
+        QTest::keyClick(question->focusWidget(), static_cast<Qt::Key>(key));
+        settle();
+        QCOMPARE(fixture->quitRequests(), quits);
+        if (quits == 0) {
+            QVERIFY(screen(QStringLiteral("exit1")) == nullptr);
+            QVERIFY(window->isEnabled());
+            QCOMPARE(statusText(), QStringLiteral("恢复操作状态"));
+        }
     }
 
     // A screen that names no focus of its own opens with the focus in its first control, where typing goes.

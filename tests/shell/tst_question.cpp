@@ -1,7 +1,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
+#include "shell/keyboard.h"
+#include "shell/mainfrm.h"
 #include "shell/seams.h"
 #include "support/testmain.h"
 
@@ -44,6 +47,34 @@ class QuestionTest : public QObject {
         QStringList expected{QStringLiteral("仍然保存"), QStringLiteral("返回修改")};
         expected.sort();
         QCOMPARE(buttons, expected);
+    }
+
+    // Asked with no window of its own, the question stays in front of the main window; each answer has its
+    // key, shown after the caption, and Alt with it chooses that answer.
+    void questionStaysInFrontAndAnswersByKey() {
+        mainfrm window;
+        window.show();
+        QStringList buttons;
+        QWindow* transientParent = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            transientParent = box->windowHandle()->transientParent();
+            for (QAbstractButton* button : box->buttons()) {
+                buttons << button->text();
+                QVERIFY(!keyboard::accessKey(button).isNull());
+            }
+            QAbstractButton* first = box->buttons().value(0);
+            if (first->text() != QStringLiteral("仍然保存")) {
+                first = box->buttons().value(1);
+            }
+            QTest::keyClick(box, static_cast<Qt::Key>(keyboard::accessKey(first).unicode()), Qt::AltModifier);
+        });
+        const bool first = AskQuestion(nullptr, QStringLiteral("身份证号可能有误"), QStringLiteral("警告"),
+                                       QStringLiteral("仍然保存"), QStringLiteral("返回修改"));
+        QVERIFY(first);
+        QCOMPARE(transientParent, window.windowHandle());
+        QCOMPARE(buttons.size(), 2);
     }
 };
 

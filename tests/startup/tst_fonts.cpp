@@ -1,5 +1,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "shell/fonts.h"
@@ -51,6 +54,32 @@ class FontsTest : public QObject {
         QCOMPARE(styles.count(QStringLiteral("Regular")), 1);
         QCOMPARE(styles.count(QStringLiteral("Bold")), 1);
         bothWeightsShowTheirOwnFile();
+    }
+
+    void songTextBeyondTheBasicPlaneIsDrawnByThePaperFaces_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("Extension A, in the paper face") << "㛃" << kPaperFamily;
+        QTest::newRow("Extension B, in the paper face") << "𠀋" << kPaperFamily;
+        QTest::newRow("Extension B") << "𠀁" << kPaperBeyondFamilies[0];
+        QTest::newRow("Extension E") << "𫠠" << kPaperBeyondFamilies[0];
+        QTest::newRow("Extension G") << "𰀀" << kPaperBeyondFamilies[1];
+    }
+
+    void songTextBeyondTheBasicPlaneIsDrawnByThePaperFaces() {
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        for (const bool bold : {false, true}) {
+            QTextLayout layout(text, songFont(9, bold));
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            QCOMPARE(runs.size(), 1);
+            // Qt may give the family name as fontconfig matched it, in lower case.
+            QCOMPARE(runs.first().rawFont().familyName().toLower(), family.toLower());
+            QVERIFY(runs.first().glyphIndexes().value(0) != 0);
+        }
     }
 
     void theScreensSansFaceIsTheApplicationsFont() { QCOMPARE(QFontInfo(QApplication::font()).family(), kSansFamily); }

@@ -1,8 +1,11 @@
+#include <QChartView>
 #include <QDir>
 #include <QMainWindow>
 #include <QTabWidget>
 
 #include "shell/mainfrm.h"
+#include "statistics/charts.h"
+#include "statistics/figures.h"
 #include "statistics/install.h"
 #include "store/records.h"
 #include "support/fixture.h"
@@ -83,6 +86,34 @@ class ChartShotsTest : public QObject {
             settle();
             const QString name = tabs->widget(index)->objectName();
             QVERIFY(theMainWindow()->grab().save(QDir(folder).filePath(QStringLiteral("%1-x%2.png").arg(name, scale))));
+        }
+    }
+
+    // Counts of a register of a million persons, which no test register reaches: the ticks' steps
+    // and separators, the bars' labels.
+    void chartsOfAMillion() {
+        using statistics::Figure;
+        using statistics::FigureRow;
+        const Figure bars{QStringLiteral("民族"),
+                          {QStringLiteral("民族"), QStringLiteral("数量")},
+                          {FigureRow{QStringLiteral("汉族"), {1234567}}, FigureRow{QStringLiteral("回族"), {345678}},
+                           FigureRow{QStringLiteral("满族"), {45678}}},
+                          3};
+        const Figure pyramid{
+            QStringLiteral("年龄"),
+            {QStringLiteral("年龄组"), QStringLiteral("男"), QStringLiteral("女")},
+            {FigureRow{QStringLiteral("0-6岁"), {61000, 58000}}, FigureRow{QStringLiteral("7-17岁"), {112500, 108000}},
+             FigureRow{QStringLiteral("18-34岁"), {150000, 141000}}},
+            3,
+            Figure::Chart::Pyramid};
+        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+        for (const Figure& figure : {bars, pyramid}) {
+            QChartView view(statistics::chartOf(figure));
+            view.resize(640, 480);
+            view.show();
+            settle();
+            QVERIFY(view.grab().save(
+                QDir(folder).filePath(QStringLiteral("million-%1-x%2.png").arg(figure.caption, scale))));
         }
     }
 };

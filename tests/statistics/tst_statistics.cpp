@@ -1,6 +1,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTabWidget>
 
 #include "output/install.h"
@@ -70,6 +71,83 @@ using Rows = QList<QStringList>;
 
 Rows rows(std::initializer_list<QStringList> lines) {
     return Rows(lines);
+}
+
+// A person of the generated register, with where the figures must count them, known by construction.
+struct DatedPerson {
+    QString birthDate;
+    QString sex;
+    QString moveInDate;
+    int ageGroup = -1;  // into statistics::kAgeGroups; -1: the birth date cannot be read
+    int moveMonth = 0;  // of 2026; -1: the date cannot be read; 0: another year
+};
+
+int yearMonthDay(const QDate& date) {
+    return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
+// Completed years from the date digits alone: 29 February comes round on 1 March.
+int groupOfAgeOn(const QDate& born, const QDate& today) {
+    const int age = (yearMonthDay(today) - yearMonthDay(born)) / 10000;
+    int group = 0;
+    for (const int start : {7, 18, 35, 60, 80}) {
+        group += age >= start ? 1 : 0;
+    }
+    return group;
+}
+
+QString fullWidthDigits(const QString& text) {
+    QString wide;
+    for (const QChar c : text) {
+        wide += c.isDigit() ? QChar(static_cast<char16_t>(c.unicode() + 0xFEE0)) : c;
+    }
+    return wide;
+}
+
+// The slips that make a date text no date: a line break or a blank around it, full-width digits.
+QString slipped(const QString& text, int kind) {
+    switch (kind) {
+        case 0:
+            return text + QStringLiteral("\n");
+        case 1:
+            return QStringLiteral(" ") + text;
+        case 2:
+            return text + QStringLiteral(" ");
+        case 3:
+            return text + QStringLiteral("\r\n");
+        default:
+            return fullWidthDigits(text);
+    }
+}
+
+QList<DatedPerson> generatedPersons(const QDate& today) {
+    QRandomGenerator random(20261222);
+    const QDate first(1910, 1, 1);
+    QList<DatedPerson> persons;
+    for (int i = 0; i < 240; ++i) {
+        DatedPerson p;
+        p.sex = random.bounded(2) == 0 ? QStringLiteral("男") : QStringLiteral("女");
+        const QDate born = first.addDays(random.bounded(first.daysTo(today) + 1));
+        // As the form stores it: the day without a leading zero.
+        const QString stored = born.toString(QStringLiteral("yyyyMM")) + QString::number(born.day());
+        if (random.bounded(4) == 0) {
+            p.birthDate = slipped(stored, static_cast<int>(random.bounded(5)));
+        } else {
+            p.birthDate = stored;
+            p.ageGroup = groupOfAgeOn(born, today);
+        }
+        const QDate movedIn = QDate(2025, 1, 1).addDays(random.bounded(730));
+        const QString written = QStringLiteral("%1-%2-%3").arg(movedIn.year()).arg(movedIn.month()).arg(movedIn.day());
+        if (random.bounded(4) == 0) {
+            p.moveInDate = slipped(written, static_cast<int>(random.bounded(5)));
+            p.moveMonth = -1;
+        } else {
+            p.moveInDate = written;
+            p.moveMonth = movedIn.year() == 2026 ? movedIn.month() : 0;
+        }
+        persons << p;
+    }
+    return persons;
 }
 
 }  // namespace
@@ -242,6 +320,10 @@ class StatisticsTest : public QObject {
         QTest::newRow("month 13") << "2000131" << QDate(2026, 6, 1) << -1;
         QTest::newRow("a digit too many") << "200006151" << QDate(2026, 6, 15) << -1;
         QTest::newRow("written with dashes") << "2000-6-1" << QDate(2026, 6, 1) << -1;
+        QTest::newRow("trailing line break") << "1980011\n" << QDate(2026, 6, 1) << -1;
+        QTest::newRow("two-digit day and a line break") << "19800115\n" << QDate(2026, 6, 1) << -1;
+        QTest::newRow("leading blank") << " 1980011" << QDate(2026, 6, 1) << -1;
+        QTest::newRow("full-width digits") << "１９８００１１" << QDate(2026, 6, 1) << -1;
         QTest::newRow("empty") << "" << QDate(2026, 6, 1) << -1;
     }
 
@@ -250,6 +332,64 @@ class StatisticsTest : public QObject {
         QFETCH(QDate, today);
         QFETCH(int, age);
         QCOMPARE(statistics::ageOn(birthDate, today).value_or(-1), age);
+    }
+
+    // A register of generated dates: each counts where its whole text puts it, a text with anything
+    // around or in place of its digits as unreadable.
+    void generatedDatesCountAsTheirWholeTextReads() {
+        fixture.reset();
+        fixture = std::make_unique<RegisterFixture>();
+        fixture->setNow(kToday);
+        store::HouseholdRecord home = household(QStringLiteral("G-1"), QStringLiteral("户主"));
+        home.registrationDate = QStringLiteral("2026-6-1");
+        fixture->seedHousehold(home);
+        const QList<DatedPerson> persons = generatedPersons(kToday.date());
+        QList<QList<int>> ages(statistics::kAgeGroups.size() + 1, QList<int>(3, 0));  // the last: unreadable
+        QList<int> moveIns(12, 0);
+        int unreadableMoveIns = 0;
+        int men = 0;
+        for (qsizetype i = 0; i < persons.size(); ++i) {
+            const DatedPerson& d = persons[i];
+            store::PersonRecord p = person(QStringLiteral("G%1").arg(i), QStringLiteral("甲%1").arg(i),
+                                           QStringLiteral("G-1"), QStringLiteral("子女"));
+            p.birthDate = d.birthDate;
+            p.sex = d.sex;
+            p.moveInDate = d.moveInDate;
+            fixture->seedPerson(p);
+            QList<int>& ageRow = ages[d.ageGroup < 0 ? statistics::kAgeGroups.size() : d.ageGroup];
+            ageRow[d.sex == QStringLiteral("男") ? 0 : 1] += 1;
+            ageRow[2] += 1;
+            men += d.sex == QStringLiteral("男") ? 1 : 0;
+            if (d.moveMonth > 0) {
+                moveIns[d.moveMonth - 1] += 1;
+            }
+            unreadableMoveIns += d.moveMonth < 0 ? 1 : 0;
+        }
+        fixture->login();
+        QWidget* statistics = openStatistics();
+        QVERIFY(statistics != nullptr);
+
+        Rows expectedAges;
+        for (qsizetype group = 0; group <= statistics::kAgeGroups.size(); ++group) {
+            QStringList row{group < statistics::kAgeGroups.size() ? statistics::kAgeGroups[group]
+                                                                  : QStringLiteral("出生日期无法识别")};
+            for (const int count : ages[group]) {
+                row << QString::number(count);
+            }
+            expectedAges << row;
+        }
+        expectedAges << QStringList{QStringLiteral("合计"), QString::number(men), QString::number(persons.size() - men),
+                                    QString::number(persons.size())};
+        QCOMPARE(gridRows(page(statistics, QStringLiteral("nianling"))), expectedAges);
+
+        const Rows moves = gridRows(page(statistics, QStringLiteral("qianyi")));
+        for (int month = 1; month <= 12; ++month) {
+            QCOMPARE(moves[month - 1][1], QString::number(moveIns[month - 1]));
+        }
+        QCOMPARE(moves[13],
+                 (QStringList{QStringLiteral("日期无法识别（不分年份）"), QString::number(unreadableMoveIns),
+                              QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+        QVERIFY(fixture->messages().isEmpty());
     }
 
     void ageGroupsStartAtTheirFirstYear() {
