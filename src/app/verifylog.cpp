@@ -32,10 +32,13 @@ int verifyLog(const QStringList& arguments, QTextStream& out) {
         store::verifyRegister(backend, location);
         // Read-only: checking the trail must leave it as it is.
         store::Connection db(backend, location, true);
-        const store::oplog::Verdict verdict = store::oplog::verify(db);
+        // The anchors first, so that one walk of the log serves the chain and them.
+        store::loganchors::Check check(db, store::loganchors::registerName(backend, location),
+                                       backupFolderOf(arguments));
+        const store::oplog::Verdict verdict =
+            store::oplog::verify(db, [&](qint64 sequence, QByteArrayView hash) { check.see(sequence, hash); });
         out << verdict.message << Qt::endl;
-        const store::loganchors::Report anchors =
-            store::loganchors::check(db, store::loganchors::registerName(backend, location), backupFolderOf(arguments));
+        const store::loganchors::Report anchors = check.report();
         for (const QString& line : anchors.lines) {
             out << line << Qt::endl;
         }

@@ -116,10 +116,7 @@ void takeSnapshot(const QString& source, const QString& destination) {
         if (onServer(source)) {
             snapshotRegister(partial);
         } else {
-            // Read in one read transaction: other connections' commits wait outside it. Read-only, so
-            // that nothing, not even a journal beside the file, is written into the source.
-            Connection db(sqliteBackend(), source, true);
-            db.run(QStringLiteral("VACUUM INTO ?"), {partial});
+            backupSqliteFile(source, partial);
         }
     } catch (const StoreError&) {
         QFile::remove(partial);

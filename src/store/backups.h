@@ -5,8 +5,8 @@
 #include <QString>
 
 // The program's own copies of the register in data/backup/: before each clearing, once a day, and
-// before a restore. Each is a consistent snapshot taken through SQLite (VACUUM INTO), never a plain
-// copy of a file that may be in use, and appears under its name complete or not at all.
+// before a restore. Each is a consistent snapshot taken through SQLite's online backup, never a
+// plain copy of a file that may be in use, and appears under its name complete or not at all.
 namespace huji::store::backups {
 
 enum class Kind { BeforeClearing, Daily, BeforeRestore };

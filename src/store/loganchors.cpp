@@ -91,33 +91,23 @@ void anchorFrom(const QString& name, const QString& reason, const std::function<
     }
 }
 
-// The log as anchors are compared with it: each number's hash (the first row of that number, in
-// the order written), the highest number, and the first row's hash.
+// The log as anchors are compared with it: the hash of each number an anchor names (the first row
+// of that number, in the order written), the highest number, and whether it has rows at all.
 struct LogHashes {
     QHash<qint64, QString> bySequence;
     qint64 end = 0;
-    std::optional<QString> first;
-    bool empty() const { return bySequence.isEmpty(); }
+    bool empty = true;
 };
 
-LogHashes readLog(Connection& db) {
-    LogHashes log;
-    if (!hasOperatorLog(db)) {
-        return log;
-    }
-    QSqlQuery rows = db.run(QStringLiteral("SELECT 序号, 哈希 FROM 操作日志 ORDER BY %1").arg(db.backend().rowKey()));
-    while (rows.next()) {
-        const qint64 sequence = rows.value(0).toLongLong();
-        const QString hash = rows.value(1).toString();
-        if (!log.first) {
-            log.first = hash;
-        }
-        if (!log.bySequence.contains(sequence)) {
-            log.bySequence.insert(sequence, hash);
-        }
-        log.end = std::max(log.end, sequence);
-    }
-    return log;
+// The log's first row, which tells the register's own copies from another's.
+struct LogStart {
+    std::optional<QString> first;
+    bool empty() const { return !first; }
+};
+
+LogStart readStart(Connection& db) {
+    const std::optional<Head> first = endRow(db, false);
+    return {first ? std::optional(first->hash) : std::nullopt};
 }
 
 // One anchor and where it was read, for the operator: "副本 每日-2026-12-22.mdb", "系统日志（恢复数据库）".
@@ -159,7 +149,7 @@ CopyLog readCopy(const QString& path) {
     return {endRow(db, false), endRow(db, true)};
 }
 
-void addCopy(Anchors& found, const QFileInfo& file, const LogHashes& log) {
+void addCopy(Anchors& found, const QFileInfo& file, const LogStart& log) {
     CopyLog copy;
     try {
         copy = readCopy(file.absoluteFilePath());
@@ -187,7 +177,7 @@ void addCopy(Anchors& found, const QFileInfo& file, const LogHashes& log) {
     found.anchors << Anchor{*copy.first, source} << Anchor{*copy.last, source};
 }
 
-void readCopies(Anchors& found, const QString& folder, const LogHashes& log) {
+void readCopies(Anchors& found, const QString& folder, const LogStart& log) {
     const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
         addCopy(found, file, log);
@@ -248,7 +238,7 @@ std::optional<Disagreement> disagreementOf(const LogHashes& log, const Head& anc
     if (anchor.sequence <= 0) {
         return std::nullopt;
     }
-    if (log.empty()) {
+    if (log.empty) {
         return Disagreement::Emptied;
     }
     const auto found = log.bySequence.constFind(anchor.sequence);
@@ -387,14 +377,41 @@ void anchorCopy(const QString& registerName, const QString& copyPath, const QStr
     });
 }
 
-Report check(Connection& db, const QString& registerName, const QString& backupFolder) {
-    const LogHashes log = readLog(db);
+struct Check::State {
+    QString backupFolder;
     Anchors found;
-    readCopies(found, backupFolder, log);
-    readJournal(found, registerName);
+    // Only the numbers anchors name are kept of the walk: a log of millions of rows is not held.
+    QSet<qint64> named;
+    LogHashes log;
+};
+
+Check::Check(Connection& db, const QString& registerName, const QString& backupFolder)
+    : state_(std::make_unique<State>()) {
+    state_->backupFolder = backupFolder;
+    readCopies(state_->found, backupFolder, readStart(db));
+    readJournal(state_->found, registerName);
+    for (const Anchor& anchor : state_->found.anchors) {
+        state_->named.insert(anchor.head.sequence);
+    }
+}
+
+Check::~Check() = default;
+
+void Check::see(qint64 sequence, QByteArrayView hash) {
+    LogHashes& log = state_->log;
+    log.empty = false;
+    log.end = std::max(log.end, sequence);
+    if (state_->named.contains(sequence) && !log.bySequence.contains(sequence)) {
+        log.bySequence.insert(sequence, QString::fromUtf8(hash));
+    }
+}
+
+Report Check::report() const {
+    const Anchors& found = state_->found;
+    const LogHashes& log = state_->log;
     Report report;
     report.lines << QStringLiteral("链头记录：备份文件夹 %1 中可核对的副本 %2 个；%3。")
-                        .arg(QDir::toNativeSeparators(backupFolder))
+                        .arg(QDir::toNativeSeparators(state_->backupFolder))
                         .arg(found.copies)
                         .arg(found.journal);
     report.lines << readingNotes(found);

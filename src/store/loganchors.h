@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "store/connection.h"
 
@@ -59,15 +61,33 @@ struct Report {
     bool agrees = true;
 };
 
-// Reads every anchor of the register named (each copy in the backup folder, and the journal through
-// `journalctl -q -o cat -t huji` where the machine has one) and compares them with the log on the
-// connection: rows removed at its end, a log emptied or re-created, a row whose hash is not the one
-// an anchor names. A journal that cannot be read is said so, and is no failure of the check.
-//
-// Which copies count: the program's own (清空前-, 每日-, 恢复前-) are copies of this register,
-// whatever they say; any other file in the folder counts only when its log begins with the same
-// row as this one; one that begins otherwise is another register's copy and is named as such.
-// Throws StoreError when the log itself cannot be read.
-Report check(Connection& db, const QString& registerName, const QString& backupFolder);
+// The anchors of one register, read before its log is walked: the walk shows each row to them (see),
+// so that the log is read once for its chain and its anchors alike, and the report compares.
+class Check {
+  public:
+    // Reads every anchor of the register named (each copy in the backup folder, and the journal
+    // through `journalctl -q -o cat -t huji` where the machine has one). A journal that cannot be
+    // read is said so, and is no failure of the check.
+    //
+    // Which copies count: the program's own (清空前-, 每日-, 恢复前-) are copies of this register,
+    // whatever they say; any other file in the folder counts only when its log begins with the same
+    // row as this one; one that begins otherwise is another register's copy and is named as such.
+    // Throws StoreError when the log itself cannot be read.
+    Check(Connection& db, const QString& registerName, const QString& backupFolder);
+    Check(const Check&) = delete;
+    Check& operator=(const Check&) = delete;
+    ~Check();
+
+    // Each row of the log, in the order written: its 序号 and 哈希 as stored.
+    void see(qint64 sequence, QByteArrayView hash);
+
+    // Compares the anchors with the rows seen: rows removed at the log's end, a log emptied or
+    // re-created, a row whose hash is not the one an anchor names.
+    Report report() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace huji::store::loganchors

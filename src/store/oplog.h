@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "store/connection.h"
@@ -131,6 +133,9 @@ struct Verdict {
     // The verdict in plain Chinese, for the operator.
     QString message;
 };
-Verdict verify(Connection& db);
+// Walks the whole chain in the order rows were written. `eachRow`, when given, sees every row's
+// 序号 (0 when it has none) and 哈希 as stored, also past the first row found wrong. Throws StoreError.
+using RowSeen = std::function<void(qint64 sequence, QByteArrayView hash)>;
+Verdict verify(Connection& db, const RowSeen& eachRow = {});
 
 }  // namespace huji::store::oplog

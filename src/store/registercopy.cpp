@@ -1,8 +1,13 @@
 #include "store/registercopy.h"
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <filesystem>
+#include <memory>
 
 #include "store/backend.h"
 #include "store/errors.h"
@@ -42,7 +47,121 @@ void copyTables(Connection& from, Connection& to, const CopyProgress& progress, 
     }
 }
 
+// Pages one backup step copies while it holds the source's read lock: 4 MiB of the register's 4 KiB
+// pages, a few milliseconds of reading, which is as long as a clerk's commit waits for it.
+constexpr int kPagesPerStep = 1024;
+// How often others' commits may make a copy start over before it holds the lock to its end: a register
+// written without pause would otherwise never be copied.
+constexpr int kStepwiseAttempts = 2;
+
+QString reasonOfCode(int code) {
+    return sqliteBackend().reasonOf(QSqlError(QString(), QString::fromUtf8(sqlite3_errstr(code)),
+                                              QSqlError::UnknownError, QString::number(code & 0xff)));
+}
+
+// The copy's file, written by SQLite itself; removed with its journal unless the copy is kept. It
+// is written without journal or syncs, as a file nobody reads before it is whole, and reaches the
+// disk once, after the copy: that wait is not spent while the register is locked.
+class CopyFile {
+  public:
+    explicit CopyFile(const QString& path) : path_(path) {
+        const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle_,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int code = opened != SQLITE_OK ? opened
+                                             : sqlite3_exec(handle_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF",
+                                                            nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) {
+            fail(handle_ == nullptr ? code : sqlite3_extended_errcode(handle_));
+        }
+    }
+    CopyFile(const CopyFile&) = delete;
+    CopyFile& operator=(const CopyFile&) = delete;
+    ~CopyFile() {
+        if (!kept_) {
+            discard();
+        }
+    }
+    sqlite3* handle() const { return handle_; }
+
+    // Once the copy is whole: closed, and on the disk before it is renamed into place.
+    void keep() {
+        const int closed = sqlite3_close(handle_);
+        handle_ = nullptr;
+        if (closed != SQLITE_OK) {
+            fail(closed);
+        }
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0) {
+            fail(SQLITE_IOERR);
+        }
+        kept_ = true;
+    }
+
+  private:
+    [[noreturn]] void fail(int code) {
+        discard();
+        throw StoreError(QStringLiteral("无法写入副本 %1：%2").arg(path_, reasonOfCode(code)));
+    }
+
+    void discard() {
+        sqlite3_close(handle_);
+        handle_ = nullptr;
+        QFile::remove(path_);
+        QFile::remove(path_ + QStringLiteral("-journal"));
+    }
+
+    QString path_;
+    sqlite3* handle_ = nullptr;
+    bool kept_ = false;
+};
+
+// Steps through the copy and returns the last step's outcome (SQLITE_DONE once whole). Between steps
+// the source is free for writers; a commit of theirs makes SQLite start the copy again from its first
+// page, which is how it stays one moment's register.
+int copyStepwise(sqlite3_backup* backup) {
+    int restarts = 0;
+    int done = 0;
+    for (;;) {
+        const int pages = restarts < kStepwiseAttempts ? kPagesPerStep : -1;
+        const int stepped = sqlite3_backup_step(backup, pages);
+        if (stepped != SQLITE_OK) {
+            return stepped;
+        }
+        const int nowDone = sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup);
+        if (nowDone < done + pages) {
+            ++restarts;
+        }
+        done = nowDone;
+    }
+}
+
+int backUp(sqlite3* from, CopyFile& to) {
+    std::unique_ptr<sqlite3_backup, decltype(&sqlite3_backup_finish)> backup(
+        sqlite3_backup_init(to.handle(), "main", from, "main"), &sqlite3_backup_finish);
+    if (!backup) {
+        return sqlite3_extended_errcode(to.handle());
+    }
+    const int stepped = copyStepwise(backup.get());
+    const int finished = sqlite3_backup_finish(backup.release());
+    return stepped == SQLITE_DONE ? finished : stepped;
+}
+
 }  // namespace
+
+void backupSqliteFile(const QString& source, const QString& destination) {
+    // Read-only, so that nothing, not even a journal beside the file, is written into the source.
+    Connection from(sqliteBackend(), source, true);
+    auto* const handle = static_cast<sqlite3*>(from.driverHandle());
+    if (handle == nullptr) {
+        throw StoreError(QStringLiteral("无法读取户籍数据库文件：%1").arg(source));
+    }
+    CopyFile to(destination);
+    const int outcome = backUp(handle, to);
+    if (outcome != SQLITE_OK) {
+        throw StoreError(QStringLiteral("复制户籍数据库时出错：%1").arg(reasonOfCode(outcome)));
+    }
+    to.keep();
+}
 
 void insertRows(Connection& db, RegisterTable table, const QList<QVariantList>& rows,
                 const std::function<void(qint64)>& written) {

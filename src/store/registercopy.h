@@ -23,6 +23,14 @@ void insertRows(Connection& db, RegisterTable table, const QList<QVariantList>& 
 // destination only once complete. Throws StoreError.
 void snapshotRegister(const QString& destination);
 
+// Copies the SQLite database file at the source, as it stood at one moment, to a new file at the
+// destination, page by page through SQLite's online backup. The source's read lock is held for one
+// step of the copy at a time (a few megabytes read), so others' changes commit between steps, and
+// the copy starts again from its first page after one; a copy started over twice holds the lock to
+// its end. The copy reaches the disk after the lock is let go. A failed copy removes what it wrote.
+// Throws StoreError.
+void backupSqliteFile(const QString& source, const QString& destination);
+
 // How far a copy has come: rows written of all rows to copy.
 using CopyProgress = std::function<void(qint64 written, qint64 total)>;
 

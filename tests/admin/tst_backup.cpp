@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -6,6 +8,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <atomic>
+#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -39,6 +42,27 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+// A disk that fills up after `bytes`: the process may write no file beyond that size while it lives.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        // Told by a failed write, not by the signal that would end the test.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limited{bytes, before_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+  private:
+    rlimit before_{};
+};
 
 }  // namespace
 
@@ -377,6 +401,37 @@ class BackupTest : public QObject {
         QCOMPARE(QDir(fixture->programDirectory()).entryList(QDir::Files), filesBefore);
         QVERIFY(QFileInfo(inProgram(QStringLiteral("folder.mdb"))).isDir());
         QVERIFY(!QFileInfo::exists(inProgram(QStringLiteral("nowhere"))));
+        QVERIFY(frmbackup->isVisible());
+    }
+
+    // The disk fills while the register is copied over yesterday's backup: the clerk is told, and
+    // yesterday's backup, the register and the folder are as they were.
+    void copyCutShortKeepsTheOlderBackup() {
+        for (int n = 0; n < 300; ++n) {
+            const QString number = QStringLiteral("1-%1").arg(n);
+            fixture->seedHousehold(household(number, QStringLiteral("张三").repeated(20)),
+                                   {person(QStringLiteral("110-%1").arg(n), QStringLiteral("张三"), number)});
+        }
+        const QString destination = inProgram(QStringLiteral("副本.mdb"));
+        choose(store::registerPath(), destination);
+        QVERIFY(click(frmbackup, QStringLiteral("Command3")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("数据库备份成功！"));
+        const QByteArray yesterdays = bytesOf(destination);
+        fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
+        const QByteArray registerBefore = fixture->registerBytes();
+        const QStringList filesBefore = QDir(fixture->programDirectory()).entryList(QDir::Files | QDir::Hidden);
+        {
+            const FileSizeLimit full(static_cast<rlim_t>(yesterdays.size() / 2));
+            QVERIFY(click(frmbackup, QStringLiteral("Command3")));
+        }
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QVERIFY2(fixture->lastMessage().text.startsWith(QStringLiteral("数据库备份失败：")),
+                 qPrintable(fixture->lastMessage().text));
+        QVERIFY2(fixture->lastMessage().text.endsWith(QDir::toNativeSeparators(destination)),
+                 qPrintable(fixture->lastMessage().text));
+        QCOMPARE(bytesOf(destination), yesterdays);
+        QCOMPARE(QDir(fixture->programDirectory()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QCOMPARE(fixture->registerBytes(), registerBefore);
         QVERIFY(frmbackup->isVisible());
     }
 

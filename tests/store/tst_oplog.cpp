@@ -390,6 +390,16 @@ class OperatorLogTest : public QObject {
                    "INSERT INTO 操作日志 VALUES (5, '2026-12-23 8:00:00', '2026-12-23 08:00:00', 'li', "
                    "'pc', '注销户口', '1-1', '', '', 'ab12')")
             << 1 << QStringLiteral("操作日志被改动过：第 5 条记录（2026-12-23 8:00:00，li，注销户口）与哈希链不符。");
+        QTest::newRow("inserted without a number")
+            << QStringLiteral(
+                   "INSERT INTO 操作日志 SELECT NULL, 时间, 排序时间, 用户, 工作站, 操作, 对象, 相关对象, 详情, 哈希 "
+                   "FROM 操作日志 WHERE 序号 = 3")
+            << 1
+            << QStringLiteral("操作日志中有插入的记录：序号 （2026-12-22 9:05:07，admin，添加用户）不属于哈希链。");
+        // The hash is compared as the program wrote it, not only as the number it spells.
+        QTest::newRow("hash rewritten in capitals")
+            << QStringLiteral("UPDATE 操作日志 SET 哈希 = upper(哈希) WHERE 序号 = 3") << 1
+            << QStringLiteral("操作日志被改动过：第 3 条记录（2026-12-22 9:05:07，admin，添加用户）与哈希链不符。");
     }
 
     void verifyLogFindsTampering() {
