@@ -42,10 +42,7 @@ void frmsc::requestDeletion() {
         return;
     }
     AccountCheck outcome = AccountCheck::Verified;
-    const bool done = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
-        outcome = checkAccount(db, name, password);
-    });
+    const bool done = runOnRegister(this, [&](store::Connection& db) { outcome = checkAccount(db, name, password); });
     if (!done) {
         return;
     }
@@ -81,8 +78,7 @@ void frmsc::deleteAccount() {
     const QString name = enteredName();
     const QString password = ui_->Text2->text();
     bool removed = false;
-    const bool done = runDatabaseWork(confirmation_, [&] {
-        store::Connection db = store::OpenDatabase();
+    const bool done = runOnRegister(confirmation_, [&](store::Connection& db) {
         removed = store::operations::removeUser(db, currentActor(), name, password);
     });
     if (!done) {

@@ -35,8 +35,7 @@ void frmxg::changePassword() {
     const QString oldPassword = ui_->Text2->text();
     const QString newPassword = ui_->Text3->text();
     AccountCheck outcome = AccountCheck::Verified;
-    const bool done = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
+    const bool done = runOnRegister(this, [&](store::Connection& db) {
         outcome = checkAccount(db, name, oldPassword);
         if (outcome == AccountCheck::Verified) {
             store::operations::changePassword(db, currentActor(), name, newPassword);

@@ -36,10 +36,8 @@ void frmzj::addAccount() {
     const QString name = ui_->Text1->text().trimmed();
     const QString password = ui_->Text2->text();
     bool exists = false;
-    const bool done = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
-        exists = !store::operations::addUser(db, currentActor(), name, password);
-    });
+    const bool done = runOnRegister(
+        this, [&](store::Connection& db) { exists = !store::operations::addUser(db, currentActor(), name, password); });
     if (!done) {
         return;
     }

@@ -22,8 +22,7 @@ void frmqch::enter() {
     const QString number = typedNumber();
     bool movedOut = false;
     std::optional<store::HouseholdRecord> household;
-    if (!runDatabaseWork(this, [&] {
-            store::Connection db = store::OpenDatabase();
+    if (!runOnRegister(this, [&](store::Connection& db) {
             movedOut = store::movedOutHouseholds::exists(db, number);
             if (!movedOut) {
                 household = store::households::find(db, number);

@@ -22,8 +22,7 @@ void frmqcr::enter() {
     const QString number = typedNumber();
     std::optional<store::PersonRecord> person;
     bool head = false;
-    if (!runDatabaseWork(this, [&] {
-            store::Connection db = store::OpenDatabase();
+    if (!runOnRegister(this, [&](store::Connection& db) {
             person = store::persons::find(db, number);
             // Only someone still registered is asked about; a head is a registered person.
             if (person && !person->movedOut) {

@@ -21,8 +21,7 @@ void frmzxh::enter() {
     const QString number = typedNumber();
     std::optional<store::HouseholdRecord> household;
     std::optional<store::MovedOutHousehold> movedOut;
-    if (!runDatabaseWork(this, [&] {
-            store::Connection db = store::OpenDatabase();
+    if (!runOnRegister(this, [&](store::Connection& db) {
             household = store::households::find(db, number);
             if (household) {
                 movedOut = store::movedOutHouseholds::find(db, number);

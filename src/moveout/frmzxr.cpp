@@ -20,8 +20,7 @@ void frmzxr::enter() {
     const QString number = typedNumber();
     bool head = false;
     rules::PersonStanding found;
-    if (!runDatabaseWork(this, [&] {
-            store::Connection db = store::OpenDatabase();
+    if (!runOnRegister(this, [&](store::Connection& db) {
             found = rules::FindPersonStanding(db, number);
             // A head is a registered person, so nobody found is no head either.
             head = found.person && store::persons::isHead(db, number);

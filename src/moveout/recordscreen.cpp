@@ -120,10 +120,7 @@ void RecordScreen::ask(const RecordOperation* operation) {
 void RecordScreen::confirm() {
     // A failed operation has been rolled back as a whole: the question stays, to be answered again.
     Refusal refusal = Refusal::None;
-    if (!runDatabaseWork(dialog_, [&] {
-            store::Connection db = store::OpenDatabase();
-            refusal = pending_->work(db);
-        })) {
+    if (!runOnRegister(dialog_, [&](store::Connection& db) { refusal = pending_->work(db); })) {
         return;
     }
     if (refusal != Refusal::None) {

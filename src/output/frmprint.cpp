@@ -39,8 +39,7 @@ void frmprint::openHouseholdSheet() {
     const QString number = rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
     std::optional<store::HouseholdRecord> household;
     std::optional<store::MovedOutHousehold> movedOut;
-    const bool read = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
+    const bool read = runOnRegister(this, [&](store::Connection& db) {
         if (!typed) {
             return;
         }
@@ -66,8 +65,7 @@ void frmprint::openPersonSheet() {
     const bool typed = !ui_->Text3->text().isEmpty();
     const QString idNumber = ui_->Text3->text().trimmed();
     rules::PersonStanding found;
-    const bool read = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
+    const bool read = runOnRegister(this, [&](store::Connection& db) {
         if (!typed) {
             return;
         }

@@ -68,10 +68,8 @@ void frmczhuzhi::lookUpByHouseholdNumber() {
     }
     const QString number = rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
     std::optional<QString> address;
-    const bool looked = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
-        address = store::households::address(db, number);
-    });
+    const bool looked =
+        runOnRegister(this, [&](store::Connection& db) { address = store::households::address(db, number); });
     if (!looked) {
         return;
     }
@@ -89,8 +87,7 @@ void frmczhuzhi::lookUpByIdNumber() {
     }
     std::optional<QString> number;
     std::optional<QString> address;
-    const bool looked = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
+    const bool looked = runOnRegister(this, [&](store::Connection& db) {
         number = store::persons::householdOf(db, ui_->Text3->text().trimmed());
         if (number) {
             address = store::households::address(db, *number);

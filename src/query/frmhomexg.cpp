@@ -79,8 +79,7 @@ void frmhomexg::saveCorrection() {
         return;
     }
     store::operations::Refusal refusal = store::operations::Refusal::None;
-    const bool written = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
+    const bool written = runOnRegister(this, [&](store::Connection& db) {
         refusal = store::operations::correctHousehold(db, currentActor(), shownHousehold_, category,
                                                       ui_->Text2->text().trimmed());
     });

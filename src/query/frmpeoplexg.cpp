@@ -111,10 +111,7 @@ bool frmpeoplexg::uniqueValueAccepted(const UniqueValueRule& rule) {
         return true;
     }
     bool taken = false;
-    const bool looked = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
-        taken = rule.taken(db, typed.trimmed());
-    });
+    const bool looked = runOnRegister(this, [&](store::Connection& db) { taken = rule.taken(db, typed.trimmed()); });
     if (!looked) {
         return false;
     }
@@ -190,8 +187,7 @@ void frmpeoplexg::saveCorrection() {
         return;
     }
     store::operations::Refusal taken = store::operations::Refusal::None;
-    const bool written = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
+    const bool written = runOnRegister(this, [&](store::Connection& db) {
         taken = store::operations::correctPerson(db, currentActor(), shownPerson_, stored);
     });
     if (!written || refusesTakenKey(taken)) {

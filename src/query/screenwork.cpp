@@ -26,8 +26,7 @@ void dressVerificationHeading(QLabel* heading, QLabel* picture) {
 RecordLookup openHouseholdRecord(QWidget* from, const QString& number) {
     std::optional<store::HouseholdRecord> household;
     std::optional<store::MovedOutHousehold> moveOut;
-    const bool looked = runDatabaseWork(from, [&] {
-        store::Connection db = store::OpenDatabase();
+    const bool looked = runOnRegister(from, [&](store::Connection& db) {
         household = store::households::find(db, number);
         if (household) {
             moveOut = store::movedOutHouseholds::find(db, number);
@@ -47,10 +46,8 @@ RecordLookup openHouseholdRecord(QWidget* from, const QString& number) {
 
 RecordLookup openPersonRecord(QWidget* from, const QString& idNumber) {
     rules::PersonStanding found;
-    const bool looked = runDatabaseWork(from, [&] {
-        store::Connection db = store::OpenDatabase();
-        found = rules::FindPersonStanding(db, idNumber);
-    });
+    const bool looked =
+        runOnRegister(from, [&](store::Connection& db) { found = rules::FindPersonStanding(db, idNumber); });
     if (!looked) {
         return RecordLookup::Failed;
     }

@@ -108,10 +108,8 @@ void frmhome::chooseNoMoveIn() {
 
 bool frmhome::numberIsFree() {
     bool taken = false;
-    const bool asked = runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
-        taken = store::households::exists(db, candidateNumber());
-    });
+    const bool asked =
+        runOnRegister(this, [&](store::Connection& db) { taken = store::households::exists(db, candidateNumber()); });
     if (!asked) {
         return false;
     }

@@ -266,8 +266,7 @@ bool frmpeople::ValidatePersonFields() {
             return refuse(QStringLiteral("请输入姓名"), ui_->Text9);
         }
         bool nameTaken = false;
-        if (!runDatabaseWork(this, [&] {
-                store::Connection db = store::OpenDatabase();
+        if (!runOnRegister(this, [&](store::Connection& db) {
                 nameTaken = store::persons::nameExistsInHousehold(db, householdNumber(), ui_->Text9->text().trimmed());
             })) {
             return false;
@@ -287,8 +286,7 @@ bool frmpeople::ValidatePersonFields() {
         return refuse(QStringLiteral("请输入身份证号"), ui_->Text1);
     }
     bool idTaken = false;
-    if (!runDatabaseWork(this, [&] {
-            store::Connection db = store::OpenDatabase();
+    if (!runOnRegister(this, [&](store::Connection& db) {
             idTaken = store::persons::idExists(db, ui_->Text1->text().trimmed());
         })) {
         return false;
@@ -349,8 +347,7 @@ store::PersonRecord frmpeople::enteredPerson() const {
 
 bool frmpeople::InsertPerson() {
     store::operations::Refusal taken = store::operations::Refusal::None;
-    if (!runDatabaseWork(this, [&] {
-            store::Connection db = store::OpenDatabase();
+    if (!runOnRegister(this, [&](store::Connection& db) {
             taken = store::operations::addPerson(db, currentActor(), enteredPerson(), mode_ == Mode::MoveIn,
                                                  mode_ != Mode::AddAfterCreate && session().TargetHouseholdMovedOut);
         })) {
@@ -402,12 +399,11 @@ void frmpeople::createHousehold() {
     markMoveInDate();
     // The household and its head are written together or not at all.
     store::operations::Refusal taken = store::operations::Refusal::None;
-    if (!runDatabaseWork(this,
-                         [&] {
-                             store::Connection db = store::OpenDatabase();
-                             taken = store::operations::createHousehold(db, currentActor(),
-                                                                        household->enteredHousehold(), enteredPerson());
-                         }) ||
+    if (!runOnRegister(this,
+                       [&](store::Connection& db) {
+                           taken = store::operations::createHousehold(db, currentActor(), household->enteredHousehold(),
+                                                                      enteredPerson());
+                       }) ||
         refusesTakenKey(taken)) {
         return;
     }

@@ -45,8 +45,7 @@ void frmxz1::confirm() {
         return;
     }
     std::optional<store::HouseholdRecord> found;
-    if (!runDatabaseWork(this, [&] {
-            store::Connection db = store::OpenDatabase();
+    if (!runOnRegister(this, [&](store::Connection& db) {
             found = store::households::find(db, rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text()));
         })) {
         return;

@@ -34,7 +34,9 @@ bool idNumberAccepted(QWidget* screen, const store::PersonRecord& person, QWidge
     if (!store::idNumberCheckEnabled()) {
         return true;
     }
-    const QStringList problems = rules::IdNumberProblems(person.idNumber, person.birthDate, person.sex);
+    // Today is the program's clock, as the birth date filled from the number takes it.
+    const QStringList problems =
+        rules::IdNumberProblems(person.idNumber, person.birthDate, person.sex, seams().now().date());
     if (problems.isEmpty()) {
         return true;
     }
@@ -45,10 +47,7 @@ bool idNumberAccepted(QWidget* screen, const store::PersonRecord& person, QWidge
 
 bool duplicatesAccepted(QWidget* screen, const store::PersonRecord& person, QWidget* idNumberBox) {
     std::vector<store::duplicates::PossibleDuplicate> found;
-    if (!runDatabaseWork(screen, [&] {
-            store::Connection db = store::OpenDatabase();
-            found = rules::FindPossibleDuplicates(db, person);
-        })) {
+    if (!runOnRegister(screen, [&](store::Connection& db) { found = rules::FindPossibleDuplicates(db, person); })) {
         return false;
     }
     if (found.empty()) {

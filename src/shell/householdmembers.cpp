@@ -144,10 +144,7 @@ namespace huji {
 
 QGroupBox* showMembers(QWidget* screen, const QString& householdNumber) {
     QList<store::members::Member> members;
-    runDatabaseWork(screen, [&] {
-        store::Connection db = store::OpenDatabase();
-        members = store::members::ofHousehold(db, householdNumber);
-    });
+    runOnRegister(screen, [&](store::Connection& db) { members = store::members::ofHousehold(db, householdNumber); });
     return showHouseholdMembers(screen, members);
 }
 

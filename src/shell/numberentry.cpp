@@ -25,10 +25,7 @@ void showHouseholdOfHead(QWidget* screen, QLineEdit* idBox, QLabel* numberLabel)
         return;
     }
     std::optional<QString> number;
-    if (!runDatabaseWork(screen, [&] {
-            store::Connection db = store::OpenDatabase();
-            number = rules::HouseholdOfHead(db, idBox->text());
-        })) {
+    if (!runOnRegister(screen, [&](store::Connection& db) { number = rules::HouseholdOfHead(db, idBox->text()); })) {
         return;
     }
     if (!number) {

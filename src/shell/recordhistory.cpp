@@ -51,10 +51,7 @@ frmlishi::frmlishi(store::oplog::RecordKind kind, const QString& key, QWidget* p
     resize(760, 360);
 
     QList<store::oplog::Row> rows;
-    runDatabaseWork(this, [&] {
-        store::Connection db = store::OpenDatabase();
-        rows = store::oplog::history(db, kind, key);
-    });
+    runOnRegister(this, [&](store::Connection& db) { rows = store::oplog::history(db, kind, key); });
     grid_->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const QStringList values = cells(rows[r]);
