@@ -19,6 +19,7 @@
 #include "store/dataenvironment.h"
 #include "store/paths.h"
 #include "store/schema.h"
+#include "store/theregister.h"
 
 using namespace huji;
 

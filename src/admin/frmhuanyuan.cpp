@@ -225,7 +225,10 @@ frmhuanyuan::Outcome frmhuanyuan::restoreCopy(const store::backups::CopyInfo& co
         return Outcome::Failed;
     }
     // A copy made before the log was kept gets it, so the restore is the first thing it records.
-    runDatabaseWork(this, [] { store::addOperatorLog(store::registerPath()); });
+    runDatabaseWork(this, [] {
+        store::addOperatorLog(store::registerPath());
+        store::addPinyinKeys(store::registerPath());
+    });
     logOutsideWork(this, {store::oplog::kinds::kRestore, QString(), QString(),
                           QStringLiteral("%1；恢复前的数据库已保存为：%2").arg(offer.logged, native(saved))});
     // The restore's own row is the head the journal keeps from now on.

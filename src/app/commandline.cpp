@@ -8,6 +8,7 @@
 #include "app/installed.h"
 #include "app/prepareserver.h"
 #include "app/verifylog.h"
+#include "import/importcommand.h"
 #include "shell/startup.h"
 #include "store/backend.h"
 #include "store/errors.h"
@@ -113,6 +114,16 @@ std::optional<QString> initialPasswordGiven(Terminal& terminal) {
     return password;
 }
 
+int importCommand(const QStringList& rest, Terminal& terminal) {
+    const QString goodRowsOnly = QStringLiteral("--good-rows-only");
+    QStringList files = rest;
+    files.removeAll(goodRowsOnly);
+    if (files.size() != 1) {
+        return complain(terminal, QStringLiteral("请给出要导入的一个文件 (name the one file to import)"), 2);
+    }
+    return import::importFromCommandLine(files.first(), rest.contains(goodRowsOnly), terminal.out, terminal.err);
+}
+
 const QList<CommandLineOption>& commandLineOptions() {
     static const QList<CommandLineOption> options = {
         {{QStringLiteral("-h"), QStringLiteral("--help")},
@@ -137,6 +148,12 @@ const QList<CommandLineOption>& commandLineOptions() {
          QStringLiteral("copy the register file (data/db.mdb unless named) into the empty PostgreSQL database "
                         "data/huji.ini names"),
          &copyRegisterToServerCommand},
+        {{QStringLiteral("--import")},
+         QStringLiteral("把 Access 文件或 CSV 文件中的户籍导入户籍数据库；有不能导入的行时什么也不写入，"
+                        "--good-rows-only 只导入其余的行"),
+         QStringLiteral("import the register held in an Access or CSV file; with rows that cannot be imported "
+                        "nothing is written, unless --good-rows-only imports the rest"),
+         &importCommand},
         {{QStringLiteral("--initialize")},
          QStringLiteral("建立户籍数据库，admin 的初始密码取自环境变量 HUJI_INITIAL_ADMIN_PASSWORD"),
          QStringLiteral("make the register, with admin's initial password from HUJI_INITIAL_ADMIN_PASSWORD"),

@@ -1,5 +1,6 @@
 #include "app/launch.h"
 
+#include <QTimer>
 #include <utility>
 
 #include "admin/install.h"
@@ -130,6 +131,12 @@ bool launch() {
     auto* login = new frmdl();
     login->show();
     app::tellWhichRegisterOpened(login);
+    if (reachable) {
+        // A file made before names were kept in pinyin order gets its keys, once, while the login
+        // waits for the operator: the order's check alone takes a moment not worth making them wait.
+        QTimer::singleShot(0, login,
+                           [] { runDatabaseWork(nullptr, [] { store::addPinyinKeys(store::registerLocation()); }); });
+    }
     return true;
 }
 

@@ -183,7 +183,7 @@ Outcome write(Connection& db, const oplog::Actor& actor, const Batch& batch, con
         if (!writeAll(writer, batch)) {
             return Outcome::Cancelled;
         }
-        oplog::append(db, actor, {kImportKind, QString(), QString(), details});
+        oplog::append(db, actor, {oplog::kinds::kImport, QString(), QString(), details});
         transaction.commit();
         return Outcome::Written;
     } catch (const ConflictError& conflict) {

@@ -12,9 +12,6 @@
 // Rows brought in from another office system, written whole or not at all.
 namespace huji::store::importing {
 
-// The operator log's kind for an import.
-inline const QString kImportKind = QStringLiteral("导入");
-
 // A key as the register compares it: Latin letters without regard to case.
 QString foldedKey(const QString& key);
 

@@ -121,7 +121,8 @@ const QStringList& all() {
         kLogin,           kFailedLogin,  kExit,          kCreateHousehold, kAddPerson,        kMoveInPerson,
         kModifyHousehold, kModifyPerson, kMovePersonOut, kCancelPerson,    kMoveHouseholdOut, kCancelHousehold,
         kPrintSheet,      kPrintReport,  kExportPdf,     kExport,          kBackup,           kRestore,
-        kClearRegister,   kClearUsers,   kClearAll,      kAddUser,         kChangePassword,   kDeleteUser};
+        kClearRegister,   kClearUsers,   kClearAll,      kAddUser,         kChangePassword,   kDeleteUser,
+        kImport};
     return kinds;
 }
 }  // namespace kinds

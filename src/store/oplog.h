@@ -74,6 +74,8 @@ inline const QString kClearAll = QStringLiteral("清空全部数据");
 inline const QString kAddUser = QStringLiteral("添加用户");
 inline const QString kChangePassword = QStringLiteral("修改密码");
 inline const QString kDeleteUser = QStringLiteral("删除用户");
+// Households and persons brought in from another office system's file.
+inline const QString kImport = QStringLiteral("导入");
 // Every kind, in the order the viewer offers them.
 const QStringList& all();
 }  // namespace kinds

@@ -677,7 +677,10 @@ class ListsTest : public QObject {
         QTest::keyClick(view, Qt::Key_Tab);
         QCOMPARE(focusedControl(list), QStringLiteral("Command2"));
         view->setFocus();
+        // Back in reading order: the filter right of the find box, then the find box.
         QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedControl(list), QStringLiteral("Combo1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(focusedControl(list), QStringLiteral("Text1"));
         QCOMPARE(QKeySequence::mnemonic(text(list, QStringLiteral("Command1"))), QKeySequence(Qt::ALT | Qt::Key_C));
     }

@@ -43,8 +43,8 @@ class MenusTest : public QObject {
         QCOMPARE(menuItems(QStringLiteral("xitong")),
                  (QStringList{"userlist 用户列表 [&L]", "t11 -", "adduser 添加用户 [&A]", "mfy 修改密码 [&M]",
                               "del 删除用户 [&D]", "t12 -", "rizhi 操作日志 [&R]"}));
-        QCOMPARE(menuItems(QStringLiteral("bdb")),
-                 (QStringList{"backupdb 备份数据库 [&B]", "huanyuan 恢复数据库 [&R]", "qingdb 清空数据库 [&F]"}));
+        QCOMPARE(menuItems(QStringLiteral("bdb")), (QStringList{"backupdb 备份数据库 [&B]", "huanyuan 恢复数据库 [&R]",
+                                                                "daoru 导入数据 [&I]", "qingdb 清空数据库 [&F]"}));
         QCOMPARE(menuItems(QStringLiteral("qingdb")),
                  (QStringList{"qinguser 清空用户数据 [&U]", "qinghu 清空户籍数据 [&H]", "qingall 清空全部数据 [&A]"}));
     }
@@ -82,6 +82,7 @@ class MenusTest : public QObject {
             {"backupdb", "备份数据库", Lock::Menus},
             {"Command4", "备份数据库", Lock::Menus},
             {"huanyuan", "恢复数据库", Lock::Menus},
+            {"daoru", "导入数据", Lock::Menus},
             {"qinguser", "清空数据库中的用户数据", Lock::MenusExitAndWindow},
             {"qinghu", "清空数据库中的户籍数据", Lock::MenusExitAndWindow},
             {"qingall", "清空数据库中的全部数据", Lock::MenusExitAndWindow},

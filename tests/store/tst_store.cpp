@@ -357,7 +357,9 @@ class StoreTest : public QObject {
         faults::clearAll();
         fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
         Connection db = OpenDatabase();
-        QSqlQuery triggers = db.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+        // Beside the triggers that keep the names' pinyin keys.
+        QSqlQuery triggers =
+            db.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name NOT LIKE '%拼音%'"));
         QVERIFY(triggers.next());
         QCOMPARE(triggers.value(0).toString(), QStringLiteral("keep"));
         QVERIFY(!triggers.next());
@@ -748,12 +750,22 @@ class StoreTest : public QObject {
             QSKIP("the file format is the SQLite register's");
         }
         Connection db = OpenDatabase();
-        QSqlQuery tables = db.run(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+        // The register's own tables; the names' pinyin keys beside them are the program's index.
+        QSqlQuery tables =
+            db.run(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                  "LIKE '%拼音%' ORDER BY rowid"));
         QStringList statements;
         while (tables.next()) {
             statements << tables.value(0).toString();
         }
         QCOMPARE(statements.size(), 6);
+        QSqlQuery keys = db.run(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%拼音%' ORDER BY name"));
+        QStringList keyTables;
+        while (keys.next()) {
+            keyTables << keys.value(0).toString();
+        }
+        QCOMPARE(keyTables, (QStringList{"人口表_拼音", "户口表_拼音", "拼音键版本"}));
         const QString log = statements.takeLast();
         for (const QString& statement : statements) {
             QCOMPARE(statement.count(QStringLiteral(" TEXT COLLATE NOCASE")), statement.count(u',') + 1);
@@ -781,6 +793,8 @@ class StoreTest : public QObject {
         expected << QStringList{"人口表_姓名_出生日期", "人迁出表_姓名"};
         // The operator log's.
         expected << QStringList{"操作日志_对象", "操作日志_相关对象"};
+        // The pinyin order and initials of names.
+        expected << QStringList{"人口表_拼音_键", "人口表_拼音_首字母", "户口表_拼音_键", "户口表_拼音_首字母"};
         std::sort(expected.begin(), expected.end());
         QCOMPARE(names, expected);
     }
