@@ -139,9 +139,8 @@ GlyphTextGaps::GlyphTextGaps(const QFont& font) : misread_(kBasicPlaneSize, fals
     QHash<quint32, char32_t> lowest;
     for (qsizetype i = 0; i < codes.size() && i < glyphs.size(); ++i) {
         const char32_t code = codes[i];
-        if (glyphs[i] == 0) {
-            misread_[code] = true;
-        } else if (lowest.contains(glyphs[i])) {
+        // A character the face lacks, or one whose glyph a lower code point already names.
+        if (glyphs[i] == 0 || lowest.contains(glyphs[i])) {
             misread_[code] = true;
         } else {
             lowest.insert(glyphs[i], code);

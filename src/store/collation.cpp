@@ -113,7 +113,7 @@ class CharacterOrder {
         const quint32 ranked = code < kTableEnd ? ranks_[code] : kNotRanked;
         return ranked != kNotRanked ? ranked : kUnrankedBase + code;
     }
-    char initial(char32_t code) const { return code < kTableEnd ? initials_[code] : 0; }
+    char initial(char32_t code) const { return code < kTableEnd ? initials_[code] : '\0'; }
     const QString& version() const { return version_; }
 
   private:
