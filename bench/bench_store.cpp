@@ -76,6 +76,32 @@ void BM_IdentityLookupPaired(benchmark::State& state) {
 }
 BENCHMARK(BM_IdentityLookupPaired)->Apply(sizes)->Unit(benchmark::kMicrosecond)->Iterations(2001);
 
+// What keeping the file's connection would save: the bare look-up that opens the file each time
+// beside the same look-up on one connection kept open.
+void BM_IdentityLookupBareOpenVersusKept(benchmark::State& state) {
+    const int persons = static_cast<int>(state.range(0));
+    bench::registerWithPersons(persons);
+    const QByteArray path = store::registerPath().toUtf8();
+    const QByteArray id = bench::middlePerson(persons).toUtf8();
+    sqlite3* kept = nullptr;
+    sqlite3_open_v2(path.constData(), &kept, SQLITE_OPEN_READWRITE, nullptr);
+    bench::comparePaired(
+        state, [&] { benchmark::DoNotOptimize(bareIdentityLookup(path, id)); },
+        [&] {
+            sqlite3_stmt* lookup = nullptr;
+            sqlite3_prepare_v2(
+                kept,
+                "SELECT 姓名, 身份证号, 与户主关系, 性别, 出生地, 民族, 籍贯, 出生日期, 文化程度, "
+                "婚姻状况, 工作单位, 职业, 户号, 迁入日期, 何地迁入, 是否已迁出 FROM 人口表 WHERE 身份证号 = ?",
+                -1, &lookup, nullptr);
+            sqlite3_bind_text(lookup, 1, id.constData(), static_cast<int>(id.size()), SQLITE_STATIC);
+            benchmark::DoNotOptimize(sqlite3_step(lookup));
+            sqlite3_finalize(lookup);
+        });
+    sqlite3_close(kept);
+}
+BENCHMARK(BM_IdentityLookupBareOpenVersusKept)->Apply(sizes)->Unit(benchmark::kMicrosecond)->Iterations(2001);
+
 // On a server: the handler (its connection kept between handlers) beside bare libpq on one
 // connection kept open, running the same look-up with its value bound.
 void BM_IdentityLookupServerPaired(benchmark::State& state) {
