@@ -7,7 +7,6 @@
 
 #include "shell/pictures.h"
 #include "shell/screens.h"
-#include "shell/startup.h"
 
 namespace huji {
 
@@ -35,8 +34,7 @@ void frmver::endSplash() {
 }
 
 void frmver::closeEvent(QCloseEvent* event) {
-    // The main window appears before the splash goes, so the program never lacks a window.
-    showMainWindow();
+    emit done();
     QWidget::closeEvent(event);
 }
 

@@ -13,6 +13,10 @@ class frmver : public QWidget {
   public:
     explicit frmver(QWidget* parent = nullptr);
 
+  signals:
+    // The splash is going: whoever showed it shows what comes next.
+    void done();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -111,6 +111,8 @@ mainfrm* startSession(const QString& userName) {
 
 void showSplash() {
     auto* splash = new frmver();
+    // The main window appears before the splash goes, so the program never lacks a window.
+    QObject::connect(splash, &frmver::done, splash, &showMainWindow);
     splash->show();
 }
 
