@@ -164,14 +164,14 @@ int firstSave(int rounds) {
             std::fprintf(stderr, "%s\n", qPrintable(pair->standby->failure()));
             return 1;
         }
-        const qint64 promoted = clock.nsecsElapsed();
+        const double promoted = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         while (!saveOne(++n)) {
         }
-        const qint64 saved = clock.nsecsElapsed();
-        promotion.push_back(promoted / 1e6);
-        afterPromotion.push_back((saved - promoted) / 1e6);
-        std::printf("round=%d promotion_ms=%.1f first_save_after_promotion_ms=%.2f\n", round, promoted / 1e6,
-                    (saved - promoted) / 1e6);
+        const double saved = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        promotion.push_back(promoted);
+        afterPromotion.push_back(saved - promoted);
+        std::printf("round=%d promotion_ms=%.1f first_save_after_promotion_ms=%.2f\n", round, promoted,
+                    saved - promoted);
         std::fflush(stdout);
         store::setProgramDirectory(QString());
     }

@@ -65,8 +65,10 @@ void paired(benchmark::State& state, const std::function<void()>& bare, const st
         loggedTotal += Clock::now() - t1;
         bareTotal += t1 - t0;
     }
-    const double bareUs = std::chrono::duration<double, std::micro>(bareTotal).count() / state.iterations();
-    const double loggedUs = std::chrono::duration<double, std::micro>(loggedTotal).count() / state.iterations();
+    const double bareUs =
+        std::chrono::duration<double, std::micro>(bareTotal).count() / static_cast<double>(state.iterations());
+    const double loggedUs =
+        std::chrono::duration<double, std::micro>(loggedTotal).count() / static_cast<double>(state.iterations());
     state.counters["bare_us"] = bareUs;
     state.counters["logged_us"] = loggedUs;
     state.counters["log_cost_pct"] = 100.0 * (loggedUs / bareUs - 1.0);

@@ -117,7 +117,7 @@ void BM_PersonReportWholePdf(benchmark::State& state) {
         const output::PaintOutcome written = output::writeReportPdf(report.renderer(), path);
         benchmark::DoNotOptimize(written);
     }
-    state.counters["pdf_MiB"] = QFile(path).size() / (1024.0 * 1024.0);
+    state.counters["pdf_MiB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
     state.counters["peak_MiB"] = memoryMiB("VmHWM:");
 }
 BENCHMARK(BM_PersonReportWholePdf)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -291,7 +291,7 @@ void bareReportPdf(int which, const QString& path) {
         top += layout.pageHeader.height;
         for (int n = report.rowsOnPage(first); n > 0 && more; --n, more = rows.next()) {
             paintBand(painter, layout.detail, layout.margin, top, dotsPerCm,
-                      valuesOf(rows, layout.detail.controls.size()));
+                      valuesOf(rows, static_cast<int>(layout.detail.controls.size())));
             top += layout.detail.height;
         }
         first = false;
@@ -430,8 +430,8 @@ void BM_ReportWholePdfPaired(benchmark::State& state) {
             benchmark::DoNotOptimize(output::writeReportPdf(report->renderer(), ours, {}, painters));
         },
         [&] { bareReportPdf(which, bare); });
-    state.counters["huji_MiB"] = QFile(ours).size() / (1024.0 * 1024.0);
-    state.counters["bare_MiB"] = QFile(bare).size() / (1024.0 * 1024.0);
+    state.counters["huji_MiB"] = static_cast<double>(QFile(ours).size()) / (1024.0 * 1024.0);
+    state.counters["bare_MiB"] = static_cast<double>(QFile(bare).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ReportWholePdfPaired)
     ->ArgsProduct({{10000, 100000}, {0}, {1, 2, 0}})

@@ -233,7 +233,7 @@ int runStormWorker(quint32 seed) {
     QStringList failures;
     QElapsedTimer clock;
     clock.start();
-    for (int n = 0; clock.elapsed() < kStormSeconds * 1000; ++n) {
+    for (int n = 0; clock.elapsed() < kStormSeconds * 1000LL; ++n) {
         const QString number = QStringLiteral("H-%1").arg(random.bounded(kStormHouseholds));
         const QString id = QStringLiteral("W%1-%2").arg(seed).arg(n);
         try {
