@@ -1,6 +1,7 @@
 #include "output/listexport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QProgressDialog>
@@ -20,6 +21,7 @@ namespace huji::output {
 namespace {
 
 constexpr int kProgressDelayMs = 500;
+constexpr qint64 kProgressStepMs = 100;
 // Rows between two looks at the progress dialog: often enough for "取消", rarely enough to cost nothing.
 constexpr int kRowsPerStep = 2048;
 
@@ -34,14 +36,20 @@ class Progress {
         dialog_.setAutoReset(false);
         dialog_.setValue(0);
     }
-    // False once the operator called the work off.
+    // False once the operator called the work off. The dialog is moved on a few times a second only:
+    // each move lets it paint and runs the event loop, which thousands of times over a long export cost
+    // more than the rows.
     bool advance(int done) {
-        dialog_.setValue(done);
+        if (!sinceMoved_.isValid() || sinceMoved_.hasExpired(kProgressStepMs)) {
+            dialog_.setValue(done);
+            sinceMoved_.start();
+        }
         return !dialog_.wasCanceled();
     }
 
   private:
     QProgressDialog dialog_;
+    QElapsedTimer sinceMoved_;
 };
 
 bool writeTable(QWidget* parent, const store::RegisterTableModel& rows, const QString& caption, const QString& path,

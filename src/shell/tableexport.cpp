@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -125,17 +126,72 @@ bool isNumber(const QVariant& cell) {
     }
 }
 
-QByteArray joinedLine(const QList<QByteArray>& fields) {
-    return fields.join(',') + "\r\n";
+// A spreadsheet takes a field that begins so for a formula; behind a quote mark it stays text.
+bool beginsAsFormula(const QByteArray& field) {
+    if (field.isEmpty()) {
+        return false;
+    }
+    switch (field.front()) {
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool needsQuotes(const QByteArray& field) {
+    return std::any_of(field.begin(), field.end(),
+                       [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; });
+}
+
+// Fields are appended to one line kept from row to row: a line of its own per row, and a text of its
+// own per field, would cost a million rows more than reading them.
+void appendCsvField(QByteArray& line, const QString& text) {
+    const QByteArray field = text.toUtf8();
+    const bool formula = beginsAsFormula(field);
+    if (!formula && !needsQuotes(field)) {
+        line += field;
+        return;
+    }
+    line += formula ? "\"'" : "\"";
+    for (const char c : field) {
+        if (c == '"') {
+            line += '"';
+        }
+        line += c;
+    }
+    line += '"';
+}
+
+void appendCsvLine(QByteArray& line, const QStringList& fields) {
+    for (qsizetype column = 0; column < fields.size(); ++column) {
+        if (column > 0) {
+            line += ',';
+        }
+        appendCsvField(line, fields[column]);
+    }
+    line += "\r\n";
 }
 
 // Counts the program made itself are written as the numbers they are: a negative one is no formula.
 QByteArray csvCells(const QVariantList& cells) {
-    QList<QByteArray> fields;
-    for (const QVariant& cell : cells) {
-        fields << (isNumber(cell) ? cell.toString().toUtf8() : csvField(cell.toString()));
+    QByteArray line;
+    for (qsizetype column = 0; column < cells.size(); ++column) {
+        if (column > 0) {
+            line += ',';
+        }
+        if (isNumber(cells[column])) {
+            line += cells[column].toString().toUtf8();
+        } else {
+            appendCsvField(line, cells[column].toString());
+        }
     }
-    return joinedLine(fields);
+    return line + "\r\n";
 }
 
 // Worksheet names are at most 31 characters and may not hold []:*?/\.
@@ -179,42 +235,55 @@ class CsvWriter : public TableWriter {
             return false;
         }
         file_.setFileName(aside_.path());
-        return file_.open(QIODevice::WriteOnly | QIODevice::Truncate) && file_.write("\xEF\xBB\xBF") == 3 &&
-               addLine(csvLine(headings));
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            return false;
+        }
+        pending_.reserve(kPendingBytes + kPendingBytes / 4);
+        pending_ += "\xEF\xBB\xBF";
+        appendCsvLine(pending_, headings);
+        return true;
     }
-    bool add(const QStringList& row) override { return addLine(csvLine(row)); }
-    bool addLine(const QByteArray& line) { return file_.write(line) == line.size(); }
+    bool add(const QStringList& row) override {
+        appendCsvLine(pending_, row);
+        return pending_.size() < kPendingBytes || writePending();
+    }
+    bool addLine(const QByteArray& line) {
+        pending_ += line;
+        return pending_.size() < kPendingBytes || writePending();
+    }
     bool finish() override {
-        const bool written = file_.flush();
+        const bool written = writePending();
         file_.close();
         return written && file_.error() == QFileDevice::NoError && aside_.putInPlace();
     }
 
   private:
+    // Lines go to the file in blocks of about this size: few writes, and never the whole table in memory.
+    static constexpr qsizetype kPendingBytes = 256 * 1024;
+
+    bool writePending() {
+        const bool written = file_.write(pending_) == pending_.size();
+        pending_.resize(0);
+        return written;
+    }
+
     AsideFile aside_;
     QFile file_;
+    QByteArray pending_;
 };
 
 }  // namespace
 
 QByteArray csvField(const QString& text) {
-    QByteArray field = text.toUtf8();
-    // A spreadsheet takes a field that begins so for a formula; behind a quote mark it stays text.
-    static const QByteArray kFormulaStarts("=+-@\t\r");
-    const bool formula = !field.isEmpty() && kFormulaStarts.contains(field.front());
-    if (formula || field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r')) {
-        field.replace("\"", "\"\"");
-        field = '"' + QByteArray(formula ? "'" : "") + field + '"';
-    }
+    QByteArray field;
+    appendCsvField(field, text);
     return field;
 }
 
 QByteArray csvLine(const QStringList& fields) {
-    QList<QByteArray> encoded;
-    for (const QString& field : fields) {
-        encoded << csvField(field);
-    }
-    return joinedLine(encoded);
+    QByteArray line;
+    appendCsvLine(line, fields);
+    return line;
 }
 
 bool writeCsv(const QString& path, const Table& table) {

@@ -188,6 +188,43 @@ class ExportsTest : public QObject {
                  QByteArray("\"'-\",,\"甲,乙\"\r\n"));
     }
 
+    // Fields share one line as it is built: what one field needs (quotes, a quote mark) stays its own.
+    void csvLineKeepsEachFieldToItself_data() {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("quoted, then plain") << QStringList{"甲,乙", "丙"} << QByteArray("\"甲,乙\",丙\r\n");
+        QTest::newRow("formula, then plain") << QStringList{"=1", "2"} << QByteArray("\"'=1\",2\r\n");
+        QTest::newRow("plain, then formula") << QStringList{"1", "-2"} << QByteArray("1,\"'-2\"\r\n");
+        QTest::newRow("empty fields around quotes")
+            << QStringList{"", "说\"好\"", ""} << QByteArray(",\"说\"\"好\"\"\",\r\n");
+        QTest::newRow("line breaks in two fields")
+            << QStringList{"甲\r\n乙", "丙\n"} << QByteArray("\"甲\r\n乙\",\"丙\n\"\r\n");
+        QTest::newRow("one field") << QStringList{"张三"} << QByteArray("张三\r\n");
+        QTest::newRow("no field") << QStringList{} << QByteArray("\r\n");
+    }
+
+    void csvLineKeepsEachFieldToItself() {
+        QFETCH(QStringList, fields);
+        QFETCH(QByteArray, line);
+        QCOMPARE(tableexport::csvLine(fields), line);
+    }
+
+    // Rows reach the file in blocks: a long table has rows across the blocks' edges, each whole, in order.
+    void streamedCsvOfManyRowsKeepsEveryRowWhole() {
+        const QString path = fileIn(QStringLiteral("long.csv"));
+        auto writer =
+            tableexport::csvWriter(path, {QStringLiteral("姓名"), QStringLiteral("门牌"), QStringLiteral("住址")});
+        QVERIFY(writer);
+        QByteArray expected = QByteArray("\xEF\xBB\xBF") + QStringLiteral("姓名,门牌,住址\r\n").toUtf8();
+        for (int n = 0; n < 40000; ++n) {
+            QVERIFY(writer->add(
+                {QStringLiteral("人%1").arg(n), QStringLiteral("-%1").arg(n), QStringLiteral("甲,%1").arg(n)}));
+            expected += QStringLiteral("人%1,\"'-%1\",\"甲,%1\"\r\n").arg(n).toUtf8();
+        }
+        QVERIFY(writer->finish());
+        QCOMPARE(contentOf(path), expected);
+    }
+
     // A count is written as the number it is; the same characters from the register are a text.
     void csvTableKeepsNumberCellsAsNumbers() {
         const QString path = fileIn(QStringLiteral("table.csv"));
