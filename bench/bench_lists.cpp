@@ -288,7 +288,7 @@ void BM_ExportCsvPaired(benchmark::State& state) {
                          barePeak.around([&] { bareCsv(barePath); }));
     state.counters["huji_peak_MiB"] = programPeak.medianMiB();
     state.counters["bare_peak_MiB"] = barePeak.medianMiB();
-    state.counters["csv_MiB"] = QFile(programPath).size() / (1024.0 * 1024.0);
+    state.counters["csv_MiB"] = static_cast<double>(QFile(programPath).size()) / (1024.0 * 1024.0);
     // Both sides must have written the same file, or the figure compares different work.
     if (contentOf(programPath) != contentOf(barePath)) {
         state.SkipWithError("the two CSV files differ");
