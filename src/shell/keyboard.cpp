@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
 
 #include "shell/confirmationdialog.h"
 #include "shell/mainfrm.h"
@@ -298,6 +300,56 @@ class AccessKeyStyle : public QProxyStyle {
     }
 };
 
+// Whether `window` is `owner` or one of its windows (a parent further up may be another window).
+bool belongsTo(const QWidget* window, const QWidget* owner) {
+    for (const QWidget* up = window; up != nullptr; up = up->parentWidget()) {
+        if (up == owner) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool blockedBy(const QWidget* window, const QWidget* modal) {
+    if (belongsTo(window, modal)) {
+        return false;
+    }
+    return modal->windowModality() == Qt::ApplicationModal || belongsTo(modal, window);
+}
+
+// The shown window the window system keeps in front of `window`, the front-most of a chain of them
+// that still answers.
+QWidget* transientInFront(const QWidget* window) {
+    const QWindow* behind = window->windowHandle();
+    if (behind == nullptr) {
+        return nullptr;
+    }
+    for (QWidget* candidate : QApplication::topLevelWidgets()) {
+        const QWindow* handle = candidate->windowHandle();
+        if (candidate == window || !candidate->isVisible() || handle == nullptr ||
+            handle->transientParent() != behind) {
+            continue;
+        }
+        if (candidate->isEnabled()) {
+            return candidate;
+        }
+        if (QWidget* further = transientInFront(candidate)) {
+            return further;
+        }
+    }
+    return nullptr;
+}
+
+// The window that answers for `window` while it waits: the modal window it is blocked by, or the dialog
+// in front of it while it is greyed; null when it answers itself.
+QWidget* answeringFor(const QWidget* window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal->isVisible() && blockedBy(window, modal)) {
+        return modal;
+    }
+    return window->isEnabled() ? nullptr : transientInFront(window);
+}
+
 class KeyboardRules : public QObject {
   public:
     using QObject::QObject;
@@ -307,6 +359,9 @@ class KeyboardRules : public QObject {
         switch (event->type()) {
             case QEvent::Show:
                 dressShownWindow(watched);
+                return false;
+            case QEvent::WindowActivate:
+                handBackTheKeyboard(watched);
                 return false;
             case QEvent::ShortcutOverride:
                 return overridesShortcut(watched, static_cast<QKeyEvent*>(event));
@@ -323,6 +378,25 @@ class KeyboardRules : public QObject {
         if (widget != nullptr && keyWindow(widget) == widget) {
             assignKeys(widget);
         }
+    }
+
+    // A click on a window that waits for a dialog gives it the keyboard, where no key reaches anyone: the
+    // dialog takes it back, so that Enter and Escape answer it as before the click.
+    static void handBackTheKeyboard(QObject* watched) {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (window == nullptr || !window->isWindow() ||
+            (window->windowType() != Qt::Window && window->windowType() != Qt::Dialog)) {
+            return;
+        }
+        QWidget* front = answeringFor(window);
+        if (front == nullptr) {
+            return;
+        }
+        // After the window system has finished the activation it is answering.
+        QTimer::singleShot(0, front, [front] {
+            front->raise();
+            front->activateWindow();
+        });
     }
 
     // A screen's own key comes before a shortcut of the same key elsewhere in the main window.

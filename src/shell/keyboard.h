@@ -13,6 +13,8 @@ class QWidget;
 // - Escape presses the window's cancel or close button (a window of its own with neither is closed);
 // - Enter presses the button that has the focus, or else the window's default button: the one a box
 //   names (pressOnEnter), or the window's main action.
+// - a click on a window that waits for a dialog (greyed, or blocked by a modal one) hands the keyboard back
+//   to that dialog, which the window system raises again.
 // The login is left alone: neither of its buttons reacts to Enter or Escape by itself.
 namespace huji::keyboard {
 

@@ -10,6 +10,8 @@
 #include "store/collation.h"
 #include "store/connection.h"
 #include "store/errors.h"
+#include "store/pgcatalogue.h"
+#include "store/pgprogramcode.h"
 #include "store/theregister.h"
 
 namespace huji::store {
@@ -41,9 +43,9 @@ const QStringList kColumnsOrderedAsWritten = {QStringLiteral("户号"),     QStr
 // What a server's initials leave out of a name: all but Han characters, Latin letters and digits.
 const QString kNeitherHanNorLetters =
     QStringLiteral("[^0-9A-Za-z\\u3400-\\u9fff\\uf900-\\ufaff\\U00020000-\\U000323af]");
-// The server's ICU collation for Chinese, which orders by pinyin.
+// The server's ICU collation for Chinese, which orders by pinyin: written as the program's indexes are.
 QString serverPinyin(const QString& expression) {
-    return QStringLiteral("(%1::text COLLATE \"zh-x-icu\")").arg(expression);
+    return QStringLiteral("(%1::text COLLATE pg_catalog.\"%2\")").arg(expression, pg::pinyinCollation());
 }
 
 // Everything after the prefix sorts below the prefix followed by the last code point, so one index range
@@ -302,6 +304,7 @@ void RegisterTableModel::setView(const ListView& view) {
 
 void RegisterTableModel::refresh() {
     pinyinKeys_.reset();
+    serverPinyin_.reset();
     setView(view_);
 }
 
@@ -324,6 +327,13 @@ PinyinKeys RegisterTableModel::pinyinKeys(Connection& db) const {
         pinyinKeys_ = pinyinKeysOf(db);
     }
     return *pinyinKeys_;
+}
+
+bool RegisterTableModel::serverOrdersByPinyin(Connection& db) const {
+    if (!serverPinyin_) {
+        serverPinyin_ = pg::hasPinyinCollation(db);
+    }
+    return *serverPinyin_;
 }
 
 QString RegisterTableModel::rowKeyOf(Connection& db) const {
@@ -382,6 +392,10 @@ QString RegisterTableModel::findCondition(Connection& db, QVariantList& values) 
 }
 
 QString RegisterTableModel::initialsCondition(Connection& db, const QString& column, QVariantList& values) const {
+    if (db.backend().isServer() && !serverOrdersByPinyin(db)) {
+        // Without the collation the server cannot tell a character's pinyin.
+        return QStringLiteral("0 = 1");
+    }
     if (db.backend().isServer()) {
         // Each character in the range of its letter; the first by the index of the names in pinyin order,
         // the others counted, as in a file's initials, among the name's Han characters, letters and digits.
@@ -422,7 +436,8 @@ QString RegisterTableModel::viewOrder(Connection& db, QString& source) const {
     if (kColumnsOrderedAsWritten.contains(column)) {
         // Numbers and dates as written, by their own indexes where they have one.
     } else if (db.backend().isServer()) {
-        ordered = serverPinyin(column);
+        // A server built without ICU orders as the database compares.
+        ordered = serverOrdersByPinyin(db) ? serverPinyin(column) : column;
     } else if (const QString keys = pinyinKeyTable(table_, column);
                !keys.isEmpty() && pinyinKeys(db) == PinyinKeys::Current) {
         // The keys' own index holds them in order, each with its row's key.

@@ -161,6 +161,9 @@ class RegisterTableModel : public QAbstractTableModel {
     QString rowKeyOf(Connection& db) const;
     // Whether the register keeps current pinyin keys, asked once a view needs them. Throws StoreError.
     PinyinKeys pinyinKeys(Connection& db) const;
+    // Whether the register's server has the ICU collation that orders names by pinyin, asked once a view
+    // needs it. Throws StoreError.
+    bool serverOrdersByPinyin(Connection& db) const;
 
     RegisterTable table_;
     QStringList columns_;
@@ -174,6 +177,7 @@ class RegisterTableModel : public QAbstractTableModel {
     ListView view_;
     int movedOutColumn_ = -1;
     mutable std::optional<PinyinKeys> pinyinKeys_;
+    mutable std::optional<bool> serverPinyin_;
     mutable std::unordered_map<int, Page> pages_;
     mutable std::list<int> recentPages_;
     mutable std::map<int, qint64> knownPageStarts_;

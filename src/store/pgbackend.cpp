@@ -275,10 +275,14 @@ QList<SchemaObject> PgBackend::schemaObjects(Connection& db) const {
     QSqlQuery rows = db.run(QStringLiteral(
         "SELECT c.relkind::text, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
         "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'f', 'v', 'm', 'i')"));
-    // What this backend adds to each table of its own: the row key's index.
+    // What this backend adds to tables of its own: the row key's index, and the pinyin indexes (their
+    // definitions are compared in foreignDefinitions).
     QStringList own;
     for (RegisterTable table : registerTables()) {
         own << tableName(table) + QStringLiteral("_pkey");
+    }
+    for (const pg::ServerIndex& index : pg::programCode().indexes) {
+        own << index.name;
     }
     QList<SchemaObject> objects;
     while (rows.next()) {

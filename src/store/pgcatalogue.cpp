@@ -27,6 +27,11 @@ WITH own_function AS (
             volatility text)),
 own_trigger AS (
     SELECT * FROM json_to_recordset(?::json) AS t(name text, relation text, type integer, function text)),
+own_index AS (
+    SELECT * FROM json_to_recordset(?::json) AS x(name text, relation text, definition text)),
+pinyin_collation AS (
+    SELECT oid FROM pg_collation
+    WHERE collname = ? AND collnamespace = 'pg_catalog'::regnamespace AND collprovider = 'i'),
 citext_member AS (
     SELECT d.classid, d.objid FROM pg_depend d JOIN pg_extension e ON e.oid = d.refobjid
     WHERE d.refclassid = 'pg_extension'::regclass AND d.deptype = 'e' AND e.extname = 'citext'),
@@ -70,6 +75,10 @@ SELECT DISTINCT 10, 'index', i.relname::text FROM pg_index x JOIN register_table
     JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_depend d ON d.classid = 'pg_class'::regclass AND d.objid = i.oid
 WHERE d.refclassid NOT IN ('pg_class'::regclass, 'pg_constraint'::regclass) AND NOT EXISTS (
     SELECT 1 FROM citext_member m WHERE m.classid = d.refclassid AND m.objid = d.refobjid)
+    AND NOT (d.refclassid = 'pg_collation'::regclass AND d.refobjid IN (SELECT oid FROM pinyin_collation)
+        AND EXISTS (SELECT 1 FROM own_index o WHERE o.name = i.relname AND o.relation = c.relname
+            AND pg_get_indexdef(i.oid) = format('CREATE INDEX %I ON %I.%I ', o.name, current_schema(), o.relation)
+                || o.definition))
 UNION ALL
 SELECT 11, 'table', kn.nspname || '.' || k.relname FROM pg_inherits h JOIN register_table c ON c.oid IN (h.inhparent, h.inhrelid)
     JOIN pg_class k ON k.oid = CASE WHEN c.oid = h.inhparent THEN h.inhrelid ELSE h.inhparent END
@@ -127,6 +136,29 @@ QString triggersAsJson(const QList<ServerTrigger>& triggers) {
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
+QString indexesAsJson(const QList<ServerIndex>& indexes) {
+    QJsonArray list;
+    for (const ServerIndex& index : indexes) {
+        list.append(QJsonObject{{QStringLiteral("name"), index.name},
+                                {QStringLiteral("relation"), index.table},
+                                {QStringLiteral("definition"), index.definition()}});
+    }
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+// The collation as the program's indexes and the lists use it: ICU's, of the server's own catalogue.
+const QString kPinyinCollationFound = QStringLiteral(
+    "SELECT EXISTS (SELECT 1 FROM pg_collation WHERE collname = ? AND collnamespace = 'pg_catalog'::regnamespace "
+    "AND collprovider = 'i')");
+
+// Building an index needs the table's owner and a server that takes writes.
+const QString kIndexToMake = QStringLiteral(
+    "SELECT NOT EXISTS (SELECT 1 FROM pg_class i JOIN pg_namespace n ON n.oid = i.relnamespace "
+    "WHERE n.nspname = current_schema() AND i.relname = ?) "
+    "AND pg_has_role(c.relowner, 'USAGE') AND NOT pg_is_in_recovery() "
+    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relname = "
+    "?");
+
 SchemaObjectKind kindOf(const QString& kind) {
     static const QList<std::pair<QString, SchemaObjectKind>> kinds = {
         {QStringLiteral("event trigger"), SchemaObjectKind::EventTrigger},
@@ -153,12 +185,32 @@ SchemaObjectKind kindOf(const QString& kind) {
 }  // namespace
 
 QList<SchemaObject> foreignDefinitions(Connection& db, const ServerCode& code) {
-    QSqlQuery rows = db.run(kForeignDefinitions, {functionsAsJson(code.functions), triggersAsJson(code.triggers)});
+    QSqlQuery rows = db.run(kForeignDefinitions, {functionsAsJson(code.functions), triggersAsJson(code.triggers),
+                                                  indexesAsJson(code.indexes), pinyinCollation()});
     QList<SchemaObject> foreign;
     while (rows.next()) {
         foreign.append({kindOf(rows.value(0).toString()), rows.value(1).toString()});
     }
     return foreign;
+}
+
+bool hasPinyinCollation(Connection& db) {
+    QSqlQuery found = db.run(kPinyinCollationFound, {pinyinCollation()});
+    return RecordExists(found) && found.value(0).toBool();
+}
+
+QList<ServerIndex> pinyinIndexesToMake(Connection& db) {
+    QList<ServerIndex> missing;
+    if (!hasPinyinCollation(db)) {
+        return missing;
+    }
+    for (const ServerIndex& index : programCode().indexes) {
+        QSqlQuery toMake = db.run(kIndexToMake, {index.name, index.table});
+        if (RecordExists(toMake) && toMake.value(0).toBool()) {
+            missing << index;
+        }
+    }
+    return missing;
 }
 
 }  // namespace pg

@@ -1,5 +1,8 @@
 #include "store/pgprogramcode.h"
 
+#include <QRegularExpression>
+
+#include "store/pgbackend.h"
 #include "store/schema.h"
 
 namespace huji::store::pg {
@@ -104,12 +107,36 @@ ServerTrigger changeStampTrigger(const QString& table) {
             changeStampFunction().name};
 }
 
+// A name as the server writes it back: in double quotes unless plain lower-case Latin letters, digits
+// and "_" (the program's names are Chinese).
+QString serverQuoted(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    if (plain.match(name).hasMatch()) {
+        return name;
+    }
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString rowKey() {
+    static const PgBackend backend;
+    return backend.rowKey();
+}
+
+// The names the lists sort by at every size of register.
+ServerIndex pinyinIndex(RegisterTable table, const QString& column) {
+    return {QStringLiteral("%1_%2_拼音").arg(tableName(table), column), tableName(table), column};
+}
+
 ServerCode makeProgramCode() {
     ServerCode code;
     code.functions << changeStampFunction();
     for (RegisterTable table : registerTables()) {
         code.triggers << changeStampTrigger(tableName(table));
     }
+    code.indexes << pinyinIndex(RegisterTable::Persons, QStringLiteral("姓名"))
+                 << pinyinIndex(RegisterTable::Households, QStringLiteral("户主姓名"));
     return code;
 }
 
@@ -151,6 +178,21 @@ QString ServerTrigger::createStatement() const {
     return QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH %5 EXECUTE FUNCTION %6()")
         .arg(name, timingWords(timing), named.join(QStringLiteral(" OR ")), table,
              forEachRow ? QStringLiteral("ROW") : QStringLiteral("STATEMENT"), function);
+}
+
+QString ServerIndex::definition() const {
+    return QStringLiteral("USING btree (((%1)::text) COLLATE %2, %3)")
+        .arg(serverQuoted(column), serverQuoted(pinyinCollation()), serverQuoted(rowKey()));
+}
+
+QString ServerIndex::createStatement() const {
+    // The text, not citext, is what the lists order by: citext's own order is its lower-case code points.
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 ((%3::text COLLATE pg_catalog.%4), %5)")
+        .arg(name, table, column, serverQuoted(pinyinCollation()), rowKey());
+}
+
+QString pinyinCollation() {
+    return QStringLiteral("zh-x-icu");
 }
 
 QString changeSequence() {

@@ -60,15 +60,33 @@ struct ServerTrigger {
     QString createStatement() const;
 };
 
+// An index the program keeps on a name in the order of the server's ICU collation for Chinese, the row
+// key after it, so that a list sorted by the name reads its first rows from the index. Only a server that
+// has that collation gets it; its one dependency beyond its table is on that collation.
+struct ServerIndex {
+    QString name;
+    QString table;
+    QString column;
+
+    // What pg_get_indexdef writes back after "CREATE INDEX name ON schema.table ".
+    QString definition() const;
+    // Made where it is missing: another workstation may have made it a moment before.
+    QString createStatement() const;
+};
+
 struct ServerCode {
     QList<ServerFunction> functions;
     QList<ServerTrigger> triggers;
+    QList<ServerIndex> indexes;
 };
+
+// ICU's collation for Chinese, which orders by pinyin, as the server names it in pg_catalog.
+QString pinyinCollation();
 
 // The sequence every write raises: the register's change stamp.
 QString changeSequence();
-// Every function and trigger the program puts on the server: the one list that makes them in a new
-// register and that the register's catalogue is compared with.
+// Every function, trigger and pinyin index the program puts on the server: the one list that makes them
+// in a new register and that the register's catalogue is compared with.
 const ServerCode& programCode();
 
 }  // namespace huji::store::pg

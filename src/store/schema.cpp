@@ -9,6 +9,8 @@
 #include "store/connection.h"
 #include "store/duplicates.h"
 #include "store/errors.h"
+#include "store/pgcatalogue.h"
+#include "store/pgprogramcode.h"
 #include "store/sqlitebackend.h"
 #include "store/statistics.h"
 #include "store/theregister.h"
@@ -148,9 +150,18 @@ void fillPinyinKeys(Connection& db) {
     db.run(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(kPinyinVersionTable), {pinyin::orderVersion()});
 }
 
+// A server orders by its own ICU collation as it reads, from indexes in that order where it has it.
+bool createServerPinyinIndexes(Connection& db) {
+    const QList<pg::ServerIndex> missing = pg::pinyinIndexesToMake(db);
+    for (const pg::ServerIndex& index : missing) {
+        db.run(index.createStatement());
+    }
+    return !missing.isEmpty();
+}
+
 void createPinyinKeys(Connection& db) {
-    // A server orders by its own ICU collation as it reads.
     if (db.backend().isServer()) {
+        createServerPinyinIndexes(db);
         return;
     }
     for (const PinyinKeyed& keyed : pinyinKeyed()) {
@@ -392,8 +403,14 @@ PinyinKeys pinyinKeysOf(Connection& db) {
 
 bool addPinyinKeys(const QString& location) {
     Connection db(location);
+    if (db.backend().isServer()) {
+        Transaction transaction(db);
+        const bool made = createServerPinyinIndexes(db);
+        transaction.commit();
+        return made;
+    }
     const PinyinKeys keys = pinyinKeysOf(db);
-    if (db.backend().isServer() || keys == PinyinKeys::Current) {
+    if (keys == PinyinKeys::Current) {
         return false;
     }
     Transaction transaction(db);

@@ -57,8 +57,9 @@ QString pinyinKeyTable(RegisterTable table, const QString& column);
 enum class PinyinKeys { None, Stale, Current };
 PinyinKeys pinyinKeysOf(Connection& db);
 // Gives a SQLite register made before the keys were kept its keys, or makes them again when the
-// collation's order has changed since (a newer ICU); false when they are current or the register is on
-// a server. Throws StoreError.
+// collation's order has changed since (a newer ICU); gives a server's register made before them its
+// indexes in pinyin order, where the server has ICU and the connection's role owns the tables. False
+// when there was nothing to do. Throws StoreError.
 bool addPinyinKeys(const QString& location);
 
 }  // namespace huji::store

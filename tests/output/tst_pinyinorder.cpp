@@ -9,6 +9,7 @@
 #include "store/dataenvironment.h"
 #include "store/paths.h"
 #include "store/schema.h"
+#include "store/theregister.h"
 #include "support/fixture.h"
 #include "support/testmain.h"
 
@@ -40,6 +41,26 @@ QStringList askedByAnotherProgram(const QString& file, const QStringList& statem
         answers << line.mid(1);
     }
     return answers;
+}
+
+bool hasIndex(const QString& name) {
+    store::Connection db = store::OpenDatabase();
+    QSqlQuery found = db.run(QStringLiteral("SELECT 1 FROM pg_class WHERE relname = ? AND relkind = 'i'"), {name});
+    return found.next();
+}
+
+// The persons' names the find box shows for the text typed.
+QStringList namesFound(const QString& find) {
+    auto model = store::DataEnvironment1::open(RegisterTable::Persons);
+    store::ListView view;
+    view.find = find;
+    model->setView(view);
+    const int name = static_cast<int>(model->columns().indexOf(QStringLiteral("姓名")));
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        names << model->index(row, name).data().toString();
+    }
+    return names;
 }
 
 QStringList namesInOrder(RegisterTable table, const QString& column) {
@@ -171,6 +192,55 @@ class PinyinOrderTest : public QObject {
         QVERIFY(!store::addPinyinKeys(location));
         QCOMPARE(namesInOrder(RegisterTable::Persons, QStringLiteral("姓名")), QStringList({"阿丽", "何平", "张三"}));
         store::verifyRegister(location);
+    }
+
+    // A server's register keeps its names under indexes in the ICU order its lists sort by; one made before
+    // them gets them, once.
+    void aServerRegisterKeepsItsNamesInPinyinIndexes() {
+        if (!RegisterFixture::onServer()) {
+            QSKIP("the indexes are a server's; a file keeps its keys in tables of its own");
+        }
+        seedNames({"张三", "何平", "阿丽"});
+        const QString location = store::registerLocation();
+        QVERIFY(hasIndex(QStringLiteral("人口表_姓名_拼音")));
+        QVERIFY(hasIndex(QStringLiteral("户口表_户主姓名_拼音")));
+        QVERIFY(!store::addPinyinKeys(location));
+        {
+            store::Connection db = store::OpenDatabase();
+            db.run(QStringLiteral("DROP INDEX 人口表_姓名_拼音"));
+            db.run(QStringLiteral("DROP INDEX 户口表_户主姓名_拼音"));
+        }
+        QCOMPARE(namesInOrder(RegisterTable::Persons, QStringLiteral("姓名")), QStringList({"阿丽", "何平", "张三"}));
+        QVERIFY(store::addPinyinKeys(location));
+        QVERIFY(hasIndex(QStringLiteral("人口表_姓名_拼音")));
+        QVERIFY(hasIndex(QStringLiteral("户口表_户主姓名_拼音")));
+        QVERIFY(!store::addPinyinKeys(location));
+        QCOMPARE(namesInOrder(RegisterTable::Households, QStringLiteral("户主姓名")),
+                 QStringList({"阿丽", "何平", "张三"}));
+        QCOMPARE(namesFound(QStringLiteral("zs")), QStringList({"张三"}));
+        store::verifyRegister(location);
+    }
+
+    // A server built without ICU has no Chinese collation: its register is made and opens without the
+    // indexes, and its lists order as the database compares, by code point.
+    void aServerWithoutIcuOrdersAsItCompares() {
+        if (!RegisterFixture::onServer()) {
+            QSKIP("the collation is a server's");
+        }
+        fixture->removeRegister();
+        {
+            store::Connection db = store::OpenDatabase();
+            db.run(QStringLiteral("DROP COLLATION pg_catalog.\"zh-x-icu\""));
+        }
+        const QString location = store::registerLocation();
+        store::createRegister(location, QStringLiteral("x"));
+        seedNames({"张三", "何平", "阿丽"});
+        QVERIFY(!hasIndex(QStringLiteral("人口表_姓名_拼音")));
+        QVERIFY(!store::addPinyinKeys(location));
+        QVERIFY_THROWS_NO_EXCEPTION(store::verifyRegister(location));
+        QCOMPARE(namesInOrder(RegisterTable::Persons, QStringLiteral("姓名")), QStringList({"何平", "张三", "阿丽"}));
+        QCOMPARE(namesFound(QStringLiteral("zs")), QStringList());
+        QCOMPARE(namesFound(QStringLiteral("张")), QStringList({"张三"}));
     }
 };
 

@@ -1,7 +1,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QWindow>
 
@@ -69,6 +71,37 @@ class StandInQuestion : public ConfirmationDialog {
         resize(220, 70);
     }
 };
+
+// Whether the tests run under a real window system (the program started with "-platform xcb" on a display
+// with a window manager) and xdotool can click and type there.
+bool underAWindowManager() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+bool xdotool(const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// A click on a bare part of the window, as the operator's mouse gives it (offscreen: as its activation).
+void clickOnWindow(QWidget* window) {
+    if (!underAWindowManager()) {
+        window->activateWindow();
+        return;
+    }
+    const QPoint at = window->mapToGlobal(QPoint(20, window->height() - 10));
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                     QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));
+}
+
+// Escape as the keyboard gives it, to whichever window has the keyboard.
+void pressEscape() {
+    if (underAWindowManager()) {
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    } else if (QWindow* focused = QGuiApplication::focusWindow()) {
+        QTest::keyClick(focused, Qt::Key_Escape);
+    }
+}
 
 }  // namespace
 
@@ -231,6 +264,39 @@ class KeyboardTest : public QObject {
         QVERIFY(declined);
         QVERIFY(!confirmed);
         discardDialog(question);
+    }
+
+    void aClickBehindTheDialogLeavesItTheKeyboard_data() {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("greyed main window, dialog in front") << false;
+        QTest::newRow("modal dialog") << true;
+    }
+
+    // A click on the main window that waits for a dialog leaves the keyboard with the dialog: Escape answers it.
+    void aClickBehindTheDialogLeavesItTheKeyboard() {
+        QFETCH(bool, modal);
+        mainfrm* main = theMainWindow();
+        main->setGeometry(0, 0, 640, 480);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* question = new StandInQuestion(false);
+        bool declined = false;
+        connect(question, &ConfirmationDialog::declined, this, [&] { declined = true; });
+        if (modal) {
+            question->setWindowModality(Qt::ApplicationModal);
+        } else {
+            main->setMainWindowEnabled(false);
+        }
+        showDialog(question);
+        QVERIFY(QTest::qWaitForWindowActive(question));
+
+        clickOnWindow(main);
+        QTRY_VERIFY(QApplication::activeWindow() == question);
+        QVERIFY(!question->isHidden());
+        pressEscape();
+        QTRY_VERIFY(declined);
+        discardDialog(question);
+        main->setMainWindowEnabled(true);
+        settle();
     }
 
     // A window of its own without a cancel button (a report's preview) closes on Escape.

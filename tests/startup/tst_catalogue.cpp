@@ -211,6 +211,24 @@ class CatalogueTest : public QObject {
                            QStringLiteral("CREATE INDEX 人口表_民族 ON 人口表 (其他.民族键(民族), 是否已迁出)")}
             << "索引"
             << "人口表_民族";
+        QTest::newRow("pinyin index under the program's name over another column")
+            << QStringList{QStringLiteral("DROP INDEX 人口表_姓名_拼音"),
+                           QStringLiteral(
+                               "CREATE INDEX 人口表_姓名_拼音 ON 人口表 ((民族::text COLLATE \"zh-x-icu\"), 行号)")}
+            << "索引"
+            << "人口表_姓名_拼音";
+        QTest::newRow("pinyin index under the program's name with a condition")
+            << QStringList{QStringLiteral("DROP INDEX 户口表_户主姓名_拼音"),
+                           QStringLiteral("CREATE INDEX 户口表_户主姓名_拼音 ON 户口表 "
+                                          "((户主姓名::text COLLATE \"zh-x-icu\"), 行号) WHERE 户别 = '农业户口'")}
+            << "索引"
+            << "户口表_户主姓名_拼音";
+        QTest::newRow("index of another name in the pinyin collation")
+            << QStringList{QStringLiteral("DROP INDEX 人口表_民族"),
+                           QStringLiteral(
+                               "CREATE INDEX 人口表_民族 ON 人口表 ((民族::text COLLATE \"zh-x-icu\"), 行号)")}
+            << "索引"
+            << "人口表_民族";
         QTest::newRow("view in another schema over 人口表")
             << QStringList{otherSchema,
                            QStringLiteral("CREATE VIEW 其他.名单 AS SELECT 姓名, 身份证号 FROM public.人口表")}
@@ -276,6 +294,8 @@ class CatalogueTest : public QObject {
             QStringLiteral("DROP TRIGGER 人口表_变更 ON 人口表"),
             QStringLiteral("CREATE TRIGGER 人口表_变更 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
                            "ON 人口表 FOR EACH STATEMENT EXECUTE FUNCTION 户籍变更号_加一()")};
+        QTest::newRow("register before the pinyin indexes") << QStringList{
+            QStringLiteral("DROP INDEX 人口表_姓名_拼音"), QStringLiteral("DROP INDEX 户口表_户主姓名_拼音")};
     }
 
     // What the program made passes, and so does what the start adds to it (the log with its trigger).
@@ -289,8 +309,16 @@ class CatalogueTest : public QObject {
         QVERIFY2(launch(), qPrintable(fixture->lastMessage().text));
         QVERIFY2(fixture->messages().isEmpty(), qPrintable(fixture->lastMessage().text));
         QVERIFY(screen(QStringLiteral("frmdl")) != nullptr);
+        // The pinyin indexes are added while the login waits.
+        settle();
+        QVERIFY2(fixture->messages().isEmpty(), qPrintable(fixture->lastMessage().text));
         QVERIFY_THROWS_NO_EXCEPTION(store::verifyRegister(store::registerLocation()));
         store::Connection db = store::OpenDatabase();
+        for (const store::pg::ServerIndex& index : store::pg::programCode().indexes) {
+            QSqlQuery found =
+                db.run(QStringLiteral("SELECT 1 FROM pg_class WHERE relname = ? AND relkind = 'i'"), {index.name});
+            QVERIFY2(found.next(), qPrintable(index.name));
+        }
         QSqlQuery logTrigger = db.run(QStringLiteral("SELECT tgname FROM pg_trigger WHERE tgrelid = ?::regclass"),
                                       {store::tableName(store::RegisterTable::OperatorLog)});
         QVERIFY(logTrigger.next());
