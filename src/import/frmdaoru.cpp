@@ -242,8 +242,8 @@ bool frmdaoru::makePlan() {
         ShowMessage(this, QStringLiteral("请先选择要导入的文件和其中的表"), kWarningTitle);
         return false;
     }
-    const QList<TableInput> inputs = inputsOf(*source_, bindings_);
-    return runDatabaseWork(this, [&] { plan_ = checkAgainstRegister(inputs); });
+    QList<TableInput> inputs = inputsOf(*source_, bindings_);
+    return runDatabaseWork(this, [&] { plan_ = checkAgainstRegister(std::move(inputs)); });
 }
 
 void frmdaoru::showPlan() {

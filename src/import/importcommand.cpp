@@ -20,17 +20,23 @@ void printProblems(const Plan& plan, QTextStream& out) {
     }
 }
 
+// The file's tables named as the register's, as its columns hold them; the file as read is let go
+// here, so that its rows are not held beside the checked ones.
+QList<TableInput> registerTablesOf(const QString& path) {
+    const Source source = readSource(path);
+    return inputsOf(source, wholeRegisterBindings(source));
+}
+
 }  // namespace
 
 int importFromCommandLine(const QString& path, bool goodRowsOnly, QTextStream& out, QTextStream& err) {
     try {
-        const Source source = readSource(path);
-        const QList<Binding> bindings = wholeRegisterBindings(source);
-        if (bindings.isEmpty()) {
+        QList<TableInput> inputs = registerTablesOf(path);
+        if (inputs.isEmpty()) {
             err << QStringLiteral("文件中没有名为户口表、人口表、户迁出表或人迁出表的表，不知道导入到哪里") << Qt::endl;
             return 2;
         }
-        const Plan plan = checkAgainstRegister(inputsOf(source, bindings));
+        const Plan plan = checkAgainstRegister(std::move(inputs));
         printProblems(plan, out);
         out << QStringLiteral("共 %1 行，其中 %2 行不能导入").arg(plan.rows).arg(plan.refusedRows) << Qt::endl;
         if (!plan.clean() && !goodRowsOnly) {

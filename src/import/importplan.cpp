@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <utility>
 
 #include "import/columnmatch.h"
 #include "register/birthdate.h"
@@ -202,6 +203,18 @@ QString convertedValue(const ColumnRule& rule, const QString& value) {
     }
 }
 
+// The table's columns, made once: every check of every row asks for them.
+const QStringList& columnsOf(RegisterTable table) {
+    static const QHash<RegisterTable, QStringList> columns = [] {
+        QHash<RegisterTable, QStringList> made;
+        for (const RegisterTable table : importTables()) {
+            made.insert(table, store::tableColumns(table));
+        }
+        return made;
+    }();
+    return *columns.find(table);
+}
+
 // One row on its way: the stored values by column, and what is wrong with it.
 struct Candidate {
     qsizetype row = 0;
@@ -209,26 +222,30 @@ struct Candidate {
     QStringList refusals;
     QStringList warnings;
     QString value(RegisterTable table, const QString& column) const {
-        return values.value(store::tableColumns(table).indexOf(column));
+        return values.value(columnsOf(table).indexOf(column));
     }
     bool accepted() const { return refusals.isEmpty(); }
 };
 
-QList<Candidate> candidates(const TableInput& input) {
+// Each given row is let go once its stored values are made.
+QList<Candidate> candidates(TableInput& input) {
     QList<Candidate> rows;
-    const QStringList columns = store::tableColumns(input.table);
+    rows.reserve(input.rows.size());
+    const QStringList& columns = columnsOf(input.table);
     const QHash<QString, ColumnRule>& rules = rulesOf(input.table);
     for (qsizetype i = 0; i < input.rows.size(); ++i) {
-        Candidate candidate{i + 1, storedRow(input.table, input.rows.at(i)), {}, {}};
+        const QStringList given = std::exchange(input.rows[i], QStringList());
+        Candidate candidate{i + 1, storedRow(input.table, given), {}, {}};
         for (int c = 0; c < columns.size(); ++c) {
-            const QString problem = valueProblem(columns.at(c), rules.value(columns.at(c)), input.rows.at(i).value(c),
-                                                 candidate.values.at(c));
+            const QString problem =
+                valueProblem(columns.at(c), rules.value(columns.at(c)), given.value(c), candidate.values.at(c));
             if (!problem.isEmpty()) {
                 candidate.refusals << problem;
             }
         }
-        rows << candidate;
+        rows << std::move(candidate);
     }
+    input.rows.clear();
     return rows;
 }
 
@@ -256,8 +273,8 @@ void refuseRepeatedKeys(QList<Candidate>& rows, const QString& what, KeyOf keyOf
 
 class Planner {
   public:
-    Planner(const QList<TableInput>& inputs, const store::importing::RegisterKeys& keys) : keys_(keys) {
-        for (const TableInput& input : inputs) {
+    Planner(QList<TableInput>& inputs, const store::importing::RegisterKeys& keys) : keys_(keys) {
+        for (TableInput& input : inputs) {
             rows_[input.table] += candidates(input);
         }
     }
@@ -314,6 +331,7 @@ class Planner {
                                    row.value(kPersons, QStringLiteral("姓名")));
         });
         const QHash<QString, bool> households = acceptedHouseholds();
+        const QSet<QString> householdsInFile = householdNumbersInFile();
         QHash<QString, int> heads;
         for (const Candidate& person : persons) {
             if (person.value(kPersons, QStringLiteral("与户主关系")) == kHead) {
@@ -338,7 +356,7 @@ class Planner {
                     person.refusals << QStringLiteral("此户在户籍中已有户主");
                 }
             } else if (!households.contains(number)) {
-                person.refusals << (rowsWithKey(RegisterTable::Households, number)
+                person.refusals << (householdsInFile.contains(number)
                                         ? QStringLiteral("所属的户不能导入")
                                         : QStringLiteral("户号所指的户既不在户籍中也不在文件中"));
             } else if (households.value(number)) {
@@ -353,13 +371,13 @@ class Planner {
         }
     }
 
-    bool rowsWithKey(RegisterTable table, const QString& number) const {
-        for (const Candidate& row : rows_.value(table)) {
-            if (key(row, table, QStringLiteral("户号")) == number) {
-                return true;
-            }
+    // Looked up once per person: a file of households that all fail would otherwise be scanned for each.
+    QSet<QString> householdNumbersInFile() const {
+        QSet<QString> numbers;
+        for (const Candidate& row : rows_.value(RegisterTable::Households)) {
+            numbers.insert(key(row, RegisterTable::Households, QStringLiteral("户号")));
         }
-        return false;
+        return numbers;
     }
 
     // A household that is still registered has its head; the persons of one refused go with it.
@@ -432,12 +450,15 @@ class Planner {
         }
     }
 
-    void collect(RegisterTable table, Plan& plan) const {
+    // The rows that pass go into the batch, and the checks' copies of them go.
+    void collect(RegisterTable table, Plan& plan) {
         const QString name = store::tableName(table);
         const QString keyColumn = table == RegisterTable::Households || table == RegisterTable::MovedOutHouseholds
                                       ? QStringLiteral("户号")
                                       : QStringLiteral("身份证号");
-        for (const Candidate& row : rows_.value(table)) {
+        QList<Candidate> rows = rows_.take(table);
+        reserve(table, rows.size(), plan.batch);
+        for (Candidate& row : rows) {
             ++plan.rows;
             const QString shownKey = row.value(table, keyColumn);
             if (!row.accepted()) {
@@ -448,24 +469,42 @@ class Planner {
             if (!row.warnings.isEmpty()) {
                 plan.problems << Problem{name, row.row, shownKey, false, row.warnings.join(QStringLiteral("；"))};
             }
-            add(table, row.values, plan.batch);
+            add(table, std::exchange(row.values, QStringList()), plan.batch);
+        }
+    }
+
+    // The batch holds a whole office's rows: room for them at once, without a growing list's slack.
+    static void reserve(RegisterTable table, qsizetype rows, store::importing::Batch& batch) {
+        switch (table) {
+            case RegisterTable::Households:
+                batch.households.reserve(rows);
+                break;
+            case RegisterTable::Persons:
+                batch.persons.reserve(rows);
+                break;
+            case RegisterTable::MovedOutHouseholds:
+                batch.movedOutHouseholds.reserve(rows);
+                break;
+            default:
+                batch.movedOutPersons.reserve(rows);
+                break;
         }
     }
 
     static void add(RegisterTable table, const QStringList& v, store::importing::Batch& batch) {
         switch (table) {
             case RegisterTable::Households:
-                batch.households << store::HouseholdRecord{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7] == kMovedOut};
+                batch.households.append({v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7] == kMovedOut});
                 break;
             case RegisterTable::Persons:
-                batch.persons << store::PersonRecord{v[0], v[1], v[2],  v[3],  v[4],  v[5],  v[6],  v[7],
-                                                     v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15] == kMovedOut};
+                batch.persons.append({v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
+                                      v[13], v[14], v[15] == kMovedOut});
                 break;
             case RegisterTable::MovedOutHouseholds:
-                batch.movedOutHouseholds << store::MovedOutHousehold{v[0], v[1], v[2], v[3]};
+                batch.movedOutHouseholds.append({v[0], v[1], v[2], v[3]});
                 break;
             default:
-                batch.movedOutPersons << store::MovedOutPerson{v[0], v[1], v[2], v[3], v[4]};
+                batch.movedOutPersons.append({v[0], v[1], v[2], v[3], v[4]});
                 break;
         }
     }
@@ -515,7 +554,7 @@ QStringList storedRow(RegisterTable table, const QStringList& matched) {
     return stored;
 }
 
-Plan planImport(const QList<TableInput>& inputs, const store::importing::RegisterKeys& keys) {
+Plan planImport(QList<TableInput> inputs, const store::importing::RegisterKeys& keys) {
     return Planner(inputs, keys).plan();
 }
 

@@ -46,8 +46,9 @@ std::optional<QString> dateText(const QString& written);
 QStringList storedRow(store::RegisterTable table, const QStringList& matched);
 
 // Every row checked by the register's rules against the register's keys and the other rows of the
-// import: the rows to write and, for the others, why not.
-Plan planImport(const QList<TableInput>& inputs, const store::importing::RegisterKeys& keys);
+// import: the rows to write and, for the others, why not. Inputs handed over whole are let go row by
+// row, so that a large file's rows are not held twice.
+Plan planImport(QList<TableInput> inputs, const store::importing::RegisterKeys& keys);
 
 // The problems as CSV (UTF-8 with a byte-order mark, which spreadsheets open as such).
 QByteArray problemsCsv(const QList<Problem>& problems);

@@ -84,9 +84,13 @@ QList<TableInput> inputsOf(const Source& source, const QList<Binding>& bindings)
     return inputs;
 }
 
-Plan checkAgainstRegister(const QList<TableInput>& inputs) {
-    store::Connection db = store::OpenDatabase();
-    return planImport(inputs, store::importing::readKeys(db));
+Plan checkAgainstRegister(QList<TableInput> inputs) {
+    store::importing::RegisterKeys keys;
+    {
+        store::Connection db = store::OpenDatabase();
+        keys = store::importing::readKeys(db);
+    }
+    return planImport(std::move(inputs), keys);
 }
 
 QString rowCounts(const store::importing::Batch& batch) {

@@ -39,8 +39,9 @@ QList<Binding> wholeRegisterBindings(const Source& source);
 // The bound tables' rows as the register's columns hold them.
 QList<TableInput> inputsOf(const Source& source, const QList<Binding>& bindings);
 
-// Checks the rows against the register as it is now. Throws StoreError.
-Plan checkAgainstRegister(const QList<TableInput>& inputs);
+// Checks the rows against the register as it is now; inputs handed over whole are let go as they are
+// checked. Throws StoreError.
+Plan checkAgainstRegister(QList<TableInput> inputs);
 
 struct ImportResult {
     store::importing::Outcome outcome = store::importing::Outcome::Written;

@@ -2,7 +2,9 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <utility>
 
+#include "store/backend.h"
 #include "store/errors.h"
 #include "store/transaction.h"
 
@@ -11,9 +13,9 @@ namespace huji::store::importing {
 namespace {
 
 const QString kMovedOut = QStringLiteral("是");
-// Enough rows a statement that an import of a whole office is a few thousand statements, few enough
-// that every engine takes their values.
-constexpr qsizetype kRowsPerStatement = 50;
+// Rows a statement: a whole office is a hundred or so statements, and a clerk's 取消 is heard within
+// a moment.
+constexpr qsizetype kRowsPerStatement = 1000;
 
 const QStringList kHouseholdColumns = {
     QStringLiteral("户别"),     QStringLiteral("户主姓名"), QStringLiteral("户号"),    QStringLiteral("住址"),
@@ -46,7 +48,50 @@ QVariantList values(const MovedOutPerson& r) {
     return {r.moveOutDate, r.destination, r.name, r.idNumber, r.householdNumber};
 }
 
+// A row of a table with the moved-out flag goes with the others that share its flag.
+template <typename Row>
+bool flaggedAs(const Row& row, bool movedOut) {
+    if constexpr (requires { row.movedOut; }) {
+        return row.movedOut == movedOut;
+    } else {
+        return !movedOut;
+    }
+}
+
+// A statement's rows travel as one bound value, a JSON array of each row's texts: a placeholder a
+// value would have each statement parsed and bound placeholder by placeholder, which costs more
+// than the writing itself.
+QString insertStatement(const Connection& db, const QString& table, const QStringList& columns) {
+    QStringList taken;
+    for (int c = 0; c < columns.size(); ++c) {
+        taken << (db.backend().isServer() ? QStringLiteral("r.value->>%1").arg(c)
+                                          : QStringLiteral("json_extract(r.value, '$[%1]')").arg(c));
+    }
+    const QString rows = db.backend().isServer()
+                             ? QStringLiteral("json_array_elements(CAST(? AS json)) WITH ORDINALITY AS r(value, n)")
+                             : QStringLiteral("json_each(?) AS r");
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY %5")
+        .arg(table, columns.join(QStringLiteral(", ")), taken.join(QStringLiteral(", ")), rows,
+             db.backend().isServer() ? QStringLiteral("r.n") : QStringLiteral("r.key"));
+}
+
+void appendJsonText(QString& json, const QString& text) {
+    json += u'"';
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\') {
+            json += u'\\';
+            json += c;
+        } else if (c.unicode() < 0x20) {
+            json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            json += c;
+        }
+    }
+    json += u'"';
+}
+
 // Writes rows in statements of many rows each; the moved-out flag, when set, is one column more.
+// The rows are taken from the batch as they are, never copied: a whole office's rows are held once.
 class RowWriter {
   public:
     RowWriter(Connection& db, qsizetype total, const Progress& progress)
@@ -58,51 +103,56 @@ class RowWriter {
         if (movedOut) {
             named << QStringLiteral("是否已迁出");
         }
-        const QString tuple =
-            QLatin1Char('(') + QStringList(named.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
-        for (qsizetype first = 0; first < rows.size(); first += kRowsPerStatement) {
-            const qsizetype count = std::min(kRowsPerStatement, rows.size() - first);
-            QVariantList bound;
-            for (qsizetype i = first; i < first + count; ++i) {
-                bound << values(rows.at(i));
-                if (movedOut) {
-                    bound << kMovedOut;
-                }
+        const QString statement = insertStatement(db_, table, named);
+        QString json;
+        qsizetype count = 0;
+        for (const Row& row : rows) {
+            if (!flaggedAs(row, movedOut)) {
+                continue;
             }
-            db_.run(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                        .arg(table, named.join(QStringLiteral(", ")), QStringList(count, tuple).join(u',')),
-                    bound);
-            written_ += count;
-            if (progress_ && !progress_(written_, total_)) {
+            json += count == 0 ? u'[' : u',';
+            appendRow(json, values(row), movedOut);
+            if (++count == kRowsPerStatement && !flush(statement, json, count)) {
                 return false;
             }
         }
-        return true;
+        return count == 0 || flush(statement, json, count);
     }
 
   private:
+    static void appendRow(QString& json, const QVariantList& row, bool movedOut) {
+        json += u'[';
+        for (const QVariant& value : row) {
+            appendJsonText(json, value.toString());
+            json += u',';
+        }
+        if (movedOut) {
+            appendJsonText(json, kMovedOut);
+        } else {
+            json.chop(1);
+        }
+        json += u']';
+    }
+
+    bool flush(const QString& statement, QString& json, qsizetype& count) {
+        json += u']';
+        db_.run(statement, {json});
+        json.resize(0);
+        written_ += std::exchange(count, 0);
+        return !progress_ || progress_(written_, total_);
+    }
+
     Connection& db_;
     qsizetype total_;
     const Progress& progress_;
     qsizetype written_ = 0;
 };
 
-template <typename Row>
-QList<Row> flagged(const QList<Row>& rows, bool movedOut) {
-    QList<Row> chosen;
-    for (const Row& row : rows) {
-        if (row.movedOut == movedOut) {
-            chosen << row;
-        }
-    }
-    return chosen;
-}
-
 bool writeAll(RowWriter& writer, const Batch& batch) {
-    return writer.write(QStringLiteral("户口表"), kHouseholdColumns, flagged(batch.households, false), false) &&
-           writer.write(QStringLiteral("户口表"), kHouseholdColumns, flagged(batch.households, true), true) &&
-           writer.write(QStringLiteral("人口表"), kPersonColumns, flagged(batch.persons, false), false) &&
-           writer.write(QStringLiteral("人口表"), kPersonColumns, flagged(batch.persons, true), true) &&
+    return writer.write(QStringLiteral("户口表"), kHouseholdColumns, batch.households, false) &&
+           writer.write(QStringLiteral("户口表"), kHouseholdColumns, batch.households, true) &&
+           writer.write(QStringLiteral("人口表"), kPersonColumns, batch.persons, false) &&
+           writer.write(QStringLiteral("人口表"), kPersonColumns, batch.persons, true) &&
            writer.write(QStringLiteral("户迁出表"), kMovedOutHouseholdColumns, batch.movedOutHouseholds, false) &&
            writer.write(QStringLiteral("人迁出表"), kMovedOutPersonColumns, batch.movedOutPersons, false);
 }

@@ -213,6 +213,10 @@ void everyProblemBeforeAnythingIsWritten_data() {
     nowhere[1][12] = QStringLiteral("999-9");
     QTest::newRow("household nowhere") << households() << nowhere << personTable << 2 << true
                                        << QStringLiteral("户号所指的户既不在户籍中也不在文件中");
+    Rows refusedHousehold = households();
+    refusedHousehold[0][0] = QStringLiteral("城镇户口");
+    QTest::newRow("household of the file refused")
+        << refusedHousehold << persons() << personTable << 1 << true << QStringLiteral("所属的户不能导入");
     Rows headless = persons();
     headless[0][2] = QStringLiteral("本人");
     QTest::newRow("household without a head")
@@ -393,6 +397,26 @@ void employeesOfAnAccessFileIntoAHousehold() {
 }
 
 // huji --import: the problems printed, nothing written unless clean or asked for the good rows.
+// Texts reach the register character for character, whatever marks they carry.
+void textsStoredAsGiven_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("quotes") << QStringLiteral("南京市\"玄武区\"一号");
+    QTest::newRow("backslashes") << QStringLiteral("南京市\\玄武区\\\"一号");
+    QTest::newRow("comma and blanks") << QStringLiteral("  南京市, 玄武区 一号  ");
+    QTest::newRow("beyond the BMP") << QStringLiteral("𠀀𪚥市𠮷一号");
+}
+
+void textsStoredAsGiven() {
+    QFETCH(QString, address);
+    Rows householdRows = households();
+    householdRows[0][3] = address;
+    QString printed;
+    QTextStream out(&printed);
+    QTextStream err(&printed);
+    QCOMPARE(import::importFromCommandLine(writeRegister(householdRows, persons()), false, out, err), 0);
+    QCOMPARE(fixture->rows(RegisterTable::Households).mid(1), householdRows);
+}
+
 void fromTheCommandLine_data() {
     QTest::addColumn<bool>("clean");
     QTest::addColumn<bool>("goodRowsOnly");
