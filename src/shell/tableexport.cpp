@@ -259,7 +259,7 @@ class CsvWriter : public TableWriter {
 
   private:
     // Lines go to the file in blocks of about this size: few writes, and never the whole table in memory.
-    static constexpr qsizetype kPendingBytes = 256 * 1024;
+    static constexpr qsizetype kPendingBytes = qsizetype{256} * 1024;
 
     bool writePending() {
         const bool written = file_.write(pending_) == pending_.size();
