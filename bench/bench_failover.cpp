@@ -113,18 +113,8 @@ bool saveOne(int n) {
     try {
         store::Connection db = store::OpenDatabase();
         const QString number = QStringLiteral("FS-%1").arg(n);
-        store::HouseholdRecord household;
-        household.category = QStringLiteral("农业户口");
-        household.headName = QStringLiteral("新户主");
-        household.number = number;
-        household.address = QStringLiteral("新址");
-        household.registrationDate = QStringLiteral("2026-12-22");
-        store::PersonRecord head;
-        head.name = household.headName;
-        head.idNumber = QStringLiteral("FSID-%1").arg(n);
-        head.relation = QStringLiteral("户主");
-        head.householdNumber = number;
-        return store::operations::createHousehold(db, bench::actor(), household, head) ==
+        return store::operations::createHousehold(db, bench::actor(), bench::newHousehold(number),
+                                                  bench::newHead(QStringLiteral("FSID-%1").arg(n), number)) ==
                store::operations::Refusal::None;
     } catch (const store::StoreError&) {
         return false;

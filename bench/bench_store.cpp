@@ -157,41 +157,11 @@ void BM_CreateHouseholdWithHead(benchmark::State& state) {
     for (auto _ : state) {
         const QString number = QStringLiteral("B-%1").arg(serial);
         const QString id = QStringLiteral("BID%1").arg(serial++);
-        store::HouseholdRecord household;
-        household.category = QStringLiteral("农业户口");
-        household.headName = QStringLiteral("新户主");
-        household.number = number;
-        household.address = QStringLiteral("新址");
-        household.registrationDate = QStringLiteral("2026-12-22");
-        store::PersonRecord head;
-        head.name = QStringLiteral("新户主");
-        head.idNumber = id;
-        head.relation = QStringLiteral("户主");
-        head.householdNumber = number;
         store::Connection db = store::OpenDatabase();
-        store::operations::createHousehold(db, bench::actor(), household, head);
+        store::operations::createHousehold(db, bench::actor(), bench::newHousehold(number), bench::newHead(id, number));
     }
 }
 BENCHMARK(BM_CreateHouseholdWithHead)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-
-store::HouseholdRecord newHousehold(const QString& number) {
-    store::HouseholdRecord household;
-    household.category = QStringLiteral("农业户口");
-    household.headName = QStringLiteral("新户主");
-    household.number = number;
-    household.address = QStringLiteral("新址");
-    household.registrationDate = QStringLiteral("2026-12-22");
-    return household;
-}
-
-store::PersonRecord newHead(const QString& id, const QString& number) {
-    store::PersonRecord head;
-    head.name = QStringLiteral("新户主");
-    head.idNumber = id;
-    head.relation = QStringLiteral("户主");
-    head.householdNumber = number;
-    return head;
-}
 
 // Bare libpq doing the same transaction on one connection kept open: the two checks, the two rows,
 // the log's turn, its last row and the new one with its BLAKE2b link, each statement with its values.
@@ -268,7 +238,8 @@ void BM_CreateHouseholdServerPaired(benchmark::State& state) {
             const QString number = QStringLiteral("P-%1").arg(serial);
             const QString id = QStringLiteral("PID%1").arg(serial++);
             store::Connection db = store::OpenDatabase();
-            store::operations::createHousehold(db, bench::actor(), newHousehold(number), newHead(id, number));
+            store::operations::createHousehold(db, bench::actor(), bench::newHousehold(number),
+                                               bench::newHead(id, number));
         },
         [&] {
             const QByteArray number = QStringLiteral("Q-%1").arg(serial).toUtf8();

@@ -24,25 +24,6 @@ constexpr int kWorkstations = 8;
 constexpr int kSharedEvery = 10;
 const QString kWorkerOption = QStringLiteral("--workstation");
 
-store::HouseholdRecord household(const QString& number) {
-    store::HouseholdRecord h;
-    h.category = QStringLiteral("农业户口");
-    h.headName = QStringLiteral("新户主");
-    h.number = number;
-    h.address = QStringLiteral("新址");
-    h.registrationDate = QStringLiteral("2026-12-22");
-    return h;
-}
-
-store::PersonRecord head(const QString& id, const QString& number) {
-    store::PersonRecord p;
-    p.name = QStringLiteral("新户主");
-    p.idNumber = id;
-    p.relation = QStringLiteral("户主");
-    p.householdNumber = number;
-    return p;
-}
-
 // One workstation: registers households until the time is up; prints "registered refused failed".
 int workstation(const QString& programDirectory, int index, int seconds) {
     store::setProgramDirectory(programDirectory);
@@ -56,9 +37,9 @@ int workstation(const QString& programDirectory, int index, int seconds) {
                                                            : QStringLiteral("W-%1-%2").arg(index).arg(attempt);
         try {
             store::Connection db = store::OpenDatabase();
-            const auto taken =
-                store::operations::createHousehold(db, bench::actor(), household(number),
-                                                   head(QStringLiteral("WID-%1-%2").arg(index).arg(attempt), number));
+            const auto taken = store::operations::createHousehold(
+                db, bench::actor(), bench::newHousehold(number),
+                bench::newHead(QStringLiteral("WID-%1-%2").arg(index).arg(attempt), number));
             (taken == store::operations::Refusal::None ? registered : refused) += 1;
         } catch (const store::StoreError& error) {
             std::fprintf(stderr, "%s\n", qPrintable(error.message()));

@@ -187,6 +187,25 @@ QString registerWithLog(int persons, int logRows) {
     return registerBuilt(persons, logRows);
 }
 
+store::HouseholdRecord newHousehold(const QString& number) {
+    store::HouseholdRecord household;
+    household.category = QStringLiteral("农业户口");
+    household.headName = QStringLiteral("新户主");
+    household.number = number;
+    household.address = QStringLiteral("新址");
+    household.registrationDate = QStringLiteral("2026-12-22");
+    return household;
+}
+
+store::PersonRecord newHead(const QString& idNumber, const QString& householdNumber) {
+    store::PersonRecord head;
+    head.name = QStringLiteral("新户主");
+    head.idNumber = idNumber;
+    head.relation = QStringLiteral("户主");
+    head.householdNumber = householdNumber;
+    return head;
+}
+
 store::oplog::Actor actor() {
     return {QStringLiteral("admin"), store::oplog::thisWorkstation(), QDateTime::currentDateTime()};
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "store/oplog.h"
+#include "store/records.h"
 
 namespace huji::bench {
 
@@ -22,6 +23,10 @@ QString registerWithLog(int persons, int logRows);
 
 // Who the operator log names for the benchmarks' work.
 store::oplog::Actor actor();
+
+// A new household of that number with plain values, and its head, as a registration enters them.
+store::HouseholdRecord newHousehold(const QString& number);
+store::PersonRecord newHead(const QString& idNumber, const QString& householdNumber);
 
 // The identity card number of a person in the middle of the register of that size.
 QString middlePerson(int persons);
