@@ -21,6 +21,7 @@
 #include "store/errors.h"
 #include "store/schema.h"
 #include "store/serveraccounts.h"
+#include "store/sqlitebackend.h"
 #include "store/transaction.h"
 
 namespace huji::store::oplog {
@@ -367,8 +368,7 @@ class SqliteChainRows final : public ChainRows {
     }
 
     [[noreturn]] void fail(int code) const {
-        const QSqlError error(QString(), QString::fromUtf8(sqlite3_errstr(code)), QSqlError::UnknownError,
-                              QString::number(code & 0xff));
+        const QSqlError error = sqliteErrorOf(code);
         const QString reason = db_.backend().reasonOf(error);
         throw StoreError(QStringLiteral("读取户籍数据库失败：%1").arg(reason),
                          db_.backend().isBusy(error) ? StoreError::Kind::Busy : StoreError::Kind::Failed);

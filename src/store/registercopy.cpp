@@ -55,8 +55,7 @@ constexpr int kPagesPerStep = 1024;
 constexpr int kStepwiseAttempts = 2;
 
 QString reasonOfCode(int code) {
-    return sqliteBackend().reasonOf(QSqlError(QString(), QString::fromUtf8(sqlite3_errstr(code)),
-                                              QSqlError::UnknownError, QString::number(code & 0xff)));
+    return sqliteBackend().reasonOf(sqliteErrorOf(code));
 }
 
 // The copy's file, written by SQLite itself; removed with its journal unless the copy is kept. It

@@ -453,6 +453,11 @@ bool SqliteBackend::isBusy(const QSqlError& error) const {
     return native == QLatin1String("5") || native == QLatin1String("6") || text.contains(QLatin1String("locked"));
 }
 
+QSqlError sqliteErrorOf(int code) {
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errstr(code)), QSqlError::UnknownError,
+                     QString::number(code & 0xff));
+}
+
 const SqliteBackend& sqliteBackend() {
     static const SqliteBackend backend;
     return backend;

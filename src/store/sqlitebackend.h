@@ -34,6 +34,9 @@ class SqliteBackend : public Backend {
 
 // The one SQLite backend, for a register file whatever backend the program's register has.
 const SqliteBackend& sqliteBackend();
+// A result code of SQLite's own interface as the error Qt's driver would have reported, for the
+// backend's reasons and busy test.
+QSqlError sqliteErrorOf(int code);
 // An SQLite file read as it lies on the disk: read-only, immutable, without locks or a look at a
 // journal beside it.
 const SqliteBackend& sqliteFileAsItLies();
