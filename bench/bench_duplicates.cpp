@@ -6,8 +6,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-#include "register/duplicates.h"
 #include "registers.h"
+#include "rules/duplicates.h"
 #include "store/connection.h"
 #include "store/paths.h"
 

@@ -20,8 +20,8 @@
 
 #include "import/importcommand.h"
 #include "paired.h"
-#include "register/idnumber.h"
 #include "registers.h"
+#include "rules/idnumber.h"
 #include "store/collation.h"
 #include "store/passwords.h"
 #include "store/paths.h"

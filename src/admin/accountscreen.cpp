@@ -1,8 +1,8 @@
 #include "admin/accountscreen.h"
 
+#include "aids/refusal.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
-#include "shell/refusal.h"
 #include "shell/screens.h"
 #include "store/users.h"
 

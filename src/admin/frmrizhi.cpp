@@ -16,10 +16,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "documents/tableexport.h"
 #include "shell/guard.h"
 #include "shell/screens.h"
 #include "shell/session.h"
-#include "shell/tableexport.h"
 
 namespace huji::admin {
 

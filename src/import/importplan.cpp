@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "import/columnmatch.h"
-#include "register/birthdate.h"
-#include "register/idnumber.h"
+#include "rules/birthdate.h"
+#include "rules/idnumber.h"
 #include "shell/characterlimit.h"
 
 namespace huji::import {

@@ -1,10 +1,10 @@
 #include "moveout/frmqchu.h"
 
+#include "aids/householdmembers.h"
+#include "aids/recordhistory.h"
+#include "aids/recordlabels.h"
 #include "moveout/confirmation.h"
 #include "shell/characterlimit.h"
-#include "shell/householdmembers.h"
-#include "shell/recordhistory.h"
-#include "shell/recordlabels.h"
 #include "shell/session.h"
 #include "store/operations.h"
 #include "ui_frmqchu.h"

@@ -1,9 +1,9 @@
 #include "moveout/frmqcren.h"
 
+#include "aids/recordhistory.h"
+#include "aids/recordlabels.h"
 #include "moveout/confirmation.h"
 #include "shell/characterlimit.h"
-#include "shell/recordhistory.h"
-#include "shell/recordlabels.h"
 #include "shell/session.h"
 #include "store/operations.h"
 #include "ui_frmqcren.h"

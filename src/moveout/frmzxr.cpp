@@ -2,7 +2,7 @@
 
 #include "moveout/frmqcren.h"
 #include "moveout/messages.h"
-#include "register/lookups.h"
+#include "rules/lookups.h"
 #include "shell/guard.h"
 #include "store/persons.h"
 

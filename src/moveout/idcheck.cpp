@@ -1,8 +1,8 @@
 #include "moveout/idcheck.h"
 
+#include "aids/refusal.h"
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
-#include "shell/refusal.h"
 #include "shell/screens.h"
 #include "ui_idcheck.h"
 

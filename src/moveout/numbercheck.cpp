@@ -1,10 +1,10 @@
 #include "moveout/numbercheck.h"
 
-#include "register/householdnumber.h"
+#include "aids/numberentry.h"
+#include "aids/refusal.h"
+#include "rules/householdnumber.h"
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
-#include "shell/numberentry.h"
-#include "shell/refusal.h"
 #include "shell/screens.h"
 #include "ui_numbercheck.h"
 

@@ -1,6 +1,6 @@
 #include "output/frmphu.h"
 
-#include "shell/recordlabels.h"
+#include "aids/recordlabels.h"
 #include "ui_frmphu.h"
 
 namespace huji::output {

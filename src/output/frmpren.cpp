@@ -1,6 +1,6 @@
 #include "output/frmpren.h"
 
-#include "shell/recordlabels.h"
+#include "aids/recordlabels.h"
 #include "ui_frmpren.h"
 
 namespace huji::output {

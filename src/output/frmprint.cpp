@@ -2,16 +2,16 @@
 
 #include <optional>
 
+#include "aids/numberentry.h"
+#include "aids/refusal.h"
 #include "output/frmphu.h"
 #include "output/frmpren.h"
 #include "output/sheetprintdialog.h"
-#include "register/householdnumber.h"
-#include "register/lookups.h"
+#include "rules/householdnumber.h"
+#include "rules/lookups.h"
 #include "shell/characterlimit.h"
 #include "shell/fonts.h"
 #include "shell/guard.h"
-#include "shell/numberentry.h"
-#include "shell/refusal.h"
 #include "shell/screens.h"
 #include "store/connection.h"
 #include "store/households.h"

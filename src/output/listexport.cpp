@@ -7,13 +7,13 @@
 #include <QProgressDialog>
 #include <memory>
 
+#include "documents/pdffile.h"
+#include "documents/tableexport.h"
 #include "output/reportlayout.h"
 #include "output/reportpdf.h"
 #include "output/reportrenderer.h"
 #include "shell/guard.h"
-#include "shell/pdffile.h"
 #include "shell/session.h"
-#include "shell/tableexport.h"
 #include "store/dataenvironment.h"
 
 namespace huji::output {

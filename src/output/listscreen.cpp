@@ -11,9 +11,9 @@
 #include <QtMath>
 #include <algorithm>
 
+#include "aids/firstpaint.h"
 #include "output/listexport.h"
 #include "output/plaincelldelegate.h"
-#include "shell/firstpaint.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
 #include "shell/seams.h"

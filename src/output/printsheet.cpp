@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "shell/pdffile.h"
+#include "documents/pdffile.h"
 
 namespace huji::output {
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <thread>
 
+#include "documents/pdffile.h"
+#include "documents/pdfjoin.h"
 #include "output/reportrenderer.h"
-#include "shell/pdffile.h"
-#include "shell/pdfjoin.h"
 #include "shell/seams.h"
 #include "store/dataenvironment.h"
 

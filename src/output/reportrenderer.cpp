@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "documents/pdffile.h"
 #include "shell/fonts.h"
-#include "shell/pdffile.h"
 #include "store/dataenvironment.h"
 
 namespace huji::output {

@@ -6,12 +6,12 @@
 #include <QPrinter>
 #include <QSignalBlocker>
 
+#include "aids/firstpaint.h"
+#include "documents/pdffile.h"
 #include "output/pageprogress.h"
 #include "output/reportpdf.h"
-#include "shell/firstpaint.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
-#include "shell/pdffile.h"
 #include "shell/screens.h"
 #include "shell/session.h"
 #include "store/changestamp.h"

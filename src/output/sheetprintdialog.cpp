@@ -8,9 +8,9 @@
 #include <QPrinter>
 #include <QScreen>
 
+#include "documents/pdffile.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
-#include "shell/pdffile.h"
 #include "shell/screens.h"
 #include "shell/session.h"
 #include "ui_sheetprintdialog.h"

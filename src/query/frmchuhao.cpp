@@ -1,7 +1,7 @@
 #include "query/frmchuhao.h"
 
+#include "aids/numberentry.h"
 #include "shell/characterlimit.h"
-#include "shell/numberentry.h"
 #include "shell/screens.h"
 #include "ui_frmchuhao.h"
 

@@ -1,11 +1,11 @@
 #include "query/frmcxh.h"
 
+#include "aids/numberentry.h"
+#include "aids/refusal.h"
 #include "query/screenwork.h"
-#include "register/householdnumber.h"
+#include "rules/householdnumber.h"
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
-#include "shell/numberentry.h"
-#include "shell/refusal.h"
 #include "shell/screens.h"
 #include "ui_frmcxh.h"
 

@@ -1,9 +1,9 @@
 #include "query/frmcxp.h"
 
+#include "aids/refusal.h"
 #include "query/screenwork.h"
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
-#include "shell/refusal.h"
 #include "shell/screens.h"
 #include "ui_frmcxp.h"
 

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "register/householdnumber.h"
+#include "aids/numberentry.h"
+#include "aids/refusal.h"
+#include "rules/householdnumber.h"
 #include "shell/characterlimit.h"
 #include "shell/guard.h"
-#include "shell/numberentry.h"
-#include "shell/refusal.h"
 #include "shell/screens.h"
 #include "store/connection.h"
 #include "store/households.h"

@@ -7,7 +7,7 @@
 
 #include "query/frmhomexg.h"
 #include "query/frmpeoplexg.h"
-#include "register/lookups.h"
+#include "rules/lookups.h"
 #include "shell/fonts.h"
 #include "shell/guard.h"
 #include "shell/pictures.h"

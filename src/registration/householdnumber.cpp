@@ -1,6 +1,6 @@
 #include "registration/householdnumber.h"
 
-#include "register/householdnumber.h"
+#include "rules/householdnumber.h"
 #include "shell/seams.h"
 
 namespace huji::registration {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "register/birthdate.h"
+#include "rules/birthdate.h"
 
 namespace huji::statistics {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "shell/tableexport.h"
+#include "documents/tableexport.h"
 #include "store/statistics.h"
 
 namespace huji::statistics {

@@ -10,9 +10,9 @@
 #include <QProgressDialog>
 #include <QSaveFile>
 
+#include "documents/pdffile.h"
 #include "shell/guard.h"
 #include "shell/mainmenus.h"
-#include "shell/pdffile.h"
 #include "shell/screens.h"
 #include "shell/session.h"
 #include "statistics/figurepage.h"

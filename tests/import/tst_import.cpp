@@ -10,7 +10,7 @@
 #include "import/importplan.h"
 #include "import/importsource.h"
 #include "import/install.h"
-#include "register/idnumber.h"
+#include "rules/idnumber.h"
 #include "shell/mainfrm.h"
 #include "store/backups.h"
 #include "support/fixture.h"

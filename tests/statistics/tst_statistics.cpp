@@ -4,9 +4,9 @@
 #include <QRandomGenerator>
 #include <QTabWidget>
 
+#include "documents/tableexport.h"
 #include "output/install.h"
 #include "output/pdfpages.h"
-#include "shell/tableexport.h"
 #include "statistics/figures.h"
 #include "statistics/install.h"
 #include "store/paths.h"

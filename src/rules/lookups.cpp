@@ -1,4 +1,4 @@
-#include "register/lookups.h"
+#include "rules/lookups.h"
 
 #include "store/movedout.h"
 #include "store/persons.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "shell/pdfjoin.h"
+#include "documents/pdfjoin.h"
 
 class QFont;
 class QIODevice;

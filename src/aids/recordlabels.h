@@ -1,6 +1,6 @@
 #pragma once
 
-#include "register/birthdate.h"
+#include "rules/birthdate.h"
 #include "store/records.h"
 
 namespace huji {

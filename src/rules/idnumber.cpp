@@ -1,11 +1,11 @@
-#include "register/idnumber.h"
+#include "rules/idnumber.h"
 
 #include <QList>
 #include <algorithm>
 #include <array>
 
-#include "register/areacodes.h"
-#include "register/birthdate.h"
+#include "rules/areacodes.h"
+#include "rules/birthdate.h"
 
 namespace huji::rules {
 

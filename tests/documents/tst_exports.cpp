@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include "shell/tableexport.h"
+#include "documents/tableexport.h"
 #include "statistics/zipentries.h"
 #include "support/filemodes.h"
 #include "support/testmain.h"

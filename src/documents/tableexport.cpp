@@ -1,4 +1,4 @@
-#include "shell/tableexport.h"
+#include "documents/tableexport.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "shell/pdffile.h"
+#include "documents/pdffile.h"
 
 #include <QFile>
 #include <QPdfWriter>

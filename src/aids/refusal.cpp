@@ -1,4 +1,4 @@
-#include "shell/refusal.h"
+#include "aids/refusal.h"
 
 #include <QLineEdit>
 

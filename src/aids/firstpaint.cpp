@@ -1,4 +1,4 @@
-#include "shell/firstpaint.h"
+#include "aids/firstpaint.h"
 
 #include <QEvent>
 #include <QMetaObject>

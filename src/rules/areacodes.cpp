@@ -1,4 +1,4 @@
-#include "register/areacodes.h"
+#include "rules/areacodes.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/pdfjoin.h"
+#include "documents/pdfjoin.h"
 
 #include <QHash>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "shell/recordhistory.h"
+#include "aids/recordhistory.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

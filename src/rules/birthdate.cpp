@@ -1,4 +1,4 @@
-#include "register/birthdate.h"
+#include "rules/birthdate.h"
 
 #include <QStringList>
 

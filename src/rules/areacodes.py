@@ -37,9 +37,9 @@ def main():
     rows = ",\n".join(", ".join(str(c) for c in codes[i : i + 10]) for i in range(0, len(codes), 10))
     with open(output + ".part", "w", encoding="utf-8") as out:
         out.write(
-            "// Written by src/register/areacodes.py from the division list of python3-stdnum and\n"
-            "// src/register/areacodes-extra.txt; edit those instead.\n"
-            '#include "register/areacodes.h"\n\n'
+            "// Written by src/rules/areacodes.py from the division list of python3-stdnum and\n"
+            "// src/rules/areacodes-extra.txt; edit those instead.\n"
+            '#include "rules/areacodes.h"\n\n'
             "#include <array>\n\n"
             "namespace huji::rules {\n\n"
             "namespace {\n"

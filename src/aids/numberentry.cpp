@@ -1,13 +1,13 @@
-#include "shell/numberentry.h"
+#include "aids/numberentry.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <optional>
 
-#include "register/householdnumber.h"
-#include "register/lookups.h"
+#include "aids/refusal.h"
+#include "rules/householdnumber.h"
+#include "rules/lookups.h"
 #include "shell/guard.h"
-#include "shell/refusal.h"
 
 namespace huji {
 

@@ -1,10 +1,10 @@
-#include "shell/entryaids.h"
+#include "aids/entryaids.h"
 
 #include <QStringList>
 #include <QWidget>
 
-#include "register/duplicates.h"
-#include "register/idnumber.h"
+#include "rules/duplicates.h"
+#include "rules/idnumber.h"
 #include "shell/guard.h"
 #include "shell/seams.h"
 #include "store/settings.h"

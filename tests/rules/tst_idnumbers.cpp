@@ -1,9 +1,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
-#include "register/areacodes.h"
-#include "register/birthdate.h"
-#include "register/idnumber.h"
+#include "rules/areacodes.h"
+#include "rules/birthdate.h"
+#include "rules/idnumber.h"
 #include "support/testmain.h"
 
 using namespace huji;
@@ -13,7 +13,7 @@ namespace {
 const QDate kToday(2026, 12, 22);
 constexpr quint32 kSeed = 20261222;
 const QString kPython = QStringLiteral("/usr/bin/python3");
-// The codes src/register/areacodes-extra.txt adds to the division list.
+// The codes src/rules/areacodes-extra.txt adds to the division list.
 const QStringList kOurAdditions = {QStringLiteral("510102"), QStringLiteral("510103"), QStringLiteral("810000"),
                                    QStringLiteral("820000"), QStringLiteral("830000")};
 

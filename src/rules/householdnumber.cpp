@@ -1,4 +1,4 @@
-#include "register/householdnumber.h"
+#include "rules/householdnumber.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shell/householdmembers.h"
+#include "aids/householdmembers.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "register/duplicates.h"
+#include "rules/duplicates.h"
 
-#include "register/birthdate.h"
-#include "register/idnumber.h"
+#include "rules/birthdate.h"
+#include "rules/idnumber.h"
 
 namespace huji::rules {
 

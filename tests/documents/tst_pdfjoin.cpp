@@ -4,10 +4,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "documents/pdffile.h"
+#include "documents/pdfjoin.h"
 #include "output/pdfpages.h"
 #include "shell/fonts.h"
-#include "shell/pdffile.h"
-#include "shell/pdfjoin.h"
 #include "support/testmain.h"
 
 using namespace huji;
