@@ -53,6 +53,9 @@ constexpr int kPagesPerStep = 1024;
 // How often others' commits may make a copy start over before it holds the lock to its end: a register
 // written without pause would otherwise never be copied.
 constexpr int kStepwiseAttempts = 2;
+// How often a step that found the source locked for a whole lock wait is taken again before the copy
+// gives up and says the register is busy.
+constexpr int kBusyWaits = 3;
 
 QString reasonOfCode(int code) {
     return sqliteBackend().reasonOf(sqliteErrorOf(code));
@@ -119,10 +122,16 @@ class CopyFile {
 // page, which is how it stays one moment's register.
 int copyStepwise(sqlite3_backup* backup) {
     int restarts = 0;
+    int busyWaits = 0;
     int done = 0;
     for (;;) {
         const int pages = restarts < kStepwiseAttempts ? kPagesPerStep : -1;
         const int stepped = sqlite3_backup_step(backup, pages);
+        // The step has waited as long as the connection waits for a lock; clerks committing one after
+        // another may still hold it, and the step can simply be taken again.
+        if ((stepped == SQLITE_BUSY || stepped == SQLITE_LOCKED) && ++busyWaits <= kBusyWaits) {
+            continue;
+        }
         if (stepped != SQLITE_OK) {
             return stepped;
         }

@@ -71,8 +71,9 @@ statistics::Figure pyramidOf(qint64 men, qint64 women) {
 // A chart shown at the size the statistics screen gives it, laid out as it is drawn.
 class ShownChart {
   public:
-    explicit ShownChart(const statistics::Figure& figure) {
-        view_.setChart(statistics::chartOf(figure));
+    // Handed to the view at its making: a view made empty makes a chart of its own, which setChart()
+    // would leave to nobody.
+    explicit ShownChart(const statistics::Figure& figure) : view_(statistics::chartOf(figure)) {
         view_.resize(700, 480);
         view_.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view_));
