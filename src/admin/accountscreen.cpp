@@ -36,7 +36,7 @@ bool AccountScreen::refuseFirstEmpty(std::initializer_list<Required> boxes) {
 }
 
 void AccountScreen::refuse(const QString& message, QLineEdit* focus) {
-    Refuse(this, message, kWarningTitle, {}, focus);
+    refuseEntry(this, message, kWarningTitle, {}, focus);
 }
 
 void AccountScreen::refuseAndStartOver(const QString& message) {

@@ -19,13 +19,26 @@ ClearingDialog::ClearingDialog(const Wording& wording, Accounts accounts)
     ui_->setupUi(this);
     setObjectName(wording.name);
     setWindowTitle(wording.caption);
-    ui_->Label1->setText(wording.warning);
-    ui_->Image1->setPixmap(pictures::warning());
-    connect(ui_->Command1, &QPushButton::clicked, this, &ClearingDialog::keepData);
-    connect(ui_->Command2, &QPushButton::clicked, this, &ClearingDialog::clearData);
+    warningLabel()->setText(wording.warning);
+    pictureLabel()->setPixmap(pictures::warning());
+    connect(keepButton(), &QPushButton::clicked, this, &ClearingDialog::keepData);
+    connect(clearButton(), &QPushButton::clicked, this, &ClearingDialog::clearData);
 }
 
 ClearingDialog::~ClearingDialog() = default;
+
+QLabel* ClearingDialog::warningLabel() const {
+    return ui_->Label1;
+}
+QLabel* ClearingDialog::pictureLabel() const {
+    return ui_->Image1;
+}
+QPushButton* ClearingDialog::keepButton() const {
+    return ui_->Command1;
+}
+QPushButton* ClearingDialog::clearButton() const {
+    return ui_->Command2;
+}
 
 void ClearingDialog::keepData() {
     discardDialog(this);

@@ -6,6 +6,9 @@
 #include "shell/confirmationdialog.h"
 #include "store/connection.h"
 
+class QLabel;
+class QPushButton;
+
 namespace Ui {
 class ClearingDialog;
 }
@@ -38,6 +41,12 @@ class ClearingDialog : public ConfirmationDialog {
     // One transaction: all of it happens, or nothing.
     virtual void clear(store::Connection& db, const QString& adminPasswordHash) = 0;
     void restoreMainWindow();
+
+    // The design's controls, by what they hold.
+    QLabel* warningLabel() const;
+    QLabel* pictureLabel() const;
+    QPushButton* keepButton() const;
+    QPushButton* clearButton() const;
 
     std::unique_ptr<Ui::ClearingDialog> ui_;
     QString done_;

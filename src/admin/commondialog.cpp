@@ -25,11 +25,11 @@ void CommonDialog::take(const QString& chosen) {
 }
 
 // No caption: the system's own titles for opening and saving are shown.
-void CommonDialog::ShowOpen(QWidget* parent) {
+void CommonDialog::showOpen(QWidget* parent) {
     take(seams().openFileName(parent, QString(), startPath(), filter_));
 }
 
-void CommonDialog::ShowSave(QWidget* parent) {
+void CommonDialog::showSave(QWidget* parent) {
     take(seams().saveFileName(parent, QString(), startPath(), filter_));
 }
 

@@ -12,9 +12,9 @@ class CommonDialog {
   public:
     CommonDialog(QString filter, QString fileName = QString());
 
-    QString FileName() const { return fileName_; }
-    void ShowOpen(QWidget* parent);
-    void ShowSave(QWidget* parent);
+    QString fileName() const { return fileName_; }
+    void showOpen(QWidget* parent);
+    void showSave(QWidget* parent);
 
   private:
     QString startPath() const;

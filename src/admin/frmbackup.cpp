@@ -34,14 +34,36 @@ frmbackup::frmbackup(QWidget* parent)
       commonDialog1_(kDatabaseFiles),
       commonDialog2_(kDatabaseFiles, QStringLiteral("dbbackup.mdb")) {
     ui_->setupUi(this);
-    ui_->Image1->setPixmap(pictures::toolbarIcon(kBackupButton).pixmap(32, 32));
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmbackup::chooseSource);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmbackup::chooseDestination);
-    connect(ui_->Command3, &QPushButton::clicked, this, &frmbackup::copyDatabase);
-    connect(ui_->Command4, &QPushButton::clicked, this, &frmbackup::leave);
+    pictureLabel()->setPixmap(pictures::toolbarIcon(kBackupButton).pixmap(32, 32));
+    connect(chooseSourceButton(), &QPushButton::clicked, this, &frmbackup::chooseSource);
+    connect(chooseDestinationButton(), &QPushButton::clicked, this, &frmbackup::chooseDestination);
+    connect(backUpButton(), &QPushButton::clicked, this, &frmbackup::copyDatabase);
+    connect(closeButton(), &QPushButton::clicked, this, &frmbackup::leave);
 }
 
 frmbackup::~frmbackup() = default;
+
+QLabel* frmbackup::pictureLabel() const {
+    return ui_->Image1;
+}
+QPushButton* frmbackup::chooseSourceButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmbackup::chooseDestinationButton() const {
+    return ui_->Command2;
+}
+QPushButton* frmbackup::backUpButton() const {
+    return ui_->Command3;
+}
+QPushButton* frmbackup::closeButton() const {
+    return ui_->Command4;
+}
+QLineEdit* frmbackup::sourceBox() const {
+    return ui_->Text1;
+}
+QLineEdit* frmbackup::destinationBox() const {
+    return ui_->Text2;
+}
 
 void frmbackup::chooseSource() {
     // A workstation of a server register has no register file for the dialog to find: the
@@ -53,33 +75,33 @@ void frmbackup::chooseSource() {
     if (onServer && AskQuestion(this, QStringLiteral("户籍数据库在服务器上。要备份服务器上的户籍数据库吗？"),
                                 QStringLiteral("备份数据库"), QStringLiteral("服务器上的户籍数据库"),
                                 QStringLiteral("选择其他文件"))) {
-        showFileName(ui_->Text1, store::registerPath());
+        showFileName(sourceBox(), store::registerPath());
         return;
     }
-    commonDialog1_.ShowOpen(this);
-    showFileName(ui_->Text1, commonDialog1_.FileName());
+    commonDialog1_.showOpen(this);
+    showFileName(sourceBox(), commonDialog1_.fileName());
 }
 
 void frmbackup::chooseDestination() {
-    if (ui_->Text1->text().isEmpty()) {
+    if (sourceBox()->text().isEmpty()) {
         ShowMessage(this, QStringLiteral("请先选择数据库文件"), kWarningTitle);
         return;
     }
-    commonDialog2_.ShowSave(this);
-    showFileName(ui_->Text2, commonDialog2_.FileName());
+    commonDialog2_.showSave(this);
+    showFileName(destinationBox(), commonDialog2_.fileName());
 }
 
 void frmbackup::copyDatabase() {
-    if (ui_->Text1->text().isEmpty()) {
+    if (sourceBox()->text().isEmpty()) {
         ShowMessage(this, QStringLiteral("请选择数据库源文件"), kWarningTitle);
         return;
     }
-    if (ui_->Text2->text().isEmpty()) {
+    if (destinationBox()->text().isEmpty()) {
         ShowMessage(this, QStringLiteral("请选择备份数据库存放目录"), kWarningTitle);
         return;
     }
-    const QString source = resolveInDataDirectory(ui_->Text1->text());
-    const QString destination = resolveInDataDirectory(ui_->Text2->text());
+    const QString source = resolveInDataDirectory(sourceBox()->text());
+    const QString destination = resolveInDataDirectory(destinationBox()->text());
     const std::optional<QString> failure = BackupCopy(source, destination);
     if (failure) {
         ShowMessage(this, *failure, kWarningTitle);

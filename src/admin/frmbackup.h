@@ -5,6 +5,10 @@
 
 #include "admin/commondialog.h"
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace Ui {
 class frmbackup;
 }
@@ -26,6 +30,15 @@ class frmbackup : public QWidget {
     void leave();
 
   private:
+    // The design's controls, by what they hold.
+    QLabel* pictureLabel() const;
+    QPushButton* chooseSourceButton() const;
+    QPushButton* chooseDestinationButton() const;
+    QPushButton* backUpButton() const;
+    QPushButton* closeButton() const;
+    QLineEdit* sourceBox() const;
+    QLineEdit* destinationBox() const;
+
     std::unique_ptr<Ui::frmbackup> ui_;
     CommonDialog commonDialog1_;
     CommonDialog commonDialog2_;

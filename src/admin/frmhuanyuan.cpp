@@ -94,31 +94,44 @@ int openRegularFile(const QString& path) {
 
 frmhuanyuan::frmhuanyuan(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmhuanyuan>()) {
     ui_->setupUi(this);
-    ui_->DataGrid1->horizontalHeader()->setStretchLastSection(true);
-    ui_->DataGrid1->verticalHeader()->hide();
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmhuanyuan::restoreChosenCopy);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmhuanyuan::leave);
-    connect(ui_->Command3, &QPushButton::clicked, this, &frmhuanyuan::restoreFromFile);
+    copiesGrid()->horizontalHeader()->setStretchLastSection(true);
+    copiesGrid()->verticalHeader()->hide();
+    connect(restoreButton(), &QPushButton::clicked, this, &frmhuanyuan::restoreChosenCopy);
+    connect(closeButton(), &QPushButton::clicked, this, &frmhuanyuan::leave);
+    connect(restoreFromFileButton(), &QPushButton::clicked, this, &frmhuanyuan::restoreFromFile);
     showCopies();
 }
 
 frmhuanyuan::~frmhuanyuan() = default;
 
+QTableWidget* frmhuanyuan::copiesGrid() const {
+    return ui_->DataGrid1;
+}
+QPushButton* frmhuanyuan::restoreButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmhuanyuan::closeButton() const {
+    return ui_->Command2;
+}
+QPushButton* frmhuanyuan::restoreFromFileButton() const {
+    return ui_->Command3;
+}
+
 void frmhuanyuan::showCopies() {
     copies_ = store::backups::listCopies();
-    ui_->DataGrid1->setRowCount(static_cast<int>(copies_.size()));
+    copiesGrid()->setRowCount(static_cast<int>(copies_.size()));
     for (int row = 0; row < copies_.size(); ++row) {
         const QStringList texts = cells(copies_.at(row));
         for (int column = 0; column < texts.size(); ++column) {
-            ui_->DataGrid1->setItem(row, column, new QTableWidgetItem(texts.at(column)));
+            copiesGrid()->setItem(row, column, new QTableWidgetItem(texts.at(column)));
         }
     }
-    ui_->DataGrid1->resizeColumnsToContents();
+    copiesGrid()->resizeColumnsToContents();
 }
 
 const store::backups::CopyInfo* frmhuanyuan::chosenCopy() const {
-    const int row = ui_->DataGrid1->currentRow();
-    const QList<QTableWidgetSelectionRange> chosen = ui_->DataGrid1->selectedRanges();
+    const int row = copiesGrid()->currentRow();
+    const QList<QTableWidgetSelectionRange> chosen = copiesGrid()->selectedRanges();
     if (row < 0 || row >= copies_.size() || chosen.isEmpty()) {
         return nullptr;
     }

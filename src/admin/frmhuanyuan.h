@@ -6,6 +6,9 @@
 
 #include "store/backups.h"
 
+class QPushButton;
+class QTableWidget;
+
 namespace Ui {
 class frmhuanyuan;
 }
@@ -45,6 +48,12 @@ class frmhuanyuan : public QWidget {
     // The chosen file copied byte for byte into the copies' folder; empty, with the clerk told why,
     // when it cannot be read or written there.
     QString bringIntoCopies(const QString& chosen);
+
+    // The design's controls, by what they hold.
+    QTableWidget* copiesGrid() const;
+    QPushButton* restoreButton() const;
+    QPushButton* closeButton() const;
+    QPushButton* restoreFromFileButton() const;
 
     std::unique_ptr<Ui::frmhuanyuan> ui_;
     QList<store::backups::CopyInfo> copies_;

@@ -14,10 +14,10 @@ namespace huji::admin {
 frmsc::frmsc(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmsc>()) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    adoptNameBox(ui_->Text1);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmsc::requestDeletion);
-    pressOnEnter({ui_->Text1, ui_->Text2}, ui_->Command1);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmsc::cancel);
+    adoptNameBox(nameBox());
+    connect(deleteButton(), &QPushButton::clicked, this, &frmsc::requestDeletion);
+    pressOnEnter({nameBox(), passwordBox()}, deleteButton());
+    connect(cancelButton(), &QPushButton::clicked, this, &frmsc::cancel);
 }
 
 frmsc::~frmsc() {
@@ -26,19 +26,32 @@ frmsc::~frmsc() {
     }
 }
 
+QLineEdit* frmsc::nameBox() const {
+    return ui_->Text1;
+}
+QLineEdit* frmsc::passwordBox() const {
+    return ui_->Text2;
+}
+QPushButton* frmsc::deleteButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmsc::cancelButton() const {
+    return ui_->Command2;
+}
+
 QString frmsc::enteredName() const {
-    return ui_->Text1->text().trimmed();
+    return nameBox()->text().trimmed();
 }
 
 void frmsc::requestDeletion() {
     const QString name = enteredName();
-    const QString password = ui_->Text2->text();
+    const QString password = passwordBox()->text();
     if (name.isEmpty()) {
-        refuse(QStringLiteral("请输入用户名"), ui_->Text1);
+        refuse(QStringLiteral("请输入用户名"), nameBox());
         return;
     }
     if (password.isEmpty()) {
-        refuse(QStringLiteral("请输入密码"), ui_->Text2);
+        refuse(QStringLiteral("请输入密码"), passwordBox());
         return;
     }
     AccountCheck outcome = AccountCheck::Verified;
@@ -76,7 +89,7 @@ void frmsc::endConfirmation() {
 
 void frmsc::deleteAccount() {
     const QString name = enteredName();
-    const QString password = ui_->Text2->text();
+    const QString password = passwordBox()->text();
     bool removed = false;
     const bool done = runOnRegister(confirmation_, [&](store::Connection& db) {
         removed = store::operations::removeUser(db, currentActor(), name, password);

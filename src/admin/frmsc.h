@@ -5,6 +5,9 @@
 
 #include "admin/accountscreen.h"
 
+class QLineEdit;
+class QPushButton;
+
 namespace Ui {
 class frmsc;
 }
@@ -31,6 +34,12 @@ class frmsc : public AccountScreen {
     void askForConfirmation();
     void endConfirmation();
     QString enteredName() const;
+
+    // The design's controls, by what they hold.
+    QLineEdit* nameBox() const;
+    QLineEdit* passwordBox() const;
+    QPushButton* deleteButton() const;
+    QPushButton* cancelButton() const;
 
     std::unique_ptr<Ui::frmsc> ui_;
     QPointer<ts1> confirmation_;

@@ -11,14 +11,21 @@ namespace huji::admin {
 
 frmuserlist::frmuserlist(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmuserlist>()) {
     ui_->setupUi(this);
-    ui_->DataGrid1->horizontalHeader()->setStretchLastSection(true);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmuserlist::leave);
+    accountsGrid()->horizontalHeader()->setStretchLastSection(true);
+    connect(leaveButton(), &QPushButton::clicked, this, &frmuserlist::leave);
     showAccounts();
 }
 
 frmuserlist::~frmuserlist() {
     // The grid lets go of the model before the model goes.
-    ui_->DataGrid1->setModel(nullptr);
+    accountsGrid()->setModel(nullptr);
+}
+
+QTableView* frmuserlist::accountsGrid() const {
+    return ui_->DataGrid1;
+}
+QPushButton* frmuserlist::leaveButton() const {
+    return ui_->Command1;
 }
 
 void frmuserlist::showAccounts() {
@@ -29,7 +36,7 @@ void frmuserlist::showAccounts() {
     }
     connect(accounts_.get(), &store::RegisterTableModel::readFailed, this,
             [this](const QString& message) { ShowMessage(this, message, kWarningTitle); });
-    ui_->DataGrid1->setModel(accounts_.get());
+    accountsGrid()->setModel(accounts_.get());
 }
 
 void frmuserlist::leave() {

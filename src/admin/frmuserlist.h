@@ -3,6 +3,9 @@
 #include <QWidget>
 #include <memory>
 
+class QPushButton;
+class QTableView;
+
 namespace Ui {
 class frmuserlist;
 }
@@ -26,6 +29,10 @@ class frmuserlist : public QWidget {
 
   private:
     void showAccounts();
+
+    // The design's controls, by what they hold.
+    QTableView* accountsGrid() const;
+    QPushButton* leaveButton() const;
 
     std::unique_ptr<Ui::frmuserlist> ui_;
     std::unique_ptr<store::RegisterTableModel> accounts_;

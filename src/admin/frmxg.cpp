@@ -12,28 +12,47 @@ namespace huji::admin {
 frmxg::frmxg(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmxg>()) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    adoptNameBox(ui_->Text1);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmxg::changePassword);
-    pressOnEnter({ui_->Text1, ui_->Text2, ui_->Text3, ui_->Text4}, ui_->Command1);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmxg::cancel);
+    adoptNameBox(nameBox());
+    connect(changeButton(), &QPushButton::clicked, this, &frmxg::changePassword);
+    pressOnEnter({nameBox(), oldPasswordBox(), newPasswordBox(), confirmationBox()}, changeButton());
+    connect(cancelButton(), &QPushButton::clicked, this, &frmxg::cancel);
 }
 
 frmxg::~frmxg() = default;
 
+QLineEdit* frmxg::nameBox() const {
+    return ui_->Text1;
+}
+QLineEdit* frmxg::oldPasswordBox() const {
+    return ui_->Text2;
+}
+QLineEdit* frmxg::newPasswordBox() const {
+    return ui_->Text3;
+}
+QLineEdit* frmxg::confirmationBox() const {
+    return ui_->Text4;
+}
+QPushButton* frmxg::changeButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmxg::cancelButton() const {
+    return ui_->Command2;
+}
+
 void frmxg::changePassword() {
-    if (refuseFirstEmpty({{ui_->Text1, QStringLiteral("请输入用户名")},
-                          {ui_->Text2, QStringLiteral("请输入旧密码")},
-                          {ui_->Text3, QStringLiteral("请输入新密码")},
-                          {ui_->Text4, QStringLiteral("请确认密码")}})) {
+    if (refuseFirstEmpty({{nameBox(), QStringLiteral("请输入用户名")},
+                          {oldPasswordBox(), QStringLiteral("请输入旧密码")},
+                          {newPasswordBox(), QStringLiteral("请输入新密码")},
+                          {confirmationBox(), QStringLiteral("请确认密码")}})) {
         return;
     }
-    if (ui_->Text3->text() != ui_->Text4->text()) {
-        refuse(QStringLiteral("密码不一致"), ui_->Text4);
+    if (newPasswordBox()->text() != confirmationBox()->text()) {
+        refuse(QStringLiteral("密码不一致"), confirmationBox());
         return;
     }
-    const QString name = ui_->Text1->text().trimmed();
-    const QString oldPassword = ui_->Text2->text();
-    const QString newPassword = ui_->Text3->text();
+    const QString name = nameBox()->text().trimmed();
+    const QString oldPassword = oldPasswordBox()->text();
+    const QString newPassword = newPasswordBox()->text();
     AccountCheck outcome = AccountCheck::Verified;
     const bool done = runOnRegister(this, [&](store::Connection& db) {
         outcome = checkAccount(db, name, oldPassword);
@@ -44,7 +63,7 @@ void frmxg::changePassword() {
     if (!done) {
         return;
     }
-    if (refuseUnverified(outcome, QStringLiteral("旧密码不正确"), ui_->Text2)) {
+    if (refuseUnverified(outcome, QStringLiteral("旧密码不正确"), oldPasswordBox())) {
         return;
     }
     ShowMessage(this, QStringLiteral("密码修改成功！"), kNoticeTitle);

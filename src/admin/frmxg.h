@@ -4,6 +4,9 @@
 
 #include "admin/accountscreen.h"
 
+class QLineEdit;
+class QPushButton;
+
 namespace Ui {
 class frmxg;
 }
@@ -23,6 +26,14 @@ class frmxg : public AccountScreen {
     void cancel();
 
   private:
+    // The design's controls, by what they hold.
+    QLineEdit* nameBox() const;
+    QLineEdit* oldPasswordBox() const;
+    QLineEdit* newPasswordBox() const;
+    QLineEdit* confirmationBox() const;
+    QPushButton* changeButton() const;
+    QPushButton* cancelButton() const;
+
     std::unique_ptr<Ui::frmxg> ui_;
 };
 

@@ -12,29 +12,40 @@ namespace huji::admin {
 frmzj::frmzj(QWidget* parent) : AccountScreen(parent), ui_(std::make_unique<Ui::frmzj>()) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    adoptNameBox(ui_->Text1);
+    adoptNameBox(nameBox());
     connect(ui_->Commok, &QPushButton::clicked, this, &frmzj::addAccount);
-    pressOnEnter({ui_->Text1, ui_->Text2, ui_->Text3}, ui_->Commok);
+    pressOnEnter({nameBox(), passwordBox(), confirmationBox()}, ui_->Commok);
     connect(ui_->Commcancel, &QPushButton::clicked, this, &frmzj::cancel);
 }
 
 frmzj::~frmzj() = default;
 
+QLineEdit* frmzj::nameBox() const {
+    return ui_->Text1;
+}
+QLineEdit* frmzj::passwordBox() const {
+    return ui_->Text2;
+}
+QLineEdit* frmzj::confirmationBox() const {
+    return ui_->Text3;
+}
+
 void frmzj::addAccount() {
     // A name of blanks only would make an account named "", which 删除用户 could never name again.
-    if (ui_->Text1->text().trimmed().isEmpty()) {
-        refuse(QStringLiteral("用户名不能为空"), ui_->Text1);
+    if (nameBox()->text().trimmed().isEmpty()) {
+        refuse(QStringLiteral("用户名不能为空"), nameBox());
         return;
     }
-    if (refuseFirstEmpty({{ui_->Text2, QStringLiteral("密码不能为空")}, {ui_->Text3, QStringLiteral("请确认密码")}})) {
+    if (refuseFirstEmpty(
+            {{passwordBox(), QStringLiteral("密码不能为空")}, {confirmationBox(), QStringLiteral("请确认密码")}})) {
         return;
     }
-    if (ui_->Text2->text() != ui_->Text3->text()) {
-        refuse(QStringLiteral("密码不一致，请重新输入"), ui_->Text3);
+    if (passwordBox()->text() != confirmationBox()->text()) {
+        refuse(QStringLiteral("密码不一致，请重新输入"), confirmationBox());
         return;
     }
-    const QString name = ui_->Text1->text().trimmed();
-    const QString password = ui_->Text2->text();
+    const QString name = nameBox()->text().trimmed();
+    const QString password = passwordBox()->text();
     bool exists = false;
     const bool done = runOnRegister(
         this, [&](store::Connection& db) { exists = !store::operations::addUser(db, currentActor(), name, password); });
@@ -42,7 +53,7 @@ void frmzj::addAccount() {
         return;
     }
     if (exists) {
-        refuse(QStringLiteral("对不起，此用户已存在"), ui_->Text1);
+        refuse(QStringLiteral("对不起，此用户已存在"), nameBox());
         return;
     }
     ShowMessage(this, QStringLiteral("新用户添加成功！"), kNoticeTitle);

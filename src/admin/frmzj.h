@@ -4,6 +4,8 @@
 
 #include "admin/accountscreen.h"
 
+class QLineEdit;
+
 namespace Ui {
 class frmzj;
 }
@@ -23,6 +25,11 @@ class frmzj : public AccountScreen {
     void cancel();
 
   private:
+    // The design's controls, by what they hold.
+    QLineEdit* nameBox() const;
+    QLineEdit* passwordBox() const;
+    QLineEdit* confirmationBox() const;
+
     std::unique_ptr<Ui::frmzj> ui_;
 };
 

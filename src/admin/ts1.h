@@ -4,6 +4,9 @@
 
 #include "shell/confirmationdialog.h"
 
+class QLabel;
+class QPushButton;
+
 namespace Ui {
 class ts1;
 }
@@ -19,6 +22,11 @@ class ts1 : public ConfirmationDialog {
     ~ts1() override;
 
   private:
+    // The design's controls, by what they hold.
+    QLabel* questionLabel() const;
+    QPushButton* okButton() const;
+    QPushButton* cancelButton() const;
+
     std::unique_ptr<Ui::ts1> ui_;
 };
 

@@ -62,7 +62,7 @@ bool duplicatesAccepted(QWidget* screen, const store::PersonRecord& person, QWid
 
 }  // namespace
 
-bool PersonHintsAccepted(QWidget* screen, const store::PersonRecord& person, QWidget* idNumberBox, bool newPerson) {
+bool personHintsAccepted(QWidget* screen, const store::PersonRecord& person, QWidget* idNumberBox, bool newPerson) {
     if (!idNumberAccepted(screen, person, idNumberBox)) {
         return false;
     }

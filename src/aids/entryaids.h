@@ -13,6 +13,6 @@ namespace huji {
 // The identity card number against the national standard and against the form's birth date and sex
 // (unless the setting turns the check off), then, for a person not yet in the register, persons of
 // the same name and birth date under another number. True when the saving goes on.
-bool PersonHintsAccepted(QWidget* screen, const store::PersonRecord& person, QWidget* idNumberBox, bool newPerson);
+bool personHintsAccepted(QWidget* screen, const store::PersonRecord& person, QWidget* idNumberBox, bool newPerson);
 
 }  // namespace huji

@@ -15,13 +15,13 @@ bool householdNumberTyped(QWidget* screen, QLineEdit* prefix, QLineEdit* serial)
     if (rules::HouseholdNumberTyped(prefix->text(), serial->text())) {
         return true;
     }
-    Refuse(screen, QStringLiteral("户号未输入或格式不正确"), kWarningTitle, {prefix, serial}, prefix);
+    refuseEntry(screen, QStringLiteral("户号未输入或格式不正确"), kWarningTitle, {prefix, serial}, prefix);
     return false;
 }
 
 void showHouseholdOfHead(QWidget* screen, QLineEdit* idBox, QLabel* numberLabel) {
     if (idBox->text().isEmpty()) {
-        Refuse(screen, QStringLiteral("请输入户主身份证号"), kWarningTitle, {}, idBox);
+        refuseEntry(screen, QStringLiteral("请输入户主身份证号"), kWarningTitle, {}, idBox);
         return;
     }
     std::optional<QString> number;
@@ -29,7 +29,7 @@ void showHouseholdOfHead(QWidget* screen, QLineEdit* idBox, QLabel* numberLabel)
         return;
     }
     if (!number) {
-        Refuse(screen, QStringLiteral("无此身份证号，或不是户主身份证号"), kWarningTitle, {idBox}, idBox);
+        refuseEntry(screen, QStringLiteral("无此身份证号，或不是户主身份证号"), kWarningTitle, {idBox}, idBox);
         return;
     }
     numberLabel->setText(*number);

@@ -6,8 +6,8 @@
 
 namespace huji {
 
-void Refuse(QWidget* screen, const QString& text, const QString& title, std::initializer_list<QLineEdit*> emptied,
-            QWidget* focus) {
+void refuseEntry(QWidget* screen, const QString& text, const QString& title, std::initializer_list<QLineEdit*> emptied,
+                 QWidget* focus) {
     ShowMessage(screen, text, title);
     for (QLineEdit* box : emptied) {
         box->clear();

@@ -40,23 +40,69 @@ void fill(QTableWidget* grid, const QList<QStringList>& rows) {
 
 frmdaoru::frmdaoru(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmdaoru>()) {
     ui_->setupUi(this);
-    for (QTableWidget* grid : {ui_->DataGrid1, ui_->DataGrid2, ui_->DataGrid3}) {
+    for (QTableWidget* grid : {matchGrid(), previewGrid(), problemsGrid()}) {
         grid->verticalHeader()->hide();
         grid->horizontalHeader()->setStretchLastSection(true);
     }
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmdaoru::chooseFile);
-    connect(ui_->Combo1, &QComboBox::activated, this, &frmdaoru::chooseKind);
-    connect(ui_->Combo2, &QComboBox::activated, this, &frmdaoru::chooseTable);
-    connect(ui_->Combo3, &QComboBox::activated, this, &frmdaoru::chooseEncoding);
-    connect(ui_->DataGrid1, &QTableWidget::itemChanged, this, &frmdaoru::changeMatch);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmdaoru::checkRows);
-    connect(ui_->Command3, &QPushButton::clicked, this, &frmdaoru::exportProblems);
-    connect(ui_->Command4, &QPushButton::clicked, this, &frmdaoru::importRows);
-    connect(ui_->Command5, &QPushButton::clicked, this, &frmdaoru::cancelImport);
-    connect(ui_->Command6, &QPushButton::clicked, this, &frmdaoru::leave);
+    connect(chooseFileButton(), &QPushButton::clicked, this, &frmdaoru::chooseFile);
+    connect(kindCombo(), &QComboBox::activated, this, &frmdaoru::chooseKind);
+    connect(tableCombo(), &QComboBox::activated, this, &frmdaoru::chooseTable);
+    connect(encodingCombo(), &QComboBox::activated, this, &frmdaoru::chooseEncoding);
+    connect(matchGrid(), &QTableWidget::itemChanged, this, &frmdaoru::changeMatch);
+    connect(checkButton(), &QPushButton::clicked, this, &frmdaoru::checkRows);
+    connect(exportProblemsButton(), &QPushButton::clicked, this, &frmdaoru::exportProblems);
+    connect(importButton(), &QPushButton::clicked, this, &frmdaoru::importRows);
+    connect(cancelButton(), &QPushButton::clicked, this, &frmdaoru::cancelImport);
+    connect(leaveButton(), &QPushButton::clicked, this, &frmdaoru::leave);
 }
 
 frmdaoru::~frmdaoru() = default;
+
+QLineEdit* frmdaoru::fileBox() const {
+    return ui_->Text1;
+}
+QComboBox* frmdaoru::kindCombo() const {
+    return ui_->Combo1;
+}
+QComboBox* frmdaoru::tableCombo() const {
+    return ui_->Combo2;
+}
+QComboBox* frmdaoru::encodingCombo() const {
+    return ui_->Combo3;
+}
+QTableWidget* frmdaoru::matchGrid() const {
+    return ui_->DataGrid1;
+}
+QTableWidget* frmdaoru::previewGrid() const {
+    return ui_->DataGrid2;
+}
+QTableWidget* frmdaoru::problemsGrid() const {
+    return ui_->DataGrid3;
+}
+QLabel* frmdaoru::summaryLabel() const {
+    return ui_->Label7;
+}
+QProgressBar* frmdaoru::progressBar() const {
+    return ui_->ProgressBar1;
+}
+QPushButton* frmdaoru::chooseFileButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmdaoru::checkButton() const {
+    return ui_->Command2;
+}
+QPushButton* frmdaoru::exportProblemsButton() const {
+    return ui_->Command3;
+}
+QPushButton* frmdaoru::importButton() const {
+    return ui_->Command4;
+}
+QPushButton* frmdaoru::cancelButton() const {
+    return ui_->Command5;
+}
+QPushButton* frmdaoru::leaveButton() const {
+    return ui_->Command6;
+}
 
 void frmdaoru::chooseFile() {
     const QString path =
@@ -67,7 +113,7 @@ void frmdaoru::chooseFile() {
     }
     // A file named as the register's tables brings a whole register.
     const bool whole = !wholeRegisterBindings(*source_).isEmpty();
-    ui_->Combo1->setCurrentIndex(whole ? 2 : ui_->Combo1->currentIndex());
+    kindCombo()->setCurrentIndex(whole ? 2 : kindCombo()->currentIndex());
     bindTables();
 }
 
@@ -78,9 +124,9 @@ bool frmdaoru::readFile(const QString& path, std::optional<TextEncoding> encodin
         ShowMessage(this, error.message(), kWarningTitle);
         return false;
     }
-    ui_->Text1->setText(QDir::toNativeSeparators(path));
-    ui_->Combo3->setEnabled(source_->csv);
-    ui_->Combo3->setCurrentIndex(source_->encoding == TextEncoding::Utf8 ? 0 : 1);
+    fileBox()->setText(QDir::toNativeSeparators(path));
+    encodingCombo()->setEnabled(source_->csv);
+    encodingCombo()->setCurrentIndex(source_->encoding == TextEncoding::Utf8 ? 0 : 1);
     return true;
 }
 
@@ -92,30 +138,30 @@ void frmdaoru::chooseKind() {
 void frmdaoru::bindTables() {
     forgetPlan();
     bindings_.clear();
-    ui_->Combo2->clear();
+    tableCombo()->clear();
     if (!source_) {
         return;
     }
-    const int kind = ui_->Combo1->currentIndex();
+    const int kind = kindCombo()->currentIndex();
     if (kind == kHouseholds || kind == kPersons) {
         const store::RegisterTable target =
             kind == kHouseholds ? store::RegisterTable::Households : store::RegisterTable::Persons;
         int chosen = 0;
         for (int i = 0; i < source_->tables.size(); ++i) {
-            ui_->Combo2->addItem(source_->tables.at(i).name);
+            tableCombo()->addItem(source_->tables.at(i).name);
             if (registerTableNamed(source_->tables.at(i).name) == target) {
                 chosen = i;
             }
         }
-        ui_->Combo2->setCurrentIndex(chosen);
+        tableCombo()->setCurrentIndex(chosen);
         if (!source_->tables.isEmpty()) {
             bindings_ << Binding{target, chosen, matchByName(target, source_->tables.at(chosen))};
         }
     } else {
         bindings_ = wholeRegisterBindings(*source_);
         for (const Binding& binding : bindings_) {
-            ui_->Combo2->addItem(QStringLiteral("%1 ← %2").arg(store::tableName(binding.target),
-                                                               source_->tables.at(binding.sourceTable).name));
+            tableCombo()->addItem(QStringLiteral("%1 ← %2").arg(store::tableName(binding.target),
+                                                                source_->tables.at(binding.sourceTable).name));
         }
         if (bindings_.isEmpty()) {
             ShowMessage(this,
@@ -129,10 +175,10 @@ void frmdaoru::bindTables() {
 
 void frmdaoru::chooseTable() {
     forgetPlan();
-    const int kind = ui_->Combo1->currentIndex();
+    const int kind = kindCombo()->currentIndex();
     if ((kind == kHouseholds || kind == kPersons) && !bindings_.isEmpty()) {
         Binding& binding = bindings_.first();
-        binding.sourceTable = ui_->Combo2->currentIndex();
+        binding.sourceTable = tableCombo()->currentIndex();
         binding.match = matchByName(binding.target, source_->tables.at(binding.sourceTable));
     }
     showMatch();
@@ -142,19 +188,19 @@ void frmdaoru::chooseEncoding() {
     if (!source_ || !source_->csv) {
         return;
     }
-    const TextEncoding chosen = ui_->Combo3->currentIndex() == 0 ? TextEncoding::Utf8 : TextEncoding::Gb18030;
+    const TextEncoding chosen = encodingCombo()->currentIndex() == 0 ? TextEncoding::Utf8 : TextEncoding::Gb18030;
     if (!readFile(source_->path, chosen)) {
         // The file stays as it was read; so does the encoding shown.
         source_.reset();
         bindTables();
-        ui_->Text1->clear();
+        fileBox()->clear();
         return;
     }
     bindTables();
 }
 
 Binding* frmdaoru::shownBinding() {
-    const int shown = ui_->Combo2->currentIndex();
+    const int shown = tableCombo()->currentIndex();
     if (bindings_.isEmpty() || shown < 0) {
         return nullptr;
     }
@@ -163,18 +209,18 @@ Binding* frmdaoru::shownBinding() {
 
 void frmdaoru::showMatch() {
     showing_ = true;
-    ui_->DataGrid1->clearContents();
-    ui_->DataGrid1->setRowCount(0);
+    matchGrid()->clearContents();
+    matchGrid()->setRowCount(0);
     const Binding* binding = shownBinding();
     if (binding != nullptr) {
         const SourceTable& table = source_->tables.at(binding->sourceTable);
         const QStringList columns = store::tableColumns(binding->target);
-        ui_->DataGrid1->setRowCount(static_cast<int>(columns.size()));
+        matchGrid()->setRowCount(static_cast<int>(columns.size()));
         for (int r = 0; r < columns.size(); ++r) {
             auto* name = new QTableWidgetItem(columns.at(r));
             name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-            ui_->DataGrid1->setItem(r, 0, name);
-            auto* from = new QComboBox(ui_->DataGrid1);
+            matchGrid()->setItem(r, 0, name);
+            auto* from = new QComboBox(matchGrid());
             from->setObjectName(QStringLiteral("Combo%1").arg(r + 10));
             from->addItem(kNotImported);
             for (int c = 0; c < table.columns.size(); ++c) {
@@ -188,10 +234,10 @@ void frmdaoru::showMatch() {
             }
             from->setCurrentIndex(binding->match.at(r).column + 1);
             connect(from, &QComboBox::activated, this, &frmdaoru::changeMatch);
-            ui_->DataGrid1->setCellWidget(r, kSourceColumn, from);
-            ui_->DataGrid1->setItem(r, kFixedColumn, new QTableWidgetItem(binding->match.at(r).fixed));
+            matchGrid()->setCellWidget(r, kSourceColumn, from);
+            matchGrid()->setItem(r, kFixedColumn, new QTableWidgetItem(binding->match.at(r).fixed));
         }
-        ui_->DataGrid1->resizeColumnsToContents();
+        matchGrid()->resizeColumnsToContents();
     }
     showing_ = false;
     showPreview();
@@ -204,8 +250,8 @@ void frmdaoru::changeMatch() {
     }
     forgetPlan();
     for (int r = 0; r < binding->match.size(); ++r) {
-        const auto* from = qobject_cast<QComboBox*>(ui_->DataGrid1->cellWidget(r, kSourceColumn));
-        const QTableWidgetItem* fixed = ui_->DataGrid1->item(r, kFixedColumn);
+        const auto* from = qobject_cast<QComboBox*>(matchGrid()->cellWidget(r, kSourceColumn));
+        const QTableWidgetItem* fixed = matchGrid()->item(r, kFixedColumn);
         binding->match[r].column = from != nullptr ? from->currentIndex() - 1 : -1;
         binding->match[r].fixed = fixed != nullptr ? fixed->text() : QString();
     }
@@ -214,27 +260,27 @@ void frmdaoru::changeMatch() {
 
 void frmdaoru::showPreview() {
     const Binding* binding = shownBinding();
-    ui_->DataGrid2->clear();
-    ui_->DataGrid2->setRowCount(0);
-    ui_->DataGrid2->setColumnCount(0);
+    previewGrid()->clear();
+    previewGrid()->setRowCount(0);
+    previewGrid()->setColumnCount(0);
     if (binding == nullptr) {
         return;
     }
     const QStringList columns = store::tableColumns(binding->target);
-    ui_->DataGrid2->setColumnCount(static_cast<int>(columns.size()));
-    ui_->DataGrid2->setHorizontalHeaderLabels(columns);
+    previewGrid()->setColumnCount(static_cast<int>(columns.size()));
+    previewGrid()->setHorizontalHeaderLabels(columns);
     QList<QStringList> rows;
     for (const QStringList& row : source_->tables.at(binding->sourceTable).rows.mid(0, kPreviewRows)) {
         rows << storedRow(binding->target, matchedRow(binding->match, row));
     }
-    fill(ui_->DataGrid2, rows);
+    fill(previewGrid(), rows);
 }
 
 void frmdaoru::forgetPlan() {
     plan_.reset();
-    fill(ui_->DataGrid3, {});
-    ui_->Label7->clear();
-    ui_->Command3->setEnabled(false);
+    fill(problemsGrid(), {});
+    summaryLabel()->clear();
+    exportProblemsButton()->setEnabled(false);
 }
 
 bool frmdaoru::makePlan() {
@@ -254,13 +300,13 @@ void frmdaoru::showPlan() {
                             problem.refused ? QStringLiteral("拒绝") : QStringLiteral("警告"), problem.reason};
         warned += problem.refused ? 0 : 1;
     }
-    fill(ui_->DataGrid3, rows);
-    ui_->Label7->setText(QStringLiteral("共 %1 行：可以导入 %2 行（其中 %3 行有警告），不能导入 %4 行")
-                             .arg(plan_->rows)
-                             .arg(plan_->rows - plan_->refusedRows)
-                             .arg(warned)
-                             .arg(plan_->refusedRows));
-    ui_->Command3->setEnabled(!plan_->problems.isEmpty());
+    fill(problemsGrid(), rows);
+    summaryLabel()->setText(QStringLiteral("共 %1 行：可以导入 %2 行（其中 %3 行有警告），不能导入 %4 行")
+                                .arg(plan_->rows)
+                                .arg(plan_->rows - plan_->refusedRows)
+                                .arg(warned)
+                                .arg(plan_->refusedRows));
+    exportProblemsButton()->setEnabled(!plan_->problems.isEmpty());
 }
 
 void frmdaoru::checkRows() {
@@ -313,13 +359,13 @@ bool frmdaoru::confirmImport() {
 }
 
 void frmdaoru::setWorking(bool working) {
-    for (QWidget* control : std::initializer_list<QWidget*>{ui_->Command1, ui_->Command2, ui_->Command4, ui_->Command6,
-                                                            ui_->Combo1, ui_->Combo2, ui_->DataGrid1}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{chooseFileButton(), checkButton(), importButton(),
+                                                            leaveButton(), kindCombo(), tableCombo(), matchGrid()}) {
         control->setEnabled(!working);
     }
-    ui_->Command3->setEnabled(!working && plan_ && !plan_->problems.isEmpty());
-    ui_->Combo3->setEnabled(!working && source_ && source_->csv);
-    ui_->Command5->setEnabled(working);
+    exportProblemsButton()->setEnabled(!working && plan_ && !plan_->problems.isEmpty());
+    encodingCombo()->setEnabled(!working && source_ && source_->csv);
+    cancelButton()->setEnabled(working);
 }
 
 void frmdaoru::importRows() {
@@ -328,12 +374,12 @@ void frmdaoru::importRows() {
     }
     cancelRequested_ = false;
     setWorking(true);
-    ui_->ProgressBar1->setRange(0, static_cast<int>(plan_->batch.size()));
-    ui_->ProgressBar1->setValue(0);
+    progressBar()->setRange(0, static_cast<int>(plan_->batch.size()));
+    progressBar()->setValue(0);
     ImportResult result;
     const bool done = runDatabaseWork(this, [&] {
         result = writePlan(*plan_, source_->path, currentActor(), [this](qsizetype written, qsizetype) {
-            ui_->ProgressBar1->setValue(static_cast<int>(written));
+            progressBar()->setValue(static_cast<int>(written));
             QApplication::processEvents();
             return !cancelRequested_;
         });
@@ -344,7 +390,7 @@ void frmdaoru::importRows() {
     }
     switch (result.outcome) {
         case store::importing::Outcome::Cancelled:
-            ui_->ProgressBar1->setValue(0);
+            progressBar()->setValue(0);
             ShowMessage(this, QStringLiteral("导入已取消，数据库没有改变"), kNoticeTitle);
             return;
         case store::importing::Outcome::KeyTaken:

@@ -6,6 +6,13 @@
 
 #include "import/importsource.h"
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
 namespace Ui {
 class frmdaoru;
 }
@@ -46,6 +53,23 @@ class frmdaoru : public QWidget {
     void setWorking(bool working);
     // The binding the match grid shows; null when none.
     Binding* shownBinding();
+
+    // The design's controls, by what they hold.
+    QLineEdit* fileBox() const;
+    QComboBox* kindCombo() const;
+    QComboBox* tableCombo() const;
+    QComboBox* encodingCombo() const;
+    QTableWidget* matchGrid() const;
+    QTableWidget* previewGrid() const;
+    QTableWidget* problemsGrid() const;
+    QLabel* summaryLabel() const;
+    QProgressBar* progressBar() const;
+    QPushButton* chooseFileButton() const;
+    QPushButton* checkButton() const;
+    QPushButton* exportProblemsButton() const;
+    QPushButton* importButton() const;
+    QPushButton* cancelButton() const;
+    QPushButton* leaveButton() const;
 
     std::unique_ptr<Ui::frmdaoru> ui_;
     std::optional<Source> source_;

@@ -10,17 +10,27 @@ QuestionDialog::QuestionDialog(const QString& name, const QString& caption, cons
     ui_->setupUi(this);
     setObjectName(name);
     setWindowTitle(caption);
-    ui_->Label1->setText(question);
-    useSongFont(ui_->Label1, 10.5);
-    answerWith(ui_->Command1, ui_->Command2);
+    questionLabel()->setText(question);
+    useSongFont(questionLabel(), 10.5);
+    answerWith(okButton(), cancelButton());
 }
 
 QuestionDialog::~QuestionDialog() = default;
 
+QLabel* QuestionDialog::questionLabel() const {
+    return ui_->Label1;
+}
+QPushButton* QuestionDialog::okButton() const {
+    return ui_->Command1;
+}
+QPushButton* QuestionDialog::cancelButton() const {
+    return ui_->Command2;
+}
+
 void QuestionDialog::wrapQuestionAt(int width) {
-    QRect area = ui_->Label1->geometry();
+    QRect area = questionLabel()->geometry();
     area.adjust((area.width() - width) / 2, 0, -(area.width() - width) / 2, 0);
-    ui_->Label1->setGeometry(area);
+    questionLabel()->setGeometry(area);
 }
 
 ts2::ts2() : QuestionDialog(QStringLiteral("ts2"), QStringLiteral("迁出人口"), QStringLiteral("确实要迁出此人吗？")) {

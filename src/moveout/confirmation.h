@@ -4,6 +4,9 @@
 
 #include "shell/confirmationdialog.h"
 
+class QLabel;
+class QPushButton;
+
 namespace Ui {
 class confirmation;
 }
@@ -23,6 +26,11 @@ class QuestionDialog : public ConfirmationDialog {
     void wrapQuestionAt(int width);
 
   private:
+    // The design's controls, by what they hold.
+    QLabel* questionLabel() const;
+    QPushButton* okButton() const;
+    QPushButton* cancelButton() const;
+
     std::unique_ptr<Ui::confirmation> ui_;
 };
 

@@ -19,8 +19,10 @@ constexpr int kLeftMargin = 20;
 frmqchu::frmqchu() : ui_(std::make_unique<Ui::frmqchu>()) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    const RecordControls controls{ui_->Command4, ui_->Command1, ui_->Command2, ui_->Command3, ui_->Text4,  ui_->Label20,
-                                  ui_->Label19,  ui_->Frame4,   ui_->Option1,  ui_->Option2,  ui_->Label13};
+    const RecordControls controls{moveOutButton(),    moveOutCancelButton(), cancelLayoutCancelButton(),
+                                  cancelButton(),     destinationBox(),      destinationMark(),
+                                  destinationLabel(), movedOutFrame(),       notMovedOutOption(),
+                                  movedOutOption(),   moveOutDateLabel()};
     adopt(controls, QStringLiteral("注销户口"),
           {[] { return new ts4(); },
            [this](store::Connection& db) {
@@ -32,30 +34,98 @@ frmqchu::frmqchu() : ui_(std::make_unique<Ui::frmqchu>()) {
                return store::operations::cancelHousehold(db, currentActor(), householdNumber());
            },
            QStringLiteral("已经成功将此户籍注销")});
-    offerRecordHistory(this, ui_->Command3, kLeftMargin, [this] {
+    offerRecordHistory(this, cancelButton(), kLeftMargin, [this] {
         return HistoryRecord{store::oplog::RecordKind::Household, householdNumber()};
     });
 }
 
 frmqchu::~frmqchu() = default;
 
+QLabel* frmqchu::numberLabel() const {
+    return ui_->Label3;
+}
+QLabel* frmqchu::headNameLabel() const {
+    return ui_->Label16;
+}
+QLabel* frmqchu::moveInDateLabel() const {
+    return ui_->Label9;
+}
+QLabel* frmqchu::moveInFromLabel() const {
+    return ui_->Label18;
+}
+QRadioButton* frmqchu::moveInOption() const {
+    return ui_->Option3;
+}
+QRadioButton* frmqchu::noMoveInOption() const {
+    return ui_->Option4;
+}
+QGroupBox* frmqchu::movedOutFrame() const {
+    return ui_->Frame4;
+}
+QRadioButton* frmqchu::notMovedOutOption() const {
+    return ui_->Option1;
+}
+QRadioButton* frmqchu::movedOutOption() const {
+    return ui_->Option2;
+}
+QLabel* frmqchu::moveOutDateLabel() const {
+    return ui_->Label13;
+}
+QLineEdit* frmqchu::destinationBox() const {
+    return ui_->Text4;
+}
+QLabel* frmqchu::destinationLabel() const {
+    return ui_->Label19;
+}
+QLabel* frmqchu::destinationMark() const {
+    return ui_->Label20;
+}
+QPushButton* frmqchu::moveOutButton() const {
+    return ui_->Command4;
+}
+QPushButton* frmqchu::moveOutCancelButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmqchu::cancelLayoutCancelButton() const {
+    return ui_->Command2;
+}
+QPushButton* frmqchu::cancelButton() const {
+    return ui_->Command3;
+}
+QLabel* frmqchu::registrationDateLabel() const {
+    return ui_->Label7;
+}
+QLabel* frmqchu::categoryLabel() const {
+    return ui_->Label11;
+}
+QLabel* frmqchu::addressLabel() const {
+    return ui_->Label17;
+}
+
 void frmqchu::showHousehold(const store::HouseholdRecord& household) {
-    showHouseholdLabels(*ui_, household);
+    showHouseholdLabels({.number = numberLabel(),
+                         .registrationDate = registrationDateLabel(),
+                         .category = categoryLabel(),
+                         .headName = headNameLabel(),
+                         .address = addressLabel(),
+                         .moveInDate = moveInDateLabel(),
+                         .moveInFrom = moveInFromLabel()},
+                        household);
     showMembers(this, household.number);
     // A household counts as moved in only when both the date and the origin are known.
-    if (!ui_->Label18->text().isEmpty() && !ui_->Label9->text().isEmpty()) {
-        ui_->Option4->setEnabled(false);
-        ui_->Option3->setEnabled(true);
-        ui_->Option3->setChecked(true);
+    if (!moveInFromLabel()->text().isEmpty() && !moveInDateLabel()->text().isEmpty()) {
+        noMoveInOption()->setEnabled(false);
+        moveInOption()->setEnabled(true);
+        moveInOption()->setChecked(true);
     }
 }
 
 store::MovedOutHousehold frmqchu::movedOutRow() const {
-    return {ui_->Label13->text(), destination(), householdNumber(), ui_->Label16->text()};
+    return {moveOutDateLabel()->text(), destination(), householdNumber(), headNameLabel()->text()};
 }
 
 QString frmqchu::householdNumber() const {
-    return ui_->Label3->text();
+    return numberLabel()->text();
 }
 
 }  // namespace huji::moveout

@@ -5,6 +5,12 @@
 #include "moveout/recordscreen.h"
 #include "store/records.h"
 
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
 namespace Ui {
 class frmqchu;
 }
@@ -25,6 +31,28 @@ class frmqchu final : public RecordScreen {
   private:
     store::MovedOutHousehold movedOutRow() const;
     QString householdNumber() const;
+
+    // The design's controls, by what they hold.
+    QLabel* numberLabel() const;
+    QLabel* headNameLabel() const;
+    QLabel* moveInDateLabel() const;
+    QLabel* moveInFromLabel() const;
+    QRadioButton* moveInOption() const;
+    QRadioButton* noMoveInOption() const;
+    QGroupBox* movedOutFrame() const;
+    QRadioButton* notMovedOutOption() const;
+    QRadioButton* movedOutOption() const;
+    QLabel* moveOutDateLabel() const;
+    QLineEdit* destinationBox() const;
+    QLabel* destinationLabel() const;
+    QLabel* destinationMark() const;
+    QPushButton* moveOutButton() const;
+    QPushButton* moveOutCancelButton() const;
+    QPushButton* cancelLayoutCancelButton() const;
+    QPushButton* cancelButton() const;
+    QLabel* registrationDateLabel() const;
+    QLabel* categoryLabel() const;
+    QLabel* addressLabel() const;
 
     std::unique_ptr<Ui::frmqchu> ui_;
 };

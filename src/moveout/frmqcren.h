@@ -5,6 +5,12 @@
 #include "moveout/recordscreen.h"
 #include "store/records.h"
 
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
 namespace Ui {
 class frmqcren;
 }
@@ -24,6 +30,36 @@ class frmqcren final : public RecordScreen {
   private:
     store::MovedOutPerson movedOutRow() const;
     QString idNumber() const;
+
+    // The design's controls, by what they hold.
+    QLabel* householdNumberLabel() const;
+    QLabel* nameLabel() const;
+    QLabel* idNumberLabel() const;
+    QGroupBox* movedOutFrame() const;
+    QRadioButton* notMovedOutOption() const;
+    QRadioButton* movedOutOption() const;
+    QLabel* moveOutDateLabel() const;
+    QLineEdit* destinationBox() const;
+    QLabel* destinationLabel() const;
+    QLabel* destinationMark() const;
+    QPushButton* moveOutButton() const;
+    QPushButton* moveOutCancelButton() const;
+    QPushButton* cancelLayoutCancelButton() const;
+    QPushButton* cancelButton() const;
+    QLabel* relationLabel() const;
+    QLabel* sexLabel() const;
+    QLabel* ethnicGroupLabel() const;
+    QLabel* nativePlaceLabel() const;
+    QLabel* birthYearLabel() const;
+    QLabel* birthMonthLabel() const;
+    QLabel* birthDayLabel() const;
+    QLabel* birthPlaceLabel() const;
+    QLabel* educationLabel() const;
+    QLabel* maritalStatusLabel() const;
+    QLabel* occupationLabel() const;
+    QLabel* employerLabel() const;
+    QLabel* moveInDateLabel() const;
+    QLabel* moveInFromLabel() const;
 
     std::unique_ptr<Ui::frmqcren> ui_;
 };

@@ -11,26 +11,42 @@ namespace huji::moveout {
 IdCheckScreen::IdCheckScreen(const CheckTexts& texts) : ui_(std::make_unique<Ui::idcheck>()) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    adopt(texts, ui_->Label3, ui_->Label4, ui_->Text1, ui_->Command2, ui_->Command1);
-    pressOnEnter({ui_->Text1}, ui_->Command2);
+    adopt(texts, headingLabel(), hintLabel(), idNumberBox(), enterButton(), cancelButton());
+    pressOnEnter({idNumberBox()}, enterButton());
 }
 
 IdCheckScreen::~IdCheckScreen() = default;
 
+QLabel* IdCheckScreen::headingLabel() const {
+    return ui_->Label3;
+}
+QLabel* IdCheckScreen::hintLabel() const {
+    return ui_->Label4;
+}
+QLineEdit* IdCheckScreen::idNumberBox() const {
+    return ui_->Text1;
+}
+QPushButton* IdCheckScreen::cancelButton() const {
+    return ui_->Command1;
+}
+QPushButton* IdCheckScreen::enterButton() const {
+    return ui_->Command2;
+}
+
 bool IdCheckScreen::nothingTyped() const {
-    return ui_->Text1->text().isEmpty();
+    return idNumberBox()->text().isEmpty();
 }
 
 QString IdCheckScreen::typedNumber() const {
-    return ui_->Text1->text().trimmed();
+    return idNumberBox()->text().trimmed();
 }
 
 void IdCheckScreen::warn(const QString& text) {
-    Refuse(this, text, kWarningTitle, {}, ui_->Text1);
+    refuseEntry(this, text, kWarningTitle, {}, idNumberBox());
 }
 
 void IdCheckScreen::refuse(const QString& text, const QString& title) {
-    Refuse(this, text, title, {ui_->Text1}, ui_->Text1);
+    refuseEntry(this, text, title, {idNumberBox()}, idNumberBox());
 }
 
 }  // namespace huji::moveout

@@ -4,6 +4,10 @@
 
 #include "moveout/checkscreen.h"
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace Ui {
 class idcheck;
 }
@@ -30,6 +34,13 @@ class IdCheckScreen : public CheckScreen {
     void refuse(const QString& text, const QString& title);
 
   private:
+    // The design's controls, by what they hold.
+    QLabel* headingLabel() const;
+    QLabel* hintLabel() const;
+    QLineEdit* idNumberBox() const;
+    QPushButton* cancelButton() const;
+    QPushButton* enterButton() const;
+
     std::unique_ptr<Ui::idcheck> ui_;
 };
 

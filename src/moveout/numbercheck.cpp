@@ -13,22 +13,41 @@ namespace huji::moveout {
 NumberCheckScreen::NumberCheckScreen(const CheckTexts& texts) : ui_(std::make_unique<Ui::numbercheck>()) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    adopt(texts, ui_->Label3, ui_->Label4, ui_->Text1, ui_->Command2, ui_->Command1);
-    pressOnEnter({ui_->Text1, ui_->Text2}, ui_->Command2);
+    adopt(texts, headingLabel(), hintLabel(), prefixBox(), enterButton(), cancelButton());
+    pressOnEnter({prefixBox(), serialBox()}, enterButton());
 }
 
 NumberCheckScreen::~NumberCheckScreen() = default;
 
+QLabel* NumberCheckScreen::headingLabel() const {
+    return ui_->Label3;
+}
+QLabel* NumberCheckScreen::hintLabel() const {
+    return ui_->Label4;
+}
+QLineEdit* NumberCheckScreen::prefixBox() const {
+    return ui_->Text1;
+}
+QLineEdit* NumberCheckScreen::serialBox() const {
+    return ui_->Text2;
+}
+QPushButton* NumberCheckScreen::cancelButton() const {
+    return ui_->Command1;
+}
+QPushButton* NumberCheckScreen::enterButton() const {
+    return ui_->Command2;
+}
+
 bool NumberCheckScreen::numberTyped() {
-    return householdNumberTyped(this, ui_->Text1, ui_->Text2);
+    return householdNumberTyped(this, prefixBox(), serialBox());
 }
 
 QString NumberCheckScreen::typedNumber() const {
-    return rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
+    return rules::AssembleHouseholdNumber(prefixBox()->text(), serialBox()->text());
 }
 
 void NumberCheckScreen::refuse(const QString& text, const QString& title) {
-    Refuse(this, text, title, {ui_->Text1, ui_->Text2}, ui_->Text1);
+    refuseEntry(this, text, title, {prefixBox(), serialBox()}, prefixBox());
 }
 
 }  // namespace huji::moveout

@@ -4,6 +4,10 @@
 
 #include "moveout/checkscreen.h"
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace Ui {
 class numbercheck;
 }
@@ -28,6 +32,14 @@ class NumberCheckScreen : public CheckScreen {
     void refuse(const QString& text, const QString& title);
 
   private:
+    // The design's controls, by what they hold.
+    QLabel* headingLabel() const;
+    QLabel* hintLabel() const;
+    QLineEdit* prefixBox() const;
+    QLineEdit* serialBox() const;
+    QPushButton* cancelButton() const;
+    QPushButton* enterButton() const;
+
     std::unique_ptr<Ui::numbercheck> ui_;
 };
 

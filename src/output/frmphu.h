@@ -6,6 +6,8 @@
 #include "output/printsheet.h"
 #include "store/records.h"
 
+class QLabel;
+
 namespace Ui {
 class frmphu;
 }
@@ -21,6 +23,17 @@ class frmphu : public PrintSheet {
     ~frmphu() override;
 
   private:
+    // The design's controls, by what they hold.
+    QLabel* moveOutDateLabel() const;
+    QLabel* destinationLabel() const;
+    QLabel* numberLabel() const;
+    QLabel* registrationDateLabel() const;
+    QLabel* categoryLabel() const;
+    QLabel* headNameLabel() const;
+    QLabel* addressLabel() const;
+    QLabel* moveInDateLabel() const;
+    QLabel* moveInFromLabel() const;
+
     std::unique_ptr<Ui::frmphu> ui_;
 };
 

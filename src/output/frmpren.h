@@ -6,6 +6,8 @@
 #include "output/printsheet.h"
 #include "store/records.h"
 
+class QLabel;
+
 namespace Ui {
 class frmpren;
 }
@@ -21,6 +23,27 @@ class frmpren : public PrintSheet {
     ~frmpren() override;
 
   private:
+    // The design's controls, by what they hold.
+    QLabel* moveOutDateLabel() const;
+    QLabel* destinationLabel() const;
+    QLabel* householdNumberLabel() const;
+    QLabel* nameLabel() const;
+    QLabel* relationLabel() const;
+    QLabel* idNumberLabel() const;
+    QLabel* sexLabel() const;
+    QLabel* ethnicGroupLabel() const;
+    QLabel* nativePlaceLabel() const;
+    QLabel* birthYearLabel() const;
+    QLabel* birthMonthLabel() const;
+    QLabel* birthDayLabel() const;
+    QLabel* birthPlaceLabel() const;
+    QLabel* educationLabel() const;
+    QLabel* maritalStatusLabel() const;
+    QLabel* occupationLabel() const;
+    QLabel* employerLabel() const;
+    QLabel* moveInDateLabel() const;
+    QLabel* moveInFromLabel() const;
+
     std::unique_ptr<Ui::frmpren> ui_;
 };
 

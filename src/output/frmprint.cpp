@@ -24,19 +24,41 @@ namespace huji::output {
 frmprint::frmprint() : ui_(std::make_unique<Ui::frmprint>()) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    useSongFont(ui_->Label4, 15.75);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmprint::openHouseholdSheet);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmprint::openPersonSheet);
-    connect(ui_->Command3, &QPushButton::clicked, this, &frmprint::leave);
-    pressOnEnter({ui_->Text1, ui_->Text2}, ui_->Command1);
-    pressOnEnter({ui_->Text3}, ui_->Command2);
+    useSongFont(headingLabel(), 15.75);
+    connect(householdSheetButton(), &QPushButton::clicked, this, &frmprint::openHouseholdSheet);
+    connect(personSheetButton(), &QPushButton::clicked, this, &frmprint::openPersonSheet);
+    connect(closeButton(), &QPushButton::clicked, this, &frmprint::leave);
+    pressOnEnter({prefixBox(), serialBox()}, householdSheetButton());
+    pressOnEnter({idNumberBox()}, personSheetButton());
 }
 
 frmprint::~frmprint() = default;
 
+QLabel* frmprint::headingLabel() const {
+    return ui_->Label4;
+}
+QLineEdit* frmprint::prefixBox() const {
+    return ui_->Text1;
+}
+QLineEdit* frmprint::serialBox() const {
+    return ui_->Text2;
+}
+QLineEdit* frmprint::idNumberBox() const {
+    return ui_->Text3;
+}
+QPushButton* frmprint::householdSheetButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmprint::personSheetButton() const {
+    return ui_->Command2;
+}
+QPushButton* frmprint::closeButton() const {
+    return ui_->Command3;
+}
+
 void frmprint::openHouseholdSheet() {
-    const bool typed = rules::HouseholdNumberTyped(ui_->Text1->text(), ui_->Text2->text());
-    const QString number = rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
+    const bool typed = rules::HouseholdNumberTyped(prefixBox()->text(), serialBox()->text());
+    const QString number = rules::AssembleHouseholdNumber(prefixBox()->text(), serialBox()->text());
     std::optional<store::HouseholdRecord> household;
     std::optional<store::MovedOutHousehold> movedOut;
     const bool read = runOnRegister(this, [&](store::Connection& db) {
@@ -51,19 +73,19 @@ void frmprint::openHouseholdSheet() {
     if (!read) {
         return;
     }
-    if (!householdNumberTyped(this, ui_->Text1, ui_->Text2)) {
+    if (!householdNumberTyped(this, prefixBox(), serialBox())) {
         return;
     }
     if (!household) {
-        Refuse(this, QStringLiteral("无此户号，请重新输入"), QString(), {ui_->Text1, ui_->Text2}, ui_->Text1);
+        refuseEntry(this, QStringLiteral("无此户号，请重新输入"), QString(), {prefixBox(), serialBox()}, prefixBox());
         return;
     }
     openSheet(new frmpt(new frmphu(*household, movedOut)));
 }
 
 void frmprint::openPersonSheet() {
-    const bool typed = !ui_->Text3->text().isEmpty();
-    const QString idNumber = ui_->Text3->text().trimmed();
+    const bool typed = !idNumberBox()->text().isEmpty();
+    const QString idNumber = idNumberBox()->text().trimmed();
     rules::PersonStanding found;
     const bool read = runOnRegister(this, [&](store::Connection& db) {
         if (!typed) {
@@ -75,11 +97,11 @@ void frmprint::openPersonSheet() {
         return;
     }
     if (!typed) {
-        Refuse(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, ui_->Text3);
+        refuseEntry(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, idNumberBox());
         return;
     }
     if (!found.person) {
-        Refuse(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {ui_->Text3}, ui_->Text3);
+        refuseEntry(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {idNumberBox()}, idNumberBox());
         return;
     }
     openSheet(new frmpt2(new frmpren(*found.person, found.moveOut)));

@@ -3,6 +3,10 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace Ui {
 class frmprint;
 }
@@ -26,6 +30,15 @@ class frmprint : public QWidget {
 
   private:
     void openSheet(SheetPrintDialog* dialog);
+
+    // The design's controls, by what they hold.
+    QLabel* headingLabel() const;
+    QLineEdit* prefixBox() const;
+    QLineEdit* serialBox() const;
+    QLineEdit* idNumberBox() const;
+    QPushButton* householdSheetButton() const;
+    QPushButton* personSheetButton() const;
+    QPushButton* closeButton() const;
 
     std::unique_ptr<Ui::frmprint> ui_;
 };

@@ -49,12 +49,22 @@ SheetPrintDialog::SheetPrintDialog(const QString& name, const QString& caption, 
     ui_->setupUi(this);
     setObjectName(name);
     setWindowTitle(caption);
-    ui_->Image1->setPixmap(printerPicture());
-    connect(ui_->Command1, &QPushButton::clicked, this, &SheetPrintDialog::printSheet);
-    connect(ui_->Command2, &QPushButton::clicked, this, &SheetPrintDialog::cancel);
+    pictureLabel()->setPixmap(printerPicture());
+    connect(printButton(), &QPushButton::clicked, this, &SheetPrintDialog::printSheet);
+    connect(cancelButton(), &QPushButton::clicked, this, &SheetPrintDialog::cancel);
 }
 
 SheetPrintDialog::~SheetPrintDialog() = default;
+
+QLabel* SheetPrintDialog::pictureLabel() const {
+    return ui_->Image1;
+}
+QPushButton* SheetPrintDialog::printButton() const {
+    return ui_->Command1;
+}
+QPushButton* SheetPrintDialog::cancelButton() const {
+    return ui_->Command2;
+}
 
 void SheetPrintDialog::closeEvent(QCloseEvent* event) {
     event->ignore();

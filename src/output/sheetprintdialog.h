@@ -6,6 +6,9 @@
 
 #include "output/printsheet.h"
 
+class QLabel;
+class QPushButton;
+
 namespace Ui {
 class sheetprintdialog;
 }
@@ -40,6 +43,11 @@ class SheetPrintDialog : public QWidget {
     // Beside the sheet's fields where the screen has room on their right, else below them, so
     // that the operator sees what is printed.
     void placeBesideSheet();
+
+    // The design's controls, by what they hold.
+    QLabel* pictureLabel() const;
+    QPushButton* printButton() const;
+    QPushButton* cancelButton() const;
 
     std::unique_ptr<Ui::sheetprintdialog> ui_;
     QPointer<PrintSheet> sheet_;

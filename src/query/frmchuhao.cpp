@@ -11,16 +11,29 @@ frmchuhao::frmchuhao(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
     // The operator types at once where the number goes.
-    setFocusProxy(ui_->Text3);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmchuhao::findHouseholdNumber);
-    pressOnEnter({ui_->Text3}, ui_->Command2);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmchuhao::leave);
+    setFocusProxy(headIdNumberBox());
+    connect(findButton(), &QPushButton::clicked, this, &frmchuhao::findHouseholdNumber);
+    pressOnEnter({headIdNumberBox()}, findButton());
+    connect(closeButton(), &QPushButton::clicked, this, &frmchuhao::leave);
 }
 
 frmchuhao::~frmchuhao() = default;
 
+QLineEdit* frmchuhao::headIdNumberBox() const {
+    return ui_->Text3;
+}
+QLabel* frmchuhao::foundNumberLabel() const {
+    return ui_->Label7;
+}
+QPushButton* frmchuhao::closeButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmchuhao::findButton() const {
+    return ui_->Command2;
+}
+
 void frmchuhao::findHouseholdNumber() {
-    showHouseholdOfHead(this, ui_->Text3, ui_->Label7);
+    showHouseholdOfHead(this, headIdNumberBox(), foundNumberLabel());
 }
 
 void frmchuhao::leave() {

@@ -3,6 +3,10 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace Ui {
 class frmchuhao;
 }
@@ -20,6 +24,12 @@ class frmchuhao : public QWidget {
   private:
     void findHouseholdNumber();
     void leave();
+
+    // The design's controls, by what they hold.
+    QLineEdit* headIdNumberBox() const;
+    QLabel* foundNumberLabel() const;
+    QPushButton* closeButton() const;
+    QPushButton* findButton() const;
 
     std::unique_ptr<Ui::frmchuhao> ui_;
 };

@@ -15,22 +15,41 @@ frmcxh::frmcxh(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmc
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
     // The operator types at once where the number goes.
-    setFocusProxy(ui_->Text1);
-    dressVerificationHeading(ui_->Label3, ui_->Image1);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmcxh::findHousehold);
-    pressOnEnter({ui_->Text1, ui_->Text2}, ui_->Command2);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmcxh::leave);
+    setFocusProxy(prefixBox());
+    dressVerificationHeading(headingLabel(), pictureLabel());
+    connect(findButton(), &QPushButton::clicked, this, &frmcxh::findHousehold);
+    pressOnEnter({prefixBox(), serialBox()}, findButton());
+    connect(cancelButton(), &QPushButton::clicked, this, &frmcxh::leave);
 }
 
 frmcxh::~frmcxh() = default;
 
+QLabel* frmcxh::headingLabel() const {
+    return ui_->Label3;
+}
+QLabel* frmcxh::pictureLabel() const {
+    return ui_->Image1;
+}
+QLineEdit* frmcxh::prefixBox() const {
+    return ui_->Text1;
+}
+QLineEdit* frmcxh::serialBox() const {
+    return ui_->Text2;
+}
+QPushButton* frmcxh::cancelButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmcxh::findButton() const {
+    return ui_->Command2;
+}
+
 void frmcxh::findHousehold() {
-    if (!householdNumberTyped(this, ui_->Text1, ui_->Text2)) {
+    if (!householdNumberTyped(this, prefixBox(), serialBox())) {
         return;
     }
-    const QString number = rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
+    const QString number = rules::AssembleHouseholdNumber(prefixBox()->text(), serialBox()->text());
     if (openHouseholdRecord(this, number) == RecordLookup::Missing) {
-        Refuse(this, QStringLiteral("无此户号，请重新输入"), QString(), {ui_->Text1, ui_->Text2}, ui_->Text1);
+        refuseEntry(this, QStringLiteral("无此户号，请重新输入"), QString(), {prefixBox(), serialBox()}, prefixBox());
     }
 }
 

@@ -3,6 +3,10 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace Ui {
 class frmcxh;
 }
@@ -20,6 +24,14 @@ class frmcxh : public QWidget {
   private:
     void findHousehold();
     void leave();
+
+    // The design's controls, by what they hold.
+    QLabel* headingLabel() const;
+    QLabel* pictureLabel() const;
+    QLineEdit* prefixBox() const;
+    QLineEdit* serialBox() const;
+    QPushButton* cancelButton() const;
+    QPushButton* findButton() const;
 
     std::unique_ptr<Ui::frmcxh> ui_;
 };

@@ -13,22 +13,38 @@ frmcxp::frmcxp(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmc
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
     // The operator types at once where the number goes.
-    setFocusProxy(ui_->Text1);
-    dressVerificationHeading(ui_->Label3, ui_->Image1);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmcxp::findPerson);
-    pressOnEnter({ui_->Text1}, ui_->Command2);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmcxp::leave);
+    setFocusProxy(idNumberBox());
+    dressVerificationHeading(headingLabel(), pictureLabel());
+    connect(findButton(), &QPushButton::clicked, this, &frmcxp::findPerson);
+    pressOnEnter({idNumberBox()}, findButton());
+    connect(cancelButton(), &QPushButton::clicked, this, &frmcxp::leave);
 }
 
 frmcxp::~frmcxp() = default;
 
+QLabel* frmcxp::headingLabel() const {
+    return ui_->Label3;
+}
+QLabel* frmcxp::pictureLabel() const {
+    return ui_->Image1;
+}
+QLineEdit* frmcxp::idNumberBox() const {
+    return ui_->Text1;
+}
+QPushButton* frmcxp::cancelButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmcxp::findButton() const {
+    return ui_->Command2;
+}
+
 void frmcxp::findPerson() {
-    if (ui_->Text1->text().isEmpty()) {
-        Refuse(this, QStringLiteral("请输入要查询人员的身份证号"), kWarningTitle, {}, ui_->Text1);
+    if (idNumberBox()->text().isEmpty()) {
+        refuseEntry(this, QStringLiteral("请输入要查询人员的身份证号"), kWarningTitle, {}, idNumberBox());
         return;
     }
-    if (openPersonRecord(this, ui_->Text1->text().trimmed()) == RecordLookup::Missing) {
-        Refuse(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {ui_->Text1}, ui_->Text1);
+    if (openPersonRecord(this, idNumberBox()->text().trimmed()) == RecordLookup::Missing) {
+        refuseEntry(this, QStringLiteral("无此身份证号，请重新输入"), QString(), {idNumberBox()}, idNumberBox());
     }
 }
 

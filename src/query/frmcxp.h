@@ -3,6 +3,10 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace Ui {
 class frmcxp;
 }
@@ -20,6 +24,13 @@ class frmcxp : public QWidget {
   private:
     void findPerson();
     void leave();
+
+    // The design's controls, by what they hold.
+    QLabel* headingLabel() const;
+    QLabel* pictureLabel() const;
+    QLineEdit* idNumberBox() const;
+    QPushButton* cancelButton() const;
+    QPushButton* findButton() const;
 
     std::unique_ptr<Ui::frmcxp> ui_;
 };

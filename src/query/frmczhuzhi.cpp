@@ -18,24 +18,49 @@ namespace huji::query {
 frmczhuzhi::frmczhuzhi(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmczhuzhi>()) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    connect(ui_->Option1, &QRadioButton::toggled, this, &frmczhuzhi::askForHouseholdNumber);
-    connect(ui_->Option2, &QRadioButton::toggled, this, &frmczhuzhi::askForAddress);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmczhuzhi::lookUp);
-    pressOnEnter({ui_->Text1, ui_->Text2, ui_->Text3}, ui_->Command2);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmczhuzhi::leave);
+    connect(byNumberOption(), &QRadioButton::toggled, this, &frmczhuzhi::askForHouseholdNumber);
+    connect(byIdNumberOption(), &QRadioButton::toggled, this, &frmczhuzhi::askForAddress);
+    connect(findButton(), &QPushButton::clicked, this, &frmczhuzhi::lookUp);
+    pressOnEnter({prefixBox(), serialBox(), idNumberBox()}, findButton());
+    connect(closeButton(), &QPushButton::clicked, this, &frmczhuzhi::leave);
 }
 
 frmczhuzhi::~frmczhuzhi() = default;
 
+QRadioButton* frmczhuzhi::byNumberOption() const {
+    return ui_->Option1;
+}
+QLineEdit* frmczhuzhi::prefixBox() const {
+    return ui_->Text1;
+}
+QLineEdit* frmczhuzhi::serialBox() const {
+    return ui_->Text2;
+}
+QRadioButton* frmczhuzhi::byIdNumberOption() const {
+    return ui_->Option2;
+}
+QLineEdit* frmczhuzhi::idNumberBox() const {
+    return ui_->Text3;
+}
+QTextEdit* frmczhuzhi::addressText() const {
+    return ui_->Text4;
+}
+QPushButton* frmczhuzhi::closeButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmczhuzhi::findButton() const {
+    return ui_->Command2;
+}
+
 void frmczhuzhi::askForHouseholdNumber(bool selected) {
     if (selected) {
-        askWith({ui_->Text1, ui_->Text2}, {ui_->Text3});
+        askWith({prefixBox(), serialBox()}, {idNumberBox()});
     }
 }
 
 void frmczhuzhi::askForAddress(bool selected) {
     if (selected) {
-        askWith({ui_->Text3}, {ui_->Text1, ui_->Text2});
+        askWith({idNumberBox()}, {prefixBox(), serialBox()});
     }
 }
 
@@ -51,11 +76,11 @@ void frmczhuzhi::askWith(std::initializer_list<QLineEdit*> chosen, std::initiali
 }
 
 void frmczhuzhi::lookUp() {
-    if (!ui_->Option1->isChecked() && !ui_->Option2->isChecked()) {
-        Refuse(this, QStringLiteral("请选择查询方式"), kWarningTitle);
+    if (!byNumberOption()->isChecked() && !byIdNumberOption()->isChecked()) {
+        refuseEntry(this, QStringLiteral("请选择查询方式"), kWarningTitle);
         return;
     }
-    if (ui_->Option1->isChecked()) {
+    if (byNumberOption()->isChecked()) {
         lookUpByHouseholdNumber();
     } else {
         lookUpByIdNumber();
@@ -63,10 +88,10 @@ void frmczhuzhi::lookUp() {
 }
 
 void frmczhuzhi::lookUpByHouseholdNumber() {
-    if (!householdNumberTyped(this, ui_->Text1, ui_->Text2)) {
+    if (!householdNumberTyped(this, prefixBox(), serialBox())) {
         return;
     }
-    const QString number = rules::AssembleHouseholdNumber(ui_->Text1->text(), ui_->Text2->text());
+    const QString number = rules::AssembleHouseholdNumber(prefixBox()->text(), serialBox()->text());
     std::optional<QString> address;
     const bool looked =
         runOnRegister(this, [&](store::Connection& db) { address = store::households::address(db, number); });
@@ -74,21 +99,21 @@ void frmczhuzhi::lookUpByHouseholdNumber() {
         return;
     }
     if (!address) {
-        Refuse(this, QStringLiteral("此户号不存在"), kWarningTitle, {ui_->Text1, ui_->Text2}, ui_->Text1);
+        refuseEntry(this, QStringLiteral("此户号不存在"), kWarningTitle, {prefixBox(), serialBox()}, prefixBox());
         return;
     }
     showAddress(*address);
 }
 
 void frmczhuzhi::lookUpByIdNumber() {
-    if (ui_->Text3->text().isEmpty()) {
-        Refuse(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, ui_->Text3);
+    if (idNumberBox()->text().isEmpty()) {
+        refuseEntry(this, QStringLiteral("请输入身份证号"), kWarningTitle, {}, idNumberBox());
         return;
     }
     std::optional<QString> number;
     std::optional<QString> address;
     const bool looked = runOnRegister(this, [&](store::Connection& db) {
-        number = store::persons::householdOf(db, ui_->Text3->text().trimmed());
+        number = store::persons::householdOf(db, idNumberBox()->text().trimmed());
         if (number) {
             address = store::households::address(db, *number);
         }
@@ -97,12 +122,12 @@ void frmczhuzhi::lookUpByIdNumber() {
         return;
     }
     if (!number) {
-        Refuse(this, QStringLiteral("无此身份证号"), kWarningTitle, {ui_->Text3}, ui_->Text3);
+        refuseEntry(this, QStringLiteral("无此身份证号"), kWarningTitle, {idNumberBox()}, idNumberBox());
         return;
     }
     if (!address) {
         // Only a damaged register has a person whose household row is gone.
-        Refuse(this, QStringLiteral("此户号不存在"), kWarningTitle);
+        refuseEntry(this, QStringLiteral("此户号不存在"), kWarningTitle);
         return;
     }
     showAddress(*address);
@@ -110,8 +135,8 @@ void frmczhuzhi::lookUpByIdNumber() {
 
 void frmczhuzhi::showAddress(const QString& address) {
     // Read-only rather than disabled: legible, selectable, and the whole address also in its tooltip.
-    ui_->Text4->setPlainText(address);
-    ui_->Text4->setToolTip(address);
+    addressText()->setPlainText(address);
+    addressText()->setToolTip(address);
 }
 
 void frmczhuzhi::leave() {

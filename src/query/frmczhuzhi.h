@@ -6,6 +6,10 @@
 
 class QLineEdit;
 
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+
 namespace Ui {
 class frmczhuzhi;
 }
@@ -31,6 +35,16 @@ class frmczhuzhi : public QWidget {
     void lookUpByHouseholdNumber();
     void lookUpByIdNumber();
     void showAddress(const QString& address);
+
+    // The design's controls, by what they hold.
+    QRadioButton* byNumberOption() const;
+    QLineEdit* prefixBox() const;
+    QLineEdit* serialBox() const;
+    QRadioButton* byIdNumberOption() const;
+    QLineEdit* idNumberBox() const;
+    QTextEdit* addressText() const;
+    QPushButton* closeButton() const;
+    QPushButton* findButton() const;
 
     std::unique_ptr<Ui::frmczhuzhi> ui_;
 };

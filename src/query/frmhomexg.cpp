@@ -22,66 +22,127 @@ constexpr int kLeftMargin = 12;
 frmhomexg::frmhomexg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmhomexg>()) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    keepTypedText(ui_->Combo1);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmhomexg::saveCorrection);
-    connect(ui_->Command3, &QPushButton::clicked, this, &frmhomexg::resetEntries);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmhomexg::leave);
-    offerRecordHistory(this, ui_->Command1, kLeftMargin, [this] {
+    keepTypedText(categoryCombo());
+    connect(saveButton(), &QPushButton::clicked, this, &frmhomexg::saveCorrection);
+    connect(resetButton(), &QPushButton::clicked, this, &frmhomexg::resetEntries);
+    connect(closeButton(), &QPushButton::clicked, this, &frmhomexg::leave);
+    offerRecordHistory(this, closeButton(), kLeftMargin, [this] {
         return HistoryRecord{store::oplog::RecordKind::Household, shownHousehold_.number};
     });
 }
 
 frmhomexg::~frmhomexg() = default;
 
+QRadioButton* frmhomexg::notMovedOutOption() const {
+    return ui_->Option1;
+}
+QRadioButton* frmhomexg::movedOutOption() const {
+    return ui_->Option2;
+}
+QRadioButton* frmhomexg::moveInOption() const {
+    return ui_->Option3;
+}
+QRadioButton* frmhomexg::noMoveInOption() const {
+    return ui_->Option4;
+}
+QLabel* frmhomexg::numberLabel() const {
+    return ui_->Label3;
+}
+QLabel* frmhomexg::registrationDateLabel() const {
+    return ui_->Label7;
+}
+QComboBox* frmhomexg::categoryCombo() const {
+    return ui_->Combo1;
+}
+QLabel* frmhomexg::categoryLabel() const {
+    return ui_->Label20;
+}
+QLabel* frmhomexg::categoryMark() const {
+    return ui_->Label16;
+}
+QLabel* frmhomexg::headNameLabel() const {
+    return ui_->Label11;
+}
+QLineEdit* frmhomexg::addressBox() const {
+    return ui_->Text2;
+}
+QLabel* frmhomexg::addressLabel() const {
+    return ui_->Label21;
+}
+QLabel* frmhomexg::addressMark() const {
+    return ui_->Label18;
+}
+QLabel* frmhomexg::moveInDateLabel() const {
+    return ui_->Label9;
+}
+QLabel* frmhomexg::moveInFromLabel() const {
+    return ui_->Label17;
+}
+QLabel* frmhomexg::moveOutDateLabel() const {
+    return ui_->Label13;
+}
+QLabel* frmhomexg::moveOutToLabel() const {
+    return ui_->Label19;
+}
+QPushButton* frmhomexg::closeButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmhomexg::saveButton() const {
+    return ui_->Command2;
+}
+QPushButton* frmhomexg::resetButton() const {
+    return ui_->Command3;
+}
+
 void frmhomexg::showHousehold(const store::HouseholdRecord& household,
                               const std::optional<store::MovedOutHousehold>& moveOut) {
     const bool movedOut = moveOut.has_value();
-    showEditorOrDisplay(ui_->Combo1, ui_->Label20, movedOut, ui_->Label16);
-    showEditorOrDisplay(ui_->Text2, ui_->Label21, movedOut, ui_->Label18);
+    showEditorOrDisplay(categoryCombo(), categoryLabel(), movedOut, categoryMark());
+    showEditorOrDisplay(addressBox(), addressLabel(), movedOut, addressMark());
     if (movedOut) {
-        showFact(ui_->Option2, ui_->Option1);
-        ui_->Label13->setText(moveOut->moveOutDate);
-        ui_->Label19->setText(moveOut->destination);
+        showFact(movedOutOption(), notMovedOutOption());
+        moveOutDateLabel()->setText(moveOut->moveOutDate);
+        moveOutToLabel()->setText(moveOut->destination);
     } else {
-        showFact(ui_->Option1, ui_->Option2);
+        showFact(notMovedOutOption(), movedOutOption());
     }
-    ui_->Command3->setEnabled(!movedOut);
-    ui_->Command2->setEnabled(!movedOut);
+    resetButton()->setEnabled(!movedOut);
+    saveButton()->setEnabled(!movedOut);
     shownHousehold_ = household;
     showValues();
     showMembers(this, household.number);
     if (!household.moveInDate.isEmpty() && !household.moveInFrom.isEmpty()) {
-        showFact(ui_->Option3, ui_->Option4);
+        showFact(moveInOption(), noMoveInOption());
     }
 }
 
 void frmhomexg::showValues() {
-    ui_->Label3->setText(shownHousehold_.number);
-    ui_->Label7->setText(shownHousehold_.registrationDate);
-    showValue(ui_->Combo1, ui_->Label20, shownHousehold_.category);
-    ui_->Label11->setText(shownHousehold_.headName);
-    showValue(ui_->Text2, ui_->Label21, shownHousehold_.address);
-    ui_->Label9->setText(shownHousehold_.moveInDate);
-    ui_->Label17->setText(shownHousehold_.moveInFrom);
+    numberLabel()->setText(shownHousehold_.number);
+    registrationDateLabel()->setText(shownHousehold_.registrationDate);
+    showValue(categoryCombo(), categoryLabel(), shownHousehold_.category);
+    headNameLabel()->setText(shownHousehold_.headName);
+    showValue(addressBox(), addressLabel(), shownHousehold_.address);
+    moveInDateLabel()->setText(shownHousehold_.moveInDate);
+    moveInFromLabel()->setText(shownHousehold_.moveInFrom);
 }
 
 void frmhomexg::saveCorrection() {
-    if (!listChoiceAccepted(this, ui_->Combo1, QStringLiteral("户别不能为空"),
+    if (!listChoiceAccepted(this, categoryCombo(), QStringLiteral("户别不能为空"),
                             QStringLiteral("请从下拉列表中选择户别"))) {
         return;
     }
-    if (ui_->Text2->text().isEmpty()) {
-        Refuse(this, QStringLiteral("家庭住址不能为空"), kWarningTitle, {}, ui_->Text2);
+    if (addressBox()->text().isEmpty()) {
+        refuseEntry(this, QStringLiteral("家庭住址不能为空"), kWarningTitle, {}, addressBox());
         return;
     }
-    const QString category = ui_->Combo1->currentText();
-    if (category == shownHousehold_.category && ui_->Text2->text() == shownHousehold_.address) {
+    const QString category = categoryCombo()->currentText();
+    if (category == shownHousehold_.category && addressBox()->text() == shownHousehold_.address) {
         return;
     }
     store::operations::Refusal refusal = store::operations::Refusal::None;
     const bool written = runOnRegister(this, [&](store::Connection& db) {
         refusal = store::operations::correctHousehold(db, currentActor(), shownHousehold_, category,
-                                                      ui_->Text2->text().trimmed());
+                                                      addressBox()->text().trimmed());
     });
     if (!written) {
         return;

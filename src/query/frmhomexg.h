@@ -6,6 +6,12 @@
 
 #include "store/records.h"
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
 namespace Ui {
 class frmhomexg;
 }
@@ -28,6 +34,28 @@ class frmhomexg : public QWidget {
     void resetEntries();
     void leave();
     void showValues();
+
+    // The design's controls, by what they hold.
+    QRadioButton* notMovedOutOption() const;
+    QRadioButton* movedOutOption() const;
+    QRadioButton* moveInOption() const;
+    QRadioButton* noMoveInOption() const;
+    QLabel* numberLabel() const;
+    QLabel* registrationDateLabel() const;
+    QComboBox* categoryCombo() const;
+    QLabel* categoryLabel() const;
+    QLabel* categoryMark() const;
+    QLabel* headNameLabel() const;
+    QLineEdit* addressBox() const;
+    QLabel* addressLabel() const;
+    QLabel* addressMark() const;
+    QLabel* moveInDateLabel() const;
+    QLabel* moveInFromLabel() const;
+    QLabel* moveOutDateLabel() const;
+    QLabel* moveOutToLabel() const;
+    QPushButton* closeButton() const;
+    QPushButton* saveButton() const;
+    QPushButton* resetButton() const;
 
     std::unique_ptr<Ui::frmhomexg> ui_;
     // The record as it was shown, for "重置" and to tell whether anything was changed.

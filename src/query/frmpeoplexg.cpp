@@ -40,70 +40,183 @@ store::PersonCorrection correctableValues(const store::PersonRecord& person) {
 frmpeoplexg::frmpeoplexg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmpeoplexg>()) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    keepTypedText(ui_->Combo1);
-    keepTypedText(ui_->Combo2);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmpeoplexg::saveCorrection);
-    connect(ui_->Command3, &QPushButton::clicked, this, &frmpeoplexg::resetEntries);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmpeoplexg::leave);
-    offerRecordHistory(this, ui_->Command1, kLeftMargin, [this] {
+    keepTypedText(educationCombo());
+    keepTypedText(maritalStatusCombo());
+    connect(saveButton(), &QPushButton::clicked, this, &frmpeoplexg::saveCorrection);
+    connect(resetButton(), &QPushButton::clicked, this, &frmpeoplexg::resetEntries);
+    connect(closeButton(), &QPushButton::clicked, this, &frmpeoplexg::leave);
+    offerRecordHistory(this, closeButton(), kLeftMargin, [this] {
         return HistoryRecord{store::oplog::RecordKind::Person, shownPerson_.idNumber};
     });
 }
 
 frmpeoplexg::~frmpeoplexg() = default;
 
+QRadioButton* frmpeoplexg::notMovedOutOption() const {
+    return ui_->Option1;
+}
+QRadioButton* frmpeoplexg::movedOutOption() const {
+    return ui_->Option2;
+}
+QLabel* frmpeoplexg::householdNumberLabel() const {
+    return ui_->Label2;
+}
+QLabel* frmpeoplexg::relationLabel() const {
+    return ui_->Label3;
+}
+QLineEdit* frmpeoplexg::nameBox() const {
+    return ui_->Text9;
+}
+QLabel* frmpeoplexg::nameLabel() const {
+    return ui_->Label38;
+}
+QLabel* frmpeoplexg::nameMark() const {
+    return ui_->Label6;
+}
+QLineEdit* frmpeoplexg::idNumberBox() const {
+    return ui_->Text1;
+}
+QLabel* frmpeoplexg::idNumberLabel() const {
+    return ui_->Label39;
+}
+QLabel* frmpeoplexg::idNumberMark() const {
+    return ui_->Label28;
+}
+QLabel* frmpeoplexg::sexLabel() const {
+    return ui_->Label4;
+}
+QLabel* frmpeoplexg::ethnicGroupLabel() const {
+    return ui_->Label8;
+}
+QLabel* frmpeoplexg::nativePlaceLabel() const {
+    return ui_->Label29;
+}
+QLabel* frmpeoplexg::birthYearLabel() const {
+    return ui_->Label30;
+}
+QLabel* frmpeoplexg::birthMonthLabel() const {
+    return ui_->Label31;
+}
+QLabel* frmpeoplexg::birthDayLabel() const {
+    return ui_->Label36;
+}
+QLabel* frmpeoplexg::birthPlaceLabel() const {
+    return ui_->Label34;
+}
+QComboBox* frmpeoplexg::educationCombo() const {
+    return ui_->Combo1;
+}
+QLabel* frmpeoplexg::educationLabel() const {
+    return ui_->Label41;
+}
+QLabel* frmpeoplexg::educationMark() const {
+    return ui_->Label33;
+}
+QComboBox* frmpeoplexg::maritalStatusCombo() const {
+    return ui_->Combo2;
+}
+QLabel* frmpeoplexg::maritalStatusLabel() const {
+    return ui_->Label42;
+}
+QLabel* frmpeoplexg::maritalStatusMark() const {
+    return ui_->Label35;
+}
+QLineEdit* frmpeoplexg::occupationBox() const {
+    return ui_->Text5;
+}
+QLabel* frmpeoplexg::occupationLabel() const {
+    return ui_->Label40;
+}
+QLineEdit* frmpeoplexg::employerBox() const {
+    return ui_->Text6;
+}
+QLabel* frmpeoplexg::employerLabel() const {
+    return ui_->Label43;
+}
+QLabel* frmpeoplexg::moveInDateLabel() const {
+    return ui_->Label23;
+}
+QLabel* frmpeoplexg::moveInFromLabel() const {
+    return ui_->Label32;
+}
+QGroupBox* frmpeoplexg::moveOutFrame() const {
+    return ui_->Frame5;
+}
+QLabel* frmpeoplexg::moveOutDateCaption() const {
+    return ui_->Label27;
+}
+QLabel* frmpeoplexg::moveOutDateLabel() const {
+    return ui_->Label26;
+}
+QLabel* frmpeoplexg::moveOutToCaption() const {
+    return ui_->Label25;
+}
+QLabel* frmpeoplexg::moveOutToLabel() const {
+    return ui_->Label37;
+}
+QPushButton* frmpeoplexg::closeButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmpeoplexg::saveButton() const {
+    return ui_->Command2;
+}
+QPushButton* frmpeoplexg::resetButton() const {
+    return ui_->Command3;
+}
+
 void frmpeoplexg::showPerson(const store::PersonRecord& person, const std::optional<store::MovedOutPerson>& moveOut) {
     const bool movedOut = person.movedOut;
-    showEditorOrDisplay(ui_->Text9, ui_->Label38, movedOut, ui_->Label6);
-    showEditorOrDisplay(ui_->Text1, ui_->Label39, movedOut, ui_->Label28);
-    showEditorOrDisplay(ui_->Combo1, ui_->Label41, movedOut, ui_->Label33);
-    showEditorOrDisplay(ui_->Combo2, ui_->Label42, movedOut, ui_->Label35);
-    showEditorOrDisplay(ui_->Text5, ui_->Label40, movedOut);
-    showEditorOrDisplay(ui_->Text6, ui_->Label43, movedOut);
+    showEditorOrDisplay(nameBox(), nameLabel(), movedOut, nameMark());
+    showEditorOrDisplay(idNumberBox(), idNumberLabel(), movedOut, idNumberMark());
+    showEditorOrDisplay(educationCombo(), educationLabel(), movedOut, educationMark());
+    showEditorOrDisplay(maritalStatusCombo(), maritalStatusLabel(), movedOut, maritalStatusMark());
+    showEditorOrDisplay(occupationBox(), occupationLabel(), movedOut);
+    showEditorOrDisplay(employerBox(), employerLabel(), movedOut);
     if (movedOut) {
-        showFact(ui_->Option2, ui_->Option1);
-        for (QWidget* part : QList<QWidget*>{ui_->Frame5, ui_->Label27, ui_->Label26, ui_->Label25, ui_->Label37}) {
+        showFact(movedOutOption(), notMovedOutOption());
+        for (QWidget* part : QList<QWidget*>{moveOutFrame(), moveOutDateCaption(), moveOutDateLabel(),
+                                             moveOutToCaption(), moveOutToLabel()}) {
             part->setEnabled(true);
         }
         if (moveOut) {
-            ui_->Label26->setText(moveOut->moveOutDate);
-            ui_->Label37->setText(moveOut->destination);
+            moveOutDateLabel()->setText(moveOut->moveOutDate);
+            moveOutToLabel()->setText(moveOut->destination);
         }
     } else {
-        showFact(ui_->Option1, ui_->Option2);
+        showFact(notMovedOutOption(), movedOutOption());
     }
-    ui_->Command3->setEnabled(!movedOut);
-    ui_->Command2->setEnabled(!movedOut);
+    resetButton()->setEnabled(!movedOut);
+    saveButton()->setEnabled(!movedOut);
     shownPerson_ = person;
-    ui_->Label2->setText(person.householdNumber);
-    ui_->Label32->setText(person.moveInFrom);
+    householdNumberLabel()->setText(person.householdNumber);
+    moveInFromLabel()->setText(person.moveInFrom);
     showValues();
 }
 
 void frmpeoplexg::showValues() {
     const store::PersonRecord& p = shownPerson_;
-    showValue(ui_->Text9, ui_->Label38, p.name);
-    ui_->Label3->setText(p.relation);
-    showValue(ui_->Text1, ui_->Label39, p.idNumber);
-    ui_->Label4->setText(p.sex);
-    ui_->Label8->setText(p.ethnicGroup);
-    ui_->Label29->setText(p.nativePlace);
+    showValue(nameBox(), nameLabel(), p.name);
+    relationLabel()->setText(p.relation);
+    showValue(idNumberBox(), idNumberLabel(), p.idNumber);
+    sexLabel()->setText(p.sex);
+    ethnicGroupLabel()->setText(p.ethnicGroup);
+    nativePlaceLabel()->setText(p.nativePlace);
     const rules::BirthDate born = rules::SplitBirthDate(p.birthDate);
-    ui_->Label30->setText(born.year);
-    ui_->Label31->setText(born.month);
-    ui_->Label36->setText(born.day);
-    ui_->Label34->setText(p.birthPlace);
-    showValue(ui_->Combo1, ui_->Label41, p.education);
-    showValue(ui_->Combo2, ui_->Label42, p.maritalStatus);
-    showValue(ui_->Text5, ui_->Label40, p.occupation);
-    showValue(ui_->Text6, ui_->Label43, p.employer);
-    ui_->Label23->setText(p.moveInDate);
+    birthYearLabel()->setText(born.year);
+    birthMonthLabel()->setText(born.month);
+    birthDayLabel()->setText(born.day);
+    birthPlaceLabel()->setText(p.birthPlace);
+    showValue(educationCombo(), educationLabel(), p.education);
+    showValue(maritalStatusCombo(), maritalStatusLabel(), p.maritalStatus);
+    showValue(occupationBox(), occupationLabel(), p.occupation);
+    showValue(employerBox(), employerLabel(), p.employer);
+    moveInDateLabel()->setText(p.moveInDate);
 }
 
 bool frmpeoplexg::uniqueValueAccepted(const UniqueValueRule& rule) {
     const QString typed = rule.box->text();
     if (typed.isEmpty()) {
-        Refuse(this, rule.emptyMessage, kWarningTitle, {}, rule.box);
+        refuseEntry(this, rule.emptyMessage, kWarningTitle, {}, rule.box);
         return false;
     }
     // Compared as typed: a blank added to the shown value counts as a change and is looked up trimmed.
@@ -117,9 +230,9 @@ bool frmpeoplexg::uniqueValueAccepted(const UniqueValueRule& rule) {
     }
     if (taken) {
         if (rule.emptiedWhenTaken) {
-            Refuse(this, rule.takenMessage, kWarningTitle, {rule.box}, rule.box);
+            refuseEntry(this, rule.takenMessage, kWarningTitle, {rule.box}, rule.box);
         } else {
-            Refuse(this, rule.takenMessage, kWarningTitle, {}, rule.box);
+            refuseEntry(this, rule.takenMessage, kWarningTitle, {}, rule.box);
         }
         return false;
     }
@@ -127,7 +240,7 @@ bool frmpeoplexg::uniqueValueAccepted(const UniqueValueRule& rule) {
 }
 
 bool frmpeoplexg::nameAccepted() {
-    return uniqueValueAccepted({ui_->Text9, shownPerson_.name, QStringLiteral("姓名不能为空"), kNameTaken, false,
+    return uniqueValueAccepted({nameBox(), shownPerson_.name, QStringLiteral("姓名不能为空"), kNameTaken, false,
                                 [this](store::Connection& db, const QString& name) {
                                     return store::persons::nameExistsInHousehold(db, shownPerson_.householdNumber,
                                                                                  name);
@@ -136,7 +249,7 @@ bool frmpeoplexg::nameAccepted() {
 
 bool frmpeoplexg::idNumberAccepted() {
     return uniqueValueAccepted(
-        {ui_->Text1, shownPerson_.idNumber, QStringLiteral("请输入身份证号"), kIdTaken, true,
+        {idNumberBox(), shownPerson_.idNumber, QStringLiteral("请输入身份证号"), kIdTaken, true,
          [](store::Connection& db, const QString& idNumber) { return store::persons::idExists(db, idNumber); }});
 }
 
@@ -144,10 +257,10 @@ bool frmpeoplexg::idNumberAccepted() {
 bool frmpeoplexg::refusesTakenKey(store::operations::Refusal taken) {
     switch (taken) {
         case store::operations::Refusal::NameInHousehold:
-            Refuse(this, kNameTaken, kWarningTitle, {}, ui_->Text9);
+            refuseEntry(this, kNameTaken, kWarningTitle, {}, nameBox());
             return true;
         case store::operations::Refusal::IdNumber:
-            Refuse(this, kIdTaken, kWarningTitle, {ui_->Text1}, ui_->Text1);
+            refuseEntry(this, kIdTaken, kWarningTitle, {idNumberBox()}, idNumberBox());
             return true;
         // Another workstation moved the person out since they were shown: they can no longer be corrected.
         case store::operations::Refusal::PersonMovedOut:
@@ -160,15 +273,19 @@ bool frmpeoplexg::refusesTakenKey(store::operations::Refusal taken) {
 }
 
 bool frmpeoplexg::listChoicesAccepted() {
-    return listChoiceAccepted(this, ui_->Combo1, QStringLiteral("请选择文化程度"),
+    return listChoiceAccepted(this, educationCombo(), QStringLiteral("请选择文化程度"),
                               QStringLiteral("请从下拉列表中选择文化程度")) &&
-           listChoiceAccepted(this, ui_->Combo2, QStringLiteral("请选择婚姻状况"),
+           listChoiceAccepted(this, maritalStatusCombo(), QStringLiteral("请选择婚姻状况"),
                               QStringLiteral("请从下拉列表中选择婚姻状况"));
 }
 
 store::PersonCorrection frmpeoplexg::typedCorrection() const {
-    return {ui_->Text9->text(),         ui_->Text1->text(), ui_->Combo1->currentText(),
-            ui_->Combo2->currentText(), ui_->Text5->text(), ui_->Text6->text()};
+    return {nameBox()->text(),
+            idNumberBox()->text(),
+            educationCombo()->currentText(),
+            maritalStatusCombo()->currentText(),
+            occupationBox()->text(),
+            employerBox()->text()};
 }
 
 void frmpeoplexg::saveCorrection() {
@@ -183,7 +300,7 @@ void frmpeoplexg::saveCorrection() {
                                          typed.maritalStatus,  typed.occupation.trimmed(), typed.employer.trimmed()};
     store::PersonRecord corrected = shownPerson_;
     corrected.idNumber = stored.idNumber;
-    if (!PersonHintsAccepted(this, corrected, ui_->Text1, false)) {
+    if (!personHintsAccepted(this, corrected, idNumberBox(), false)) {
         return;
     }
     store::operations::Refusal taken = store::operations::Refusal::None;

@@ -11,6 +11,12 @@
 
 class QLineEdit;
 
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
 namespace Ui {
 class frmpeoplexg;
 }
@@ -51,6 +57,45 @@ class frmpeoplexg : public QWidget {
     bool listChoicesAccepted();
     bool refusesTakenKey(store::operations::Refusal taken);
     store::PersonCorrection typedCorrection() const;
+
+    // The design's controls, by what they hold.
+    QRadioButton* notMovedOutOption() const;
+    QRadioButton* movedOutOption() const;
+    QLabel* householdNumberLabel() const;
+    QLabel* relationLabel() const;
+    QLineEdit* nameBox() const;
+    QLabel* nameLabel() const;
+    QLabel* nameMark() const;
+    QLineEdit* idNumberBox() const;
+    QLabel* idNumberLabel() const;
+    QLabel* idNumberMark() const;
+    QLabel* sexLabel() const;
+    QLabel* ethnicGroupLabel() const;
+    QLabel* nativePlaceLabel() const;
+    QLabel* birthYearLabel() const;
+    QLabel* birthMonthLabel() const;
+    QLabel* birthDayLabel() const;
+    QLabel* birthPlaceLabel() const;
+    QComboBox* educationCombo() const;
+    QLabel* educationLabel() const;
+    QLabel* educationMark() const;
+    QComboBox* maritalStatusCombo() const;
+    QLabel* maritalStatusLabel() const;
+    QLabel* maritalStatusMark() const;
+    QLineEdit* occupationBox() const;
+    QLabel* occupationLabel() const;
+    QLineEdit* employerBox() const;
+    QLabel* employerLabel() const;
+    QLabel* moveInDateLabel() const;
+    QLabel* moveInFromLabel() const;
+    QGroupBox* moveOutFrame() const;
+    QLabel* moveOutDateCaption() const;
+    QLabel* moveOutDateLabel() const;
+    QLabel* moveOutToCaption() const;
+    QLabel* moveOutToLabel() const;
+    QPushButton* closeButton() const;
+    QPushButton* saveButton() const;
+    QPushButton* resetButton() const;
 
     std::unique_ptr<Ui::frmpeoplexg> ui_;
     // The record as it was shown: for "重置", to tell whether anything was changed, and to find the row.

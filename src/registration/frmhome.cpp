@@ -25,23 +25,96 @@ LoadedScreen<frmhome>& loadedForm() {
 frmhome::frmhome(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmhome>()) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    ui_->Combo1->setCurrentIndex(-1);
-    ui_->Option4->setChecked(true);
+    categoryCombo()->setCurrentIndex(-1);
+    noMoveInOption()->setChecked(true);
     setMoveInEnabled(false);
     disableMoveOut();
-    setFocusProxy(ui_->Text5);
+    setFocusProxy(prefixBox());
 
-    connect(ui_->Option3, &QRadioButton::clicked, this, &frmhome::chooseMoveIn);
-    connect(ui_->Option4, &QRadioButton::clicked, this, &frmhome::chooseNoMoveIn);
-    connect(ui_->Command3, &QPushButton::clicked, this, &frmhome::goToPersonForm);
-    connect(ui_->Command2, &QPushButton::clicked, this, &frmhome::startAfresh);
-    connect(ui_->Command1, &QPushButton::clicked, this, &frmhome::cancelRegistration);
+    connect(moveInOption(), &QRadioButton::clicked, this, &frmhome::chooseMoveIn);
+    connect(noMoveInOption(), &QRadioButton::clicked, this, &frmhome::chooseNoMoveIn);
+    connect(nextButton(), &QPushButton::clicked, this, &frmhome::goToPersonForm);
+    connect(resetButton(), &QPushButton::clicked, this, &frmhome::startAfresh);
+    connect(cancelButton(), &QPushButton::clicked, this, &frmhome::cancelRegistration);
 
-    ui_->Label7->setText(DateText());
-    ui_->Label3->setText(GenerateHouseholdSerial());
+    registrationDateLabel()->setText(DateText());
+    serialLabel()->setText(GenerateHouseholdSerial());
 }
 
 frmhome::~frmhome() = default;
+
+QLineEdit* frmhome::prefixBox() const {
+    return ui_->Text5;
+}
+QLabel* frmhome::serialLabel() const {
+    return ui_->Label3;
+}
+QLabel* frmhome::registrationDateLabel() const {
+    return ui_->Label7;
+}
+QComboBox* frmhome::categoryCombo() const {
+    return ui_->Combo1;
+}
+QLineEdit* frmhome::headNameBox() const {
+    return ui_->Text1;
+}
+QLineEdit* frmhome::addressBox() const {
+    return ui_->Text2;
+}
+QRadioButton* frmhome::moveInOption() const {
+    return ui_->Option3;
+}
+QRadioButton* frmhome::noMoveInOption() const {
+    return ui_->Option4;
+}
+QGroupBox* frmhome::moveInFrame() const {
+    return ui_->Frame2;
+}
+QLabel* frmhome::moveInDateCaption() const {
+    return ui_->Label8;
+}
+QLabel* frmhome::moveInDateLabel() const {
+    return ui_->Label9;
+}
+QLabel* frmhome::moveInFromCaption() const {
+    return ui_->Label10;
+}
+QLineEdit* frmhome::moveInFromBox() const {
+    return ui_->Text3;
+}
+QLabel* frmhome::moveInFromMark() const {
+    return ui_->Label19;
+}
+QGroupBox* frmhome::moveOutFrame() const {
+    return ui_->Frame3;
+}
+QLabel* frmhome::moveOutDateCaption() const {
+    return ui_->Label12;
+}
+QLabel* frmhome::moveOutDateLabel() const {
+    return ui_->Label13;
+}
+QLabel* frmhome::moveOutToCaption() const {
+    return ui_->Label14;
+}
+QLineEdit* frmhome::moveOutToBox() const {
+    return ui_->Text4;
+}
+QLabel* frmhome::moveOutToMark() const {
+    return ui_->Label20;
+}
+QPushButton* frmhome::moveOutButton() const {
+    return ui_->Command4;
+}
+QPushButton* frmhome::cancelButton() const {
+    return ui_->Command1;
+}
+QPushButton* frmhome::resetButton() const {
+    return ui_->Command2;
+}
+QPushButton* frmhome::nextButton() const {
+    return ui_->Command3;
+}
 
 frmhome* frmhome::loaded() {
     return loadedForm().get();
@@ -56,54 +129,54 @@ void frmhome::closeLoaded() {
 }
 
 void frmhome::disableMoveOut() {
-    for (QWidget* part : {static_cast<QWidget*>(ui_->Frame3), static_cast<QWidget*>(ui_->Label12),
-                          static_cast<QWidget*>(ui_->Label13), static_cast<QWidget*>(ui_->Label14),
-                          static_cast<QWidget*>(ui_->Text4), static_cast<QWidget*>(ui_->Command4)}) {
+    for (QWidget* part : {static_cast<QWidget*>(moveOutFrame()), static_cast<QWidget*>(moveOutDateCaption()),
+                          static_cast<QWidget*>(moveOutDateLabel()), static_cast<QWidget*>(moveOutToCaption()),
+                          static_cast<QWidget*>(moveOutToBox()), static_cast<QWidget*>(moveOutButton())}) {
         part->setEnabled(false);
     }
-    ui_->Text4->clear();
-    ui_->Label20->hide();
+    moveOutToBox()->clear();
+    moveOutToMark()->hide();
 }
 
 store::HouseholdRecord frmhome::enteredHousehold() const {
     store::HouseholdRecord household;
-    household.category = ui_->Combo1->currentText();
-    household.headName = ui_->Text1->text();
+    household.category = categoryCombo()->currentText();
+    household.headName = headNameBox()->text();
     household.number = candidateNumber();
-    household.address = ui_->Text2->text();
-    household.registrationDate = ui_->Label7->text();
-    household.moveInDate = ui_->Label9->text();
-    household.moveInFrom = ui_->Text3->text();
+    household.address = addressBox()->text();
+    household.registrationDate = registrationDateLabel()->text();
+    household.moveInDate = moveInDateLabel()->text();
+    household.moveInFrom = moveInFromBox()->text();
     return household;
 }
 
 QString frmhome::trimmedHeadName() const {
-    return ui_->Text1->text().trimmed();
+    return headNameBox()->text().trimmed();
 }
 
 QString frmhome::candidateNumber() const {
-    return rules::AssembleHouseholdNumber(ui_->Text5->text(), ui_->Label3->text());
+    return rules::AssembleHouseholdNumber(prefixBox()->text(), serialLabel()->text());
 }
 
 void frmhome::setMoveInEnabled(bool enabled) {
-    for (QWidget* part :
-         {static_cast<QWidget*>(ui_->Frame2), static_cast<QWidget*>(ui_->Label8), static_cast<QWidget*>(ui_->Label9),
-          static_cast<QWidget*>(ui_->Label10), static_cast<QWidget*>(ui_->Text3)}) {
+    for (QWidget* part : {static_cast<QWidget*>(moveInFrame()), static_cast<QWidget*>(moveInDateCaption()),
+                          static_cast<QWidget*>(moveInDateLabel()), static_cast<QWidget*>(moveInFromCaption()),
+                          static_cast<QWidget*>(moveInFromBox())}) {
         part->setEnabled(enabled);
     }
-    ui_->Label19->setVisible(enabled);
+    moveInFromMark()->setVisible(enabled);
 }
 
 void frmhome::chooseMoveIn() {
-    ui_->Label9->setText(DateText());
+    moveInDateLabel()->setText(DateText());
     setMoveInEnabled(true);
-    ui_->Text3->setFocus();
+    moveInFromBox()->setFocus();
 }
 
 void frmhome::chooseNoMoveIn() {
-    ui_->Label9->clear();
+    moveInDateLabel()->clear();
     setMoveInEnabled(false);
-    ui_->Text3->clear();
+    moveInFromBox()->clear();
 }
 
 bool frmhome::numberIsFree() {
@@ -123,7 +196,7 @@ bool frmhome::numberIsFree() {
 
 // The checks after the number's, in their order; true when one refused.
 bool frmhome::refusesEntries() {
-    if (ui_->Combo1->currentIndex() < 0) {
+    if (categoryCombo()->currentIndex() < 0) {
         ShowMessage(this, QStringLiteral("请选择户别"), kWarningTitle);
         return true;
     }
@@ -132,13 +205,13 @@ bool frmhome::refusesEntries() {
         bool required;
         QString message;
     } boxes[] = {
-        {ui_->Text1, true, QStringLiteral("请输入户主姓名")},
-        {ui_->Text2, true, QStringLiteral("请输入家庭住址")},
-        {ui_->Text3, ui_->Option3->isChecked(), QStringLiteral("请输入由何地迁入")},
+        {headNameBox(), true, QStringLiteral("请输入户主姓名")},
+        {addressBox(), true, QStringLiteral("请输入家庭住址")},
+        {moveInFromBox(), moveInOption()->isChecked(), QStringLiteral("请输入由何地迁入")},
     };
     for (const auto& check : boxes) {
         if (check.required && check.box->text().isEmpty()) {
-            Refuse(this, check.message, kWarningTitle, {}, check.box);
+            refuseEntry(this, check.message, kWarningTitle, {}, check.box);
             return true;
         }
     }
@@ -146,8 +219,8 @@ bool frmhome::refusesEntries() {
 }
 
 void frmhome::goToPersonForm() {
-    if (ui_->Text5->text().isEmpty()) {
-        Refuse(this, QStringLiteral("请输入户号前缀"), QString(), {}, ui_->Text5);
+    if (prefixBox()->text().isEmpty()) {
+        refuseEntry(this, QStringLiteral("请输入户号前缀"), QString(), {}, prefixBox());
         return;
     }
     if (!numberIsFree() || refusesEntries()) {
@@ -162,14 +235,14 @@ void frmhome::goToPersonForm() {
     } else {
         people = frmpeople::loadAfresh();
     }
-    session().NewHouseholdPrefix = ui_->Text5->text().trimmed();
-    session().NewHouseholdSerial = ui_->Label3->text();
+    session().NewHouseholdPrefix = prefixBox()->text().trimmed();
+    session().NewHouseholdSerial = serialLabel()->text();
     people->showNewHousehold(trimmedHeadName());
 }
 
 void frmhome::drawNewSerial() {
-    ui_->Label3->setText(GenerateHouseholdSerial());
-    session().NewHouseholdSerial = ui_->Label3->text();
+    serialLabel()->setText(GenerateHouseholdSerial());
+    session().NewHouseholdSerial = serialLabel()->text();
 }
 
 void frmhome::startAfresh() {

@@ -5,6 +5,13 @@
 
 #include "store/records.h"
 
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
 namespace Ui {
 class frmhome;
 }
@@ -50,6 +57,32 @@ class frmhome : public QWidget {
     // True when the number is free; false when it is taken or the register could not be asked.
     bool numberIsFree();
     QString candidateNumber() const;
+
+    // The design's controls, by what they hold.
+    QLineEdit* prefixBox() const;
+    QLabel* serialLabel() const;
+    QLabel* registrationDateLabel() const;
+    QComboBox* categoryCombo() const;
+    QLineEdit* headNameBox() const;
+    QLineEdit* addressBox() const;
+    QRadioButton* moveInOption() const;
+    QRadioButton* noMoveInOption() const;
+    QGroupBox* moveInFrame() const;
+    QLabel* moveInDateCaption() const;
+    QLabel* moveInDateLabel() const;
+    QLabel* moveInFromCaption() const;
+    QLineEdit* moveInFromBox() const;
+    QLabel* moveInFromMark() const;
+    QGroupBox* moveOutFrame() const;
+    QLabel* moveOutDateCaption() const;
+    QLabel* moveOutDateLabel() const;
+    QLabel* moveOutToCaption() const;
+    QLineEdit* moveOutToBox() const;
+    QLabel* moveOutToMark() const;
+    QPushButton* moveOutButton() const;
+    QPushButton* cancelButton() const;
+    QPushButton* resetButton() const;
+    QPushButton* nextButton() const;
 
     std::unique_ptr<Ui::frmhome> ui_;
 };

@@ -8,6 +8,12 @@
 
 class QLineEdit;
 
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
 namespace Ui {
 class frmpeople;
 }
@@ -51,6 +57,7 @@ class frmpeople : public QWidget {
     enum class Mode { Head, AddAfterCreate, AddToExisting, MoveIn };
 
     static void EnterAddAfterCreateMode();
+    void setUpHeadEntries();
     void setUpAddToExisting();
     void setUpMoveIn();
     void setUpAddAfterCreate();
@@ -80,6 +87,50 @@ class frmpeople : public QWidget {
     void markMoveInDate();
     void offerNextMember(const QString& notice);
     void finishWithExistingHousehold(const QString& notice);
+
+    // The design's controls, by what they hold.
+    QLabel* householdPrefixLabel() const;
+    QLabel* householdSerialLabel() const;
+    QLineEdit* nameBox() const;
+    QLabel* nameMark() const;
+    QLineEdit* relationBox() const;
+    QLabel* relationMark() const;
+    QLineEdit* idNumberBox() const;
+    QRadioButton* maleOption() const;
+    QRadioButton* femaleOption() const;
+    QLineEdit* ethnicGroupBox() const;
+    QLineEdit* nativePlaceBox() const;
+    QComboBox* birthYearCombo() const;
+    QComboBox* birthMonthCombo() const;
+    QComboBox* birthDayCombo() const;
+    QLineEdit* birthPlaceBox() const;
+    QComboBox* educationCombo() const;
+    QRadioButton* unmarriedOption() const;
+    QRadioButton* marriedOption() const;
+    QLineEdit* occupationBox() const;
+    QLineEdit* employerBox() const;
+    QGroupBox* moveInFrame() const;
+    QLabel* moveInDateCaption() const;
+    QLabel* moveInDateLabel() const;
+    QLabel* moveInFromCaption() const;
+    QLineEdit* moveInFromBox() const;
+    QLabel* moveInFromMark() const;
+    QPushButton* moveOutButton() const;
+    QGroupBox* moveOutFrame() const;
+    QLabel* moveOutDateCaption() const;
+    QLabel* moveOutDateLabel() const;
+    QLabel* moveOutToCaption() const;
+    QLineEdit* moveOutToBox() const;
+    QLabel* moveOutToMark() const;
+    QPushButton* backButton() const;
+    QPushButton* leaveButton() const;
+    QPushButton* headResetButton() const;
+    QPushButton* addAfterCreateResetButton() const;
+    QPushButton* addToExistingResetButton() const;
+    QPushButton* moveInResetButton() const;
+    QPushButton* createHouseholdButton() const;
+    QPushButton* addPersonButton() const;
+    QPushButton* moveInPersonButton() const;
 
     std::unique_ptr<Ui::frmpeople> ui_;
     Mode mode_ = Mode::Head;

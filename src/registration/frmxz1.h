@@ -3,6 +3,11 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
 namespace Ui {
 class frmxz1;
 }
@@ -25,6 +30,19 @@ class frmxz1 : public QWidget {
 
   private:
     void refuseNumber(const QString& message);
+
+    // The design's controls, by what they hold.
+    QLabel* headingLabel() const;
+    QLabel* pictureLabel() const;
+    QLineEdit* prefixBox() const;
+    QLineEdit* serialBox() const;
+    QRadioButton* addOption() const;
+    QRadioButton* moveInOption() const;
+    QLineEdit* headIdNumberBox() const;
+    QLabel* foundNumberLabel() const;
+    QPushButton* confirmButton() const;
+    QPushButton* findButton() const;
+    QPushButton* cancelButton() const;
 
     std::unique_ptr<Ui::frmxz1> ui_;
 };

@@ -3,6 +3,9 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
+class QPushButton;
+
 namespace Ui {
 class exit1;
 }
@@ -22,6 +25,11 @@ class exit1 : public QWidget {
     void cancelled();
 
   private:
+    // The design's controls, by what they hold.
+    QLabel* pictureLabel() const;
+    QPushButton* okButton() const;
+    QPushButton* cancelButton() const;
+
     std::unique_ptr<Ui::exit1> ui_;
 };
 

@@ -103,38 +103,54 @@ Attempt checkAttempt(const QString& name, const QString& password) {
 frmdl::frmdl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmdl>()), waitTimer_(new QTimer(this)) {
     ui_->setupUi(this);
     limitCharactersOfBoxes(this);
-    QFont welcome = ui_->Label1->font();
+    QFont welcome = welcomeLabel()->font();
     welcome.setPointSizeF(14.25);
-    ui_->Label1->setFont(welcome);
+    welcomeLabel()->setFont(welcome);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     setAttribute(Qt::WA_DeleteOnClose);
-    ui_->Picture1_0->setPixmap(pictures::userIcon());
-    ui_->Picture1_1->setPixmap(pictures::keyIcon());
+    userPicture()->setPixmap(pictures::userIcon());
+    keyPicture()->setPixmap(pictures::keyIcon());
     connect(ui_->Commok, &QPushButton::clicked, this, &frmdl::logIn);
     connect(ui_->Commcancel, &QPushButton::clicked, this, &frmdl::cancel);
     waitTimer_->setObjectName(QStringLiteral("waitTimer"));
     waitTimer_->setInterval(kMillisecondsPerSecond);
     connect(waitTimer_, &QTimer::timeout, this, &frmdl::showWhatIsLeftOfTheWait);
     centreOnScreen(this);
-    ui_->Text1->setFocus();
+    nameBox()->setFocus();
 }
 
 frmdl::~frmdl() = default;
 
+QLabel* frmdl::welcomeLabel() const {
+    return ui_->Label1;
+}
+QLabel* frmdl::userPicture() const {
+    return ui_->Picture1_0;
+}
+QLabel* frmdl::keyPicture() const {
+    return ui_->Picture1_1;
+}
+QLineEdit* frmdl::nameBox() const {
+    return ui_->Text1;
+}
+QLineEdit* frmdl::passwordBox() const {
+    return ui_->Text2;
+}
+
 void frmdl::logIn() {
-    if (ui_->Text1->text().isEmpty()) {
+    if (nameBox()->text().isEmpty()) {
         ShowMessage(this, QStringLiteral("请输入用户名"), kWarningTitle);
-        ui_->Text1->setFocus();
+        nameBox()->setFocus();
         return;
     }
-    if (ui_->Text2->text().isEmpty()) {
+    if (passwordBox()->text().isEmpty()) {
         ShowMessage(this, QStringLiteral("请输入密码"), kWarningTitle);
-        ui_->Text2->setFocus();
+        passwordBox()->setFocus();
         return;
     }
-    const QString name = ui_->Text1->text().trimmed();
-    const QString password = ui_->Text2->text();
+    const QString name = nameBox()->text().trimmed();
+    const QString password = passwordBox()->text();
     if (!accountAccepts(name, password)) {
         return;
     }
@@ -161,12 +177,12 @@ bool frmdl::accountAccepts(const QString& name, const QString& password) {
                attempt.answer == LoginAnswer::Accepted ? QString() : refusalOf(attempt.answer, wait));
     if (attempt.answer == LoginAnswer::NoSuchUser) {
         ShowMessage(this, QStringLiteral("系统中无此用户"), kWarningTitle);
-        ui_->Text1->clear();
-        ui_->Text1->setFocus();
+        nameBox()->clear();
+        nameBox()->setFocus();
     } else if (attempt.answer == LoginAnswer::WrongPassword) {
         ShowMessage(this, QStringLiteral("您输入的密码不正确，请重新输入！"), kWarningTitle);
-        ui_->Text2->clear();
-        ui_->Text2->setFocus();
+        passwordBox()->clear();
+        passwordBox()->setFocus();
     }
     if (wait > 0) {
         waitUntil(seams().now().addSecs(wait));

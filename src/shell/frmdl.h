@@ -6,6 +6,9 @@
 
 class QTimer;
 
+class QLabel;
+class QLineEdit;
+
 namespace Ui {
 class frmdl;
 }
@@ -35,6 +38,13 @@ class frmdl : public QWidget {
     // Holds 确定 back until the time given, telling the operator how long is left.
     void waitUntil(const QDateTime& end);
     void showWhatIsLeftOfTheWait();
+
+    // The design's controls, by what they hold.
+    QLabel* welcomeLabel() const;
+    QLabel* userPicture() const;
+    QLabel* keyPicture() const;
+    QLineEdit* nameBox() const;
+    QLineEdit* passwordBox() const;
 
     std::unique_ptr<Ui::frmdl> ui_;
     QTimer* waitTimer_;

@@ -43,23 +43,48 @@ frmtongji::frmtongji() : ui(std::make_unique<Ui::frmtongji>()) {
     setWindowTitle(QStringLiteral("人口统计"));
     today_ = seams().now().date();
     for (const QString& name : kPageNames) {
-        auto* page = new FigurePage(name, ui->TabStrip1);
+        auto* page = new FigurePage(name, figureTabs());
         pages_ << page;
-        ui->TabStrip1->addTab(page, QString());
+        figureTabs()->addTab(page, QString());
     }
     read();
     fillYears();
     showFigures();
-    connect(ui->Combo1, &QComboBox::currentIndexChanged, this, &frmtongji::yearChosen);
-    connect(ui->Command1, &QPushButton::clicked, this, &frmtongji::closeClicked);
-    connect(ui->Command2, &QPushButton::clicked, this, &frmtongji::csvClicked);
-    connect(ui->Command3, &QPushButton::clicked, this, &frmtongji::excelClicked);
-    connect(ui->Command4, &QPushButton::clicked, this, &frmtongji::pdfClicked);
-    connect(ui->Command5, &QPushButton::clicked, this, &frmtongji::pictureClicked);
-    connect(ui->Command6, &QPushButton::clicked, this, &frmtongji::printClicked);
+    connect(yearCombo(), &QComboBox::currentIndexChanged, this, &frmtongji::yearChosen);
+    connect(closeButton(), &QPushButton::clicked, this, &frmtongji::closeClicked);
+    connect(csvButton(), &QPushButton::clicked, this, &frmtongji::csvClicked);
+    connect(excelButton(), &QPushButton::clicked, this, &frmtongji::excelClicked);
+    connect(pdfButton(), &QPushButton::clicked, this, &frmtongji::pdfClicked);
+    connect(pictureButton(), &QPushButton::clicked, this, &frmtongji::pictureClicked);
+    connect(printButton(), &QPushButton::clicked, this, &frmtongji::printClicked);
 }
 
 frmtongji::~frmtongji() = default;
+
+QComboBox* frmtongji::yearCombo() const {
+    return ui->Combo1;
+}
+QTabWidget* frmtongji::figureTabs() const {
+    return ui->TabStrip1;
+}
+QPushButton* frmtongji::closeButton() const {
+    return ui->Command1;
+}
+QPushButton* frmtongji::csvButton() const {
+    return ui->Command2;
+}
+QPushButton* frmtongji::excelButton() const {
+    return ui->Command3;
+}
+QPushButton* frmtongji::pdfButton() const {
+    return ui->Command4;
+}
+QPushButton* frmtongji::pictureButton() const {
+    return ui->Command5;
+}
+QPushButton* frmtongji::printButton() const {
+    return ui->Command6;
+}
 
 void frmtongji::open() {
     showMaximisedScreen(new frmtongji());
@@ -88,25 +113,25 @@ void frmtongji::fillYears() {
         std::sort(years.begin(), years.end());
     }
     for (const int year : years) {
-        ui->Combo1->addItem(QString::number(year), year);
+        yearCombo()->addItem(QString::number(year), year);
     }
-    ui->Combo1->setCurrentIndex(ui->Combo1->findData(today_.year()));
+    yearCombo()->setCurrentIndex(yearCombo()->findData(today_.year()));
 }
 
 void frmtongji::showFigures() {
-    const QList<Figure> figures = allFigures(counts_, today_, ui->Combo1->currentData().toInt());
+    const QList<Figure> figures = allFigures(counts_, today_, yearCombo()->currentData().toInt());
     for (int index = 0; index < pages_.size(); ++index) {
         pages_[index]->setFigure(figures[index]);
-        ui->TabStrip1->setTabText(index, figures[index].caption);
+        figureTabs()->setTabText(index, figures[index].caption);
     }
 }
 
 void frmtongji::yearChosen(int index) {
-    pages_.last()->setFigure(moveFigure(counts_.moves, ui->Combo1->itemData(index).toInt()));
+    pages_.last()->setFigure(moveFigure(counts_.moves, yearCombo()->itemData(index).toInt()));
 }
 
 FigurePage* frmtongji::currentPage() const {
-    return pages_.value(ui->TabStrip1->currentIndex(), pages_.first());
+    return pages_.value(figureTabs()->currentIndex(), pages_.first());
 }
 
 QList<tableexport::Table> frmtongji::tables() const {

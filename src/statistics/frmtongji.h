@@ -7,6 +7,10 @@
 
 #include "statistics/figures.h"
 
+class QComboBox;
+class QPushButton;
+class QTabWidget;
+
 namespace Ui {
 class frmtongji;
 }
@@ -51,6 +55,16 @@ class frmtongji : public QWidget {
     bool paintSheet(QPagedPaintDevice& device) const;
     // The file name offered in save dialogs: the screen's caption and the shown figure.
     QString offeredName() const;
+
+    // The design's controls, by what they hold.
+    QComboBox* yearCombo() const;
+    QTabWidget* figureTabs() const;
+    QPushButton* closeButton() const;
+    QPushButton* csvButton() const;
+    QPushButton* excelButton() const;
+    QPushButton* pdfButton() const;
+    QPushButton* pictureButton() const;
+    QPushButton* printButton() const;
 
     std::unique_ptr<Ui::frmtongji> ui;
     RegisterCounts counts_;
