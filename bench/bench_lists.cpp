@@ -1,4 +1,4 @@
-// Finding, opening and exporting the lists at 10^4 and 10^6 persons, each beside a bare baseline in the
+// Finding, opening and exporting the lists at 10^3 to 10^6 persons, each beside a bare baseline in the
 // same process: a QSqlQueryModel on the same statement shown in a QTableView, and a plain loop over a
 // query writing the same CSV. The paired ones alternate program and bare once each per iteration.
 #include <benchmark/benchmark.h>
@@ -30,7 +30,7 @@ using namespace huji;
 namespace {
 
 void sizes(benchmark::internal::Benchmark* b) {
-    for (int persons : {10000, 1000000}) {
+    for (int persons : {1000, 10000, 1000000}) {
         b->Arg(persons);
     }
 }

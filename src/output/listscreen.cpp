@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -81,15 +82,31 @@ void ListScreen::bind(const Command& command) {
     connect(model_.get(), &store::RegisterTableModel::readFailed, this, &ListScreen::reportReadFailure,
             Qt::QueuedConnection);
     ui_->DataGrid1->setModel(model_.get());
-    if (!model_->allRowsShown()) {
-        afterFirstPaint(ui_->DataGrid1->viewport(), this, [this] { showAllRows(); });
+    // More rows join as the grid scrolls to its last; Ctrl+End goes to the list's last row.
+    ui_->DataGrid1->installEventFilter(this);
+    if (!model_->counted()) {
+        afterFirstPaint(ui_->DataGrid1->viewport(), this, [this] { countRows(); });
     }
 }
 
-void ListScreen::showAllRows() {
-    if (model_ && runDatabaseWork(this, [&] { model_->showAllRows(); })) {
+void ListScreen::countRows() {
+    if (model_ && runDatabaseWork(this, [&] { model_->count(); })) {
         showCount();
     }
+}
+
+bool ListScreen::showAllRows() {
+    return model_ && runDatabaseWork(this, [&] { model_->showAllRows(); });
+}
+
+bool ListScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->DataGrid1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_End && key->modifiers().testFlag(Qt::ControlModifier)) {
+            showAllRows();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ListScreen::showEvent(QShowEvent* event) {
@@ -113,10 +130,10 @@ void ListScreen::showCount() {
     if (!isVisible() || !hasMainMenus()) {
         return;
     }
-    // Until the rows after the first page have joined, the count is not known yet.
-    const bool counted = !model_ || model_->allRowsShown();
-    const int rows = model_ ? model_->rowCount() : 0;
-    mainMenus().SetCountText(counted ? QStringLiteral("共 %1 条").arg(rows) : QString());
+    // The count is the whole list's, however many of its rows have joined the grid; until the list is
+    // counted, none is shown.
+    const std::optional<int> rows = model_ ? model_->counted() : std::optional<int>(0);
+    mainMenus().SetCountText(rows ? QStringLiteral("共 %1 条").arg(*rows) : QString());
 }
 
 void ListScreen::fitColumns() {
@@ -279,10 +296,10 @@ void ListScreen::exportShown() {
     }
     const QString path =
         seams().saveFileName(this, QStringLiteral("导出"), windowTitle() + QStringLiteral(".csv"), kExportFilter);
-    if (path.isEmpty()) {
+    // Every row of the list is written, and counted as it is.
+    if (path.isEmpty() || !showAllRows()) {
         return;
     }
-    showAllRows();
     QList<double> widths;
     for (int column = 0; column < model_->columnCount(); ++column) {
         widths << ui_->DataGrid1->columnWidth(column);

@@ -42,6 +42,7 @@ class ListScreen : public QWidget {
                std::optional<RowRecord> rowRecord = std::nullopt);
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private Q_SLOTS:
     void leave();
@@ -53,8 +54,8 @@ class ListScreen : public QWidget {
     // The record opened from a row is gone: the list is shown again as it was left.
     void comeBack();
     void exportShown();
-    // The rows after the first page join the grid once its first rows are painted.
-    void showAllRows();
+    // A list opened on its first page is counted once its first rows are painted.
+    void countRows();
 
   private:
     // Where the operator was when a row opened its record: the row (by its record's key as well), the
@@ -67,6 +68,8 @@ class ListScreen : public QWidget {
         int horizontalScroll = 0;
     };
     void bind(const Command& command);
+    // Every row of the list joins the grid; false when they cannot be read (the operator is told).
+    bool showAllRows();
     void setView(const store::ListView& view);
     QString keyAt(int row) const;
     Place placeNow(const QString& key) const;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -38,8 +39,9 @@ struct ListView {
 };
 
 // How many of its rows a model shows when it opens: all of them, counted at once, or only the rows of
-// its first page until asked for the rest (`showAllRows`). A view of a large table paints its first
-// rows sooner without first counting the table and laying out a heading for every row.
+// its first page, more joining as a view scrolls to them (`fetchMore`) or when all are asked for
+// (`showAllRows`). A view of a large table paints its first rows sooner without first counting the
+// table, and never lays out a heading for rows the operator has not come to.
 enum class RowsShown { All, FirstPageFirst };
 
 // How a model reads its table: which rows it shows when it opens, and how many rows it reads at a
@@ -62,9 +64,11 @@ class RegisterTableModel : public QAbstractTableModel {
     static constexpr int kCachedPages = 64;
     // Pages read together while a reading span holds a connection.
     static constexpr int kPagesReadAhead = 8;
+    // Rows that join a first-page-first model at a time as its view scrolls to its last row.
+    static constexpr int kRowsFetched = 16 * kPageRows;
 
-    // Counts the rows afresh, or with FirstPageFirst only when the first page is full and the rest are
-    // asked for. Throws StoreError.
+    // Counts the rows afresh, or with FirstPageFirst reads the first page alone, its count known when it
+    // is not full. Throws StoreError.
     RegisterTableModel(RegisterTable table, const QStringList& columns, ModelReading reading = {},
                        QObject* parent = nullptr);
 
@@ -73,11 +77,23 @@ class RegisterTableModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A first-page-first model shows the next rows, counted first, as its view reaches its last row; a
+    // failure is told through readFailed.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
-    // Shows every row when only the first page is shown so far: counts the table (or takes the count
-    // kept while the register is unchanged) and inserts the rows after the first page. Throws StoreError.
+    // Counts the rows of the view unless they are counted already: the whole table's count is kept
+    // while the register is unchanged; when it changed since the first page was read, the rows shown
+    // are read again. Throws StoreError.
+    void count();
+    // The rows of the view once counted; the rows shown may be fewer until they have joined.
+    const std::optional<int>& counted() const { return counted_; }
+    // Shows the rows up to `row` (or to the last, when there are fewer), counting them first.
+    // Throws StoreError.
+    void showRowsThrough(int row);
+    // Shows every row of the view. Throws StoreError.
     void showAllRows();
-    bool allRowsShown() const { return allRowsShown_; }
+    bool allRowsShown() const { return counted_ && rows_ == *counted_; }
     // The register's stamp taken before the whole table's rows were counted or first read.
     const std::optional<RegisterStamp>& stampWhenRead() const { return stampWhenRead_; }
 
@@ -91,7 +107,8 @@ class RegisterTableModel : public QAbstractTableModel {
     // Shows only the rows the view asks for, in its order; counts them afresh. Throws StoreError (the
     // model then shows what it showed before).
     void setView(const ListView& view);
-    // The same view read again: every row as the register now holds it. Throws StoreError.
+    // The same view read again: every row as the register now holds it, at least as many shown as
+    // before. Throws StoreError.
     void refresh();
     // Whether the row's household or person has moved out (its text is then shown in grey).
     bool movedOut(int row) const;
@@ -121,30 +138,40 @@ class RegisterTableModel : public QAbstractTableModel {
   Q_SIGNALS:
     // A page could not be read while the view scrolled; the message is for the operator.
     void readFailed(const QString& message) const;
-    // The rows after the first page have joined (or there were none): the count is the whole table's.
+    // Every row after the first page has joined (or there were none).
     void allRowsJoined();
 
   private:
     using Page = std::vector<QStringList>;
+    static const QString kMovedOutValue;
     // How many rows the whole table holds and how their keys run.
     struct Extent {
         int rows = 0;
         qint64 firstKey = 0;
         bool contiguous = true;
     };
-    // The rows of the view, and for the whole table where its row keys begin. Throws StoreError.
-    void countRows(Connection& db);
+    // The view read afresh, showing at least `shown` rows when it has them. Throws StoreError (the
+    // model then shows what it showed before).
+    void readView(const ListView& view, int shown);
+    // The rows of the view, and for the whole table where its row keys begin; shows at least `shown`
+    // of them (all of them unless first-page-first). Throws StoreError.
+    void countRows(Connection& db, int shown);
     // Reads the whole table's first page, which says where its row keys begin and, when it is not
     // full, how many rows there are. Throws StoreError.
     void readFirstPage(Connection& db);
-    // Every row shown, their keys beginning where the extent says.
+    // The whole table counted, its keys beginning where the extent says.
     void takeExtent(const Extent& extent);
     void forgetPages();
-    // `stamp` is the register's, taken before counting. Throws StoreError.
-    Extent extentOf(Connection& db, const std::optional<RegisterStamp>& stamp) const;
+    // `stamp` is the register's, taken before counting; the count is kept while it holds, for every
+    // model of the table. Throws StoreError.
+    static Extent extentOf(Connection& db, RegisterTable table, const std::optional<RegisterStamp>& stamp);
+    // Counts the whole table on a thread of its own while the view lays out and paints the first page;
+    // the count is kept for `count` to take.
+    void countAside();
+    // Until the count aside is done; its failure is not told: counted again, the table tells it then.
+    void waitForCountAside();
     // Runs `work` on the connection a reading span holds, or else on one of its own.
-    template <typename Work>
-    auto onConnection(const Work& work) const;
+    void onConnection(const std::function<void(Connection& db)>& work) const;
     const Page& page(int number) const;
     const Page& remember(int number, Page rows) const;
     qint64 pageStart(Connection& db, int number) const;
@@ -168,9 +195,11 @@ class RegisterTableModel : public QAbstractTableModel {
     RegisterTable table_;
     QStringList columns_;
     int pageRows_;
+    RowsShown shown_;
+    // The rows shown, and of the view when counted.
     int rows_ = 0;
-    bool allRowsShown_ = true;
-    // The rest of the rows join the first page only while this still holds.
+    std::optional<int> counted_;
+    // Taken when the rows were first read: a count taken under another stamp reads the rows shown again.
     std::optional<RegisterStamp> stampWhenRead_;
     qint64 firstKey_ = 0;
     bool contiguous_ = true;
@@ -182,6 +211,7 @@ class RegisterTableModel : public QAbstractTableModel {
     mutable std::list<int> recentPages_;
     mutable std::map<int, qint64> knownPageStarts_;
     mutable Connection* held_ = nullptr;
+    std::future<void> countingAside_;
 };
 
 // The shared data environment of the lists and reports: hands a fresh view of one table of the

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -132,6 +133,42 @@ class ListsTest : public QObject {
     }
 
     static QString countText() { return theMainWindow()->countText(); }
+
+    // More persons than the grid shows before it scrolls: one household's, written in one go, named
+    // 人0, 人1, ... in the written order, their identity card numbers in the same order.
+    static constexpr int kLongList =
+        store::RegisterTableModel::kPageRows + store::RegisterTableModel::kRowsFetched + 100;
+    static QString longListId(int n) { return QStringLiteral("ID%1").arg(n, 5, 10, QLatin1Char('0')); }
+
+    void seedLongList() {
+        fixture->seedHousehold(household(QStringLiteral("P-1"), QStringLiteral("人0")));
+        store::Connection db = store::OpenDatabase();
+        db.run(QStringLiteral("BEGIN"));
+        for (int n = 0; n < kLongList; ++n) {
+            store::persons::insert(db, person(longListId(n), QStringLiteral("人%1").arg(n), QStringLiteral("P-1"),
+                                              n == 0 ? QStringLiteral("户主") : QStringLiteral("子女")));
+        }
+        db.run(QStringLiteral("COMMIT"));
+    }
+
+    // The person list of the long register, shown, painted and counted.
+    QWidget* openLongList() {
+        seedLongList();
+        QWidget* list = openList(QStringLiteral("frmplist"));
+        if (list != nullptr) {
+            list->window()->grab();
+            settle();
+        }
+        return list;
+    }
+
+    // The grid's scroll bar dragged to its end, as often as it takes to reach `row` (or gives up).
+    static void scrollUntilShown(QTableView* view, int row) {
+        for (int drag = 0; drag < 4 && view->model()->rowCount() <= row; ++drag) {
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+            settle();
+        }
+    }
 
     void seedMovedOutPersonAlone() {
         fixture->seedHousehold(
@@ -307,12 +344,13 @@ class ListsTest : public QObject {
         QWidget* list = openList(QStringLiteral("frmplist"));
         QVERIFY(list != nullptr);
         list->window()->grab();
-        // The rows after the first page join the grid.
+        // The list is counted once its first rows are painted.
         settle();
-        QCOMPARE(grid(list)->model()->rowCount(), 2 * store::RegisterTableModel::kPageRows);
+        QCOMPARE(countText(), QStringLiteral("共 %1 条").arg(2 * store::RegisterTableModel::kPageRows));
         QVERIFY(fixture->messages().isEmpty());
         fixture->loseRegister();
-        grid(list)->scrollToBottom();
+        grid(list)->setFocus();
+        QTest::keyClick(grid(list), Qt::Key_End, Qt::ControlModifier);
         grid(list)->viewport()->grab();
         // Not in the middle of the grid's painting.
         QVERIFY(fixture->messages().isEmpty());
@@ -327,9 +365,9 @@ class ListsTest : public QObject {
         QCOMPARE(statusText(), QStringLiteral("<就绪>"));
     }
 
-    // A long list paints its first page at once; the rest join right after, and no count is shown
-    // until it is the whole list's.
-    void aLongListShowsTheRestOfItsRowsOnceItsFirstArePainted() {
+    // A long list paints its first page at once and is counted right after; the rest of its rows join
+    // as the grid scrolls to them.
+    void aLongListIsCountedOnceItsFirstRowsArePaintedAndShowsTheRestAsItScrolls() {
         const int persons = store::RegisterTableModel::kPageRows + 44;
         for (int n = 0; n < persons; ++n) {
             fixture->seedPerson(
@@ -340,11 +378,112 @@ class ListsTest : public QObject {
         const QString whole = QStringLiteral("共 %1 条").arg(persons);
         QVERIFY2(countText().isEmpty() || countText() == whole, qPrintable(countText()));
         list->window()->grab();
-        QTRY_COMPARE(grid(list)->model()->rowCount(), persons);
-        QCOMPARE(countText(), whole);
-        grid(list)->scrollToBottom();
+        QTRY_COMPARE(countText(), whole);
+        scrollUntilShown(grid(list), persons - 1);
+        QCOMPARE(grid(list)->model()->rowCount(), persons);
         QCOMPARE(grid(list)->model()->index(persons - 1, 0).data().toString(), QStringLiteral("人%1").arg(persons - 1));
+        QCOMPARE(countText(), whole);
         QVERIFY(fixture->messages().isEmpty());
+    }
+
+    // However few of its rows the grid holds yet, the count is the whole list's, and the last row is
+    // reached at once by Ctrl+End, or by scrolling to the end again and again.
+    void theLastRowOfALongListIsReached_data() {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("Ctrl+End") << true;
+        QTest::newRow("scrolling") << false;
+    }
+
+    void theLastRowOfALongListIsReached() {
+        QFETCH(bool, byKeyboard);
+        QWidget* list = openLongList();
+        QVERIFY(list != nullptr);
+        QTableView* view = grid(list);
+        QCOMPARE(countText(), QStringLiteral("共 %1 条").arg(kLongList));
+        QVERIFY(view->model()->rowCount() < kLongList);
+        view->setFocus();
+        if (byKeyboard) {
+            view->setCurrentIndex(view->model()->index(0, 0));
+            QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(view->currentIndex().row(), kLongList - 1);
+            list->window()->grab();
+            QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->currentIndex())));
+        } else {
+            scrollUntilShown(view, kLongList - 1);
+        }
+        QCOMPARE(view->model()->rowCount(), kLongList);
+        QCOMPARE(view->model()->index(kLongList - 1, 1).data().toString(), longListId(kLongList - 1));
+        QCOMPARE(countText(), QStringLiteral("共 %1 条").arg(kLongList));
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
+    // Finding and ordering ask the register, not the rows the grid holds: a row far beyond them is found,
+    // and ordered first.
+    void aRowBeyondTheRowsShownIsFoundAndOrderedFirst_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("its identity card number") << longListId(kLongList - 1) << false << 1;
+        QTest::newRow("the numbers descending") << QString() << true << kLongList;
+    }
+
+    void aRowBeyondTheRowsShownIsFoundAndOrderedFirst() {
+        QFETCH(QString, typed);
+        QFETCH(bool, descending);
+        QFETCH(int, rows);
+        QWidget* list = openLongList();
+        QVERIFY(list != nullptr);
+        QVERIFY(type(list, QStringLiteral("Text1"), typed));
+        QHeaderView* header = grid(list)->horizontalHeader();
+        for (int click = 0; click < (descending ? 2 : 0); ++click) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        }
+        QCOMPARE(grid(list)->model()->index(0, 1).data().toString(), longListId(kLongList - 1));
+        QCOMPARE(countText(), QStringLiteral("共 %1 条").arg(rows));
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
+    // Closing the record of a row far down a long list gives back that row and the rows in sight.
+    void aClosedRecordGivesBackAPlaceBeyondTheFirstRows() {
+        QWidget* list = openLongList();
+        QVERIFY(list != nullptr);
+        QTableView* view = grid(list);
+        const int chosenRow = store::RegisterTableModel::kPageRows + store::RegisterTableModel::kRowsFetched - 50;
+        scrollUntilShown(view, chosenRow);
+        const QModelIndex chosen = view->model()->index(chosenRow, 0);
+        view->scrollTo(chosen, QAbstractItemView::PositionAtCenter);
+        view->setFocus();
+        view->setCurrentIndex(chosen);
+        const int topRow = view->rowAt(0);
+        QTest::keyClick(view, Qt::Key_Return);
+        QWidget* record = screen(QStringLiteral("frmpeoplexg"));
+        QVERIFY(record != nullptr);
+        QVERIFY(click(record, QStringLiteral("Command1")));
+        QCOMPARE(screen(QStringLiteral("frmplist")), list);
+        list->window()->grab();
+        QCOMPARE(view->currentIndex().row(), chosenRow);
+        QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("人%1").arg(chosenRow));
+        QCOMPARE(view->rowAt(0), topRow);
+        QCOMPARE(countText(), QStringLiteral("共 %1 条").arg(kLongList));
+        QVERIFY(fixture->messages().isEmpty());
+    }
+
+    // "导出" writes every row of the list, not only those the grid holds so far.
+    void anExportOfALongListWritesTheRowsNotYetShown() {
+        QWidget* list = openLongList();
+        QVERIFY(list != nullptr);
+        QVERIFY(grid(list)->model()->rowCount() < kLongList);
+        const QString path = fixture->programDirectory() + QStringLiteral("/persons.csv");
+        fixture->answerSaveFile(path);
+        QVERIFY(click(list, QStringLiteral("Command2")));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("已导出 %1 条").arg(kLongList));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = written.readAll().trimmed().split('\n');
+        QVERIFY(lines.last().startsWith(
+            (QStringLiteral("人%1,").arg(kLongList - 1) + longListId(kLongList - 1) + QLatin1Char(',')).toUtf8()));
+        QCOMPARE(lines.size(), kLongList + 1);
     }
 
     void anExportBeforeTheRestJoinedWritesEveryRow() {
