@@ -1,115 +1,108 @@
-// Start-up: the time from a process's start to the painted login dialog, beside a bare Qt program
-// that paints a dialog of the same make in the same faces, each in a process of its own.
+// Start-up: the program as it is built, from a process's start to its painted login dialog (and to
+// the first line of its main()), beside a bare Qt program of its own that paints a dialog of the same
+// make; and what the program holds in memory while its main window sits idle after admin's login,
+// beside what the bare dialog holds.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QLabel>
-#include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
+#include <QRegularExpression>
 
-#include "app/launch.h"
 #include "paired.h"
 #include "registers.h"
 #include "shell/fonts.h"
-#include "store/paths.h"
 
 using namespace huji;
 
 namespace {
 
-constexpr auto kStartupChild = "--startup-child";
+const QString kProbe = QStringLiteral(HUJI_STARTUP_PROBE_PROGRAM);
+const QString kBare = QStringLiteral(HUJI_BARE_DIALOG_PROGRAM);
+const QString kAdminPassword = QStringLiteral("bench-admin");
 
-// The program's start until its login dialog is painted, in this very process, then out.
-int startProgram(const QString& directory) {
-    store::setProgramDirectory(directory);
-    if (!launch()) {
-        return 1;
+// The probe keeps its register beside itself; the first start makes it with admin's password.
+QProcessEnvironment probeEnvironment(const QString& login = QString()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HUJI_INITIAL_ADMIN_PASSWORD"), kAdminPassword);
+    if (!login.isEmpty()) {
+        environment.insert(QStringLiteral("HUJI_PROBE_LOGIN"), login);
     }
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String("frmdl")) {
-            QPixmap shown = window->grab();
-            benchmark::DoNotOptimize(shown);
-            return 0;
-        }
-    }
-    return 1;
+    return environment;
 }
 
-QFont paperFont(qreal pointSize) {
-    QFont font(kPaperFamily);
-    font.setPointSizeF(pointSize);
-    return font;
-}
-
-// A bare dialog of the login dialog's make, painted, then out. It sets up the login dialog's faces
-// as a Qt program of its own would: the paper face's file registered with Qt, the sans face for the
-// whole application.
-int startBare(const QString& paperFontFile) {
-    if (QFontDatabase::addApplicationFont(paperFontFile) < 0) {
-        return 1;
-    }
-    QFont application = QApplication::font();
-    application.setFamilies({kSansFamily});
-    QApplication::setFont(application);
-    QDialog dialog;
-    dialog.resize(380, 230);
-    auto* welcome = new QLabel(QStringLiteral("欢迎使用户籍管理系统"), &dialog);
-    welcome->setFont(paperFont(14.25));
-    welcome->setGeometry(30, 18, 320, 40);
-    int top = 80;
-    for (const QString& caption : {QStringLiteral("用户名："), QStringLiteral("密码：")}) {
-        auto* label = new QLabel(caption, &dialog);
-        label->setFont(paperFont(12));
-        label->setGeometry(80, top, 80, 24);
-        (new QLineEdit(&dialog))->setGeometry(165, top, 160, 28);
-        top += 42;
-    }
-    (new QPushButton(QStringLiteral("确定"), &dialog))->setGeometry(80, 180, 90, 30);
-    (new QPushButton(QStringLiteral("取消"), &dialog))->setGeometry(210, 180, 90, 30);
-    dialog.show();
-    QPixmap shown = dialog.grab();
-    benchmark::DoNotOptimize(shown);
-    // A baseline in other faces than the dialog's would measure something else.
-    return QFontInfo(welcome->font()).family() == kPaperFamily ? 0 : 1;
-}
-
-void runChild(const QStringList& arguments) {
+// What the process printed; it must have ended well.
+QByteArray run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.setProcessEnvironment(environment);
+    child.start(program, arguments);
     child.waitForFinished(-1);
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        qFatal("start-up child %s failed", qPrintable(arguments.value(1)));
+        qFatal("%s failed: %s", qPrintable(program), child.readAllStandardError().constData());
     }
+    return child.readAllStandardOutput();
 }
 
-void BM_StartupPaired(benchmark::State& state) {
-    const QString directory = bench::registerWithPersons(1000);
-    const QString paperFontFile = QDir(paperFontFolder()).filePath(QStringLiteral("HujiSerifCJKSC-Regular.otf"));
+double residentMiB(const QByteArray& printed) {
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("VmRSS:\\s*(\\d+) kB")).match(printed);
+    if (!match.hasMatch()) {
+        qFatal("no resident memory in %s", printed.constData());
+    }
+    constexpr double kKiBPerMiB = 1024;
+    return match.captured(1).toDouble() / kKiBPerMiB;
+}
+
+QString paperFontFile() {
+    return QDir(paperFontFolder()).filePath(QStringLiteral("HujiSerifCJKSC-Regular.otf"));
+}
+
+// Until the first line of main(): what the libraries each links cost to load and bind.
+void BM_BeforeMainPaired(benchmark::State& state) {
+    const QProcessEnvironment environment = probeEnvironment();
+    const QStringList leave = {QStringLiteral("--leave-at-main")};
     bench::comparePaired(
-        state,
-        [&] {
-            runChild({QString::fromLatin1(kStartupChild), QStringLiteral("huji"), directory});
-        },
-        [&] {
-            runChild({QString::fromLatin1(kStartupChild), QStringLiteral("bare"), paperFontFile});
-        });
+        state, [&] { run(kProbe, leave, environment); }, [&] { run(kBare, leave, environment); });
+}
+BENCHMARK(BM_BeforeMainPaired)->Unit(benchmark::kMillisecond)->Iterations(31);
+
+// Against the bare dialog in the faces a Qt program finds by itself.
+void BM_StartupPaired(benchmark::State& state) {
+    const QProcessEnvironment environment = probeEnvironment();
+    run(kProbe, {}, environment);
+    bench::comparePaired(
+        state, [&] { run(kProbe, {}, environment); }, [&] { run(kBare, {}, environment); });
 }
 BENCHMARK(BM_StartupPaired)->Unit(benchmark::kMillisecond)->Iterations(31);
+
+// Against the bare dialog drawing its headings in the paper face, registered as a Qt program would.
+void BM_StartupPairedSameFaces(benchmark::State& state) {
+    const QProcessEnvironment environment = probeEnvironment();
+    const QStringList paperFace = {paperFontFile()};
+    run(kProbe, {}, environment);
+    bench::comparePaired(
+        state, [&] { run(kProbe, {}, environment); }, [&] { run(kBare, paperFace, environment); });
+}
+BENCHMARK(BM_StartupPairedSameFaces)->Unit(benchmark::kMillisecond)->Iterations(31);
+
+void BM_MemoryAfterLogin(benchmark::State& state) {
+    const QProcessEnvironment environment = probeEnvironment(QStringLiteral("admin:") + kAdminPassword);
+    double program = 0;
+    double bare = 0;
+    for (auto _ : state) {
+        program = residentMiB(run(kProbe, {}, environment));
+        bare = residentMiB(run(kBare, {QStringLiteral("--resident")}, environment));
+    }
+    state.counters["huji_MiB"] = program;
+    state.counters["bare_MiB"] = bare;
+    state.counters["ratio"] = program / bare;
+}
+BENCHMARK(BM_MemoryAfterLogin)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bench::drawOffscreen();
     QApplication app(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], kStartupChild) == 0) {
-        const QString what = QString::fromLocal8Bit(argv[2]);
-        const QString argument = QString::fromLocal8Bit(argv[3]);
-        return what == QLatin1String("huji") ? startProgram(argument) : startBare(argument);
-    }
     return bench::runBenchmarks(argc, argv);
 }

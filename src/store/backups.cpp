@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "store/backend.h"
+#include "store/certificateschema.h"
 #include "store/connection.h"
 #include "store/duplicates.h"
 #include "store/errors.h"
@@ -252,6 +253,9 @@ void keepTheCurrentLog(const QString& staged, const QString& copyPath) {
     Transaction transaction(db);
     insertRows(db, RegisterTable::OperatorLog, current.mid(copied.size()));
     transaction.commit();
+    // A serial once printed stays issued: an older copy never gives it out again.
+    Connection now(sqliteBackend(), registerPath(), true);
+    certificateschema::keepIssuedRows(now, db);
 }
 
 // The copy, checked, beside the register: the rename that follows is the whole replacement.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
 
 namespace huji::store::pinyin {
 
@@ -82,7 +84,6 @@ class CharacterOrder {
                          [](const Entry& a, const Entry& b) { return a.key.compare(b.key) < 0; });
         quint32 rank = 0;
         char letter = 0;
-        QCryptographicHash order(QCryptographicHash::Sha1);
         for (std::size_t at = 0; at < entries.size(); ++at) {
             const Entry& entry = entries[at];
             if (at > 0 && entries[at - 1].key.compare(entry.key) != 0) {
@@ -102,10 +103,7 @@ class CharacterOrder {
             if (letter != 0 && isHan(entry.code)) {
                 initials_[entry.code] = static_cast<char>(letter - 'A' + 'a');
             }
-            const quint32 pair[] = {static_cast<quint32>(entry.code), rank};
-            order.addData(QByteArrayView(reinterpret_cast<const char*>(pair), sizeof pair));
         }
-        version_ = QStringLiteral("zh1-") + QString::fromLatin1(order.result().toHex().left(16));
     }
 
     // 0 for a character the collation ignores.
@@ -114,17 +112,48 @@ class CharacterOrder {
         return ranked != kNotRanked ? ranked : kUnrankedBase + code;
     }
     char initial(char32_t code) const { return code < kTableEnd ? initials_[code] : '\0'; }
-    const QString& version() const { return version_; }
 
   private:
     std::vector<quint32> ranks_;
     std::vector<char> initials_;
-    QString version_;
 };
 
 const CharacterOrder& characterOrder() {
     static const CharacterOrder order;
     return order;
+}
+
+template <typename Value>
+void addBytes(QCryptographicHash& hash, const Value& value) {
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof value));
+}
+
+// The version ICU gives its Chinese collation: it changes with the collation's rules and data, which
+// the order above is made of. Qt's QCollator compares through this same ICU.
+QByteArray collationVersion() {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open("zh_CN", &status);
+    if (U_FAILURE(status)) {
+        return QByteArray("unknown-") + u_errorName(status);
+    }
+    UVersionInfo version{};
+    ucol_getVersion(collator, version);
+    ucol_close(collator);
+    return QByteArray(reinterpret_cast<const char*>(version), sizeof version).toHex();
+}
+
+// What the order is made of, without making it: ICU's collation, Qt's use of it and this table's own
+// characters and key layout. Sorting every character to compare them would cost each start a moment.
+QString stampOfTheOrder() {
+    QCryptographicHash made(QCryptographicHash::Sha1);
+    made.addData(collationVersion());
+    made.addData(QByteArrayView(qVersion()));
+    addBytes(made, kHanRanges);
+    addBytes(made, kOtherRanges);
+    addBytes(made, kLetters);
+    addBytes(made, kKeyBytes);
+    addBytes(made, kUnrankedBase);
+    return QStringLiteral("zh2-") + QString::fromLatin1(made.result().toHex().left(16));
 }
 
 QString textOf(sqlite3_value* value) {
@@ -192,7 +221,8 @@ QString initials(const QString& text) {
 }
 
 QString orderVersion() {
-    return characterOrder().version();
+    static const QString stamp = stampOfTheOrder();
+    return stamp;
 }
 
 bool canBeInitials(const QString& typed) {

@@ -17,7 +17,9 @@ QByteArray sortKey(const QString& text);
 // The first letters of each character's pinyin, in lower case ("张三" gives "zs"); Latin letters and
 // digits stand for themselves, everything else is left out.
 QString initials(const QString& text);
-// Names the order the keys follow; keys made under another order must be made again.
+// Names the order the keys follow; keys made under another order must be made again. Stamped from
+// what the order is made of (ICU's collation version, Qt's, this table's make), so that each start
+// compares it without sorting every character.
 QString orderVersion();
 
 // Whether the typed text can be pinyin initials: Latin letters only, each one some pinyin begins with.

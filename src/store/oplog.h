@@ -76,6 +76,9 @@ inline const QString kChangePassword = QStringLiteral("修改密码");
 inline const QString kDeleteUser = QStringLiteral("删除用户");
 // Households and persons brought in from another office system's file.
 inline const QString kImport = QStringLiteral("导入");
+// A certificate issued at the counter, and one withdrawn.
+inline const QString kIssueCertificate = QStringLiteral("开具证明");
+inline const QString kWithdrawCertificate = QStringLiteral("撤回证明");
 // Every kind, in the order the viewer offers them.
 const QStringList& all();
 }  // namespace kinds

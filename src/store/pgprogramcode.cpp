@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "store/certificateschema.h"
 #include "store/pgbackend.h"
 #include "store/schema.h"
 
@@ -135,6 +136,9 @@ ServerCode makeProgramCode() {
     for (RegisterTable table : registerTables()) {
         code.triggers << changeStampTrigger(tableName(table));
     }
+    // The certificates issued are only ever added to, whoever asks.
+    code.functions += certificateschema::serverCode().functions;
+    code.triggers += certificateschema::serverCode().triggers;
     code.indexes << pinyinIndex(RegisterTable::Persons, QStringLiteral("姓名"))
                  << pinyinIndex(RegisterTable::Households, QStringLiteral("户主姓名"));
     return code;

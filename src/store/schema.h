@@ -11,7 +11,8 @@ namespace huji::store {
 
 class Connection;
 
-enum class RegisterTable { Households, Persons, Users, MovedOutHouseholds, MovedOutPersons, OperatorLog };
+// The certificates issued come last: a register made before them gains the table at its first start.
+enum class RegisterTable { Households, Persons, Users, MovedOutHouseholds, MovedOutPersons, OperatorLog, Certificates };
 
 // Every table a new register has, in the order they are made and copied.
 const std::vector<RegisterTable>& registerTables();
@@ -43,8 +44,10 @@ void verifyRegister(const Backend& backend, const QString& location);
 // ignored: a copy is written whole, so nothing beside it is its own). Throws StoreError.
 void verifyCopy(const QString& path);
 
-// Adds the operator log, with its indexes, to a register made before it was kept, and changes
-// nothing else; false when the register has it already. Throws StoreError.
+// Adds the operator log, with its indexes, to a register made before it was kept, and the table of
+// certificates issued to one made before they were issued (a server prepared for roles per operator gains
+// that table when it is prepared again), and changes nothing else; false when the register has them
+// already. Throws StoreError.
 bool addOperatorLog(const QString& location);
 // Whether the register has its operator log yet. Throws StoreError.
 bool hasOperatorLog(Connection& db);

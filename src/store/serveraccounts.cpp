@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "store/backend.h"
+#include "store/certificateschema.h"
 #include "store/errors.h"
 #include "store/passwords.h"
 #include "store/pgprogramcode.h"
@@ -228,6 +229,8 @@ pg::ServerCode makePreparedCode() {
                       removeAccountFunction(), removeAllFunction()};
     code.triggers = {{QStringLiteral("操作日志_担保"), QStringLiteral("操作日志"), pg::TriggerTiming::Before,
                       pg::TriggerEvent::Insert, true, QStringLiteral("操作日志_担保")}};
+    code.functions += certificateschema::preparedCode().functions;
+    code.triggers += certificateschema::preparedCode().triggers;
     return code;
 }
 
@@ -397,14 +400,16 @@ const pg::ServerCode& preparedCode() {
 }
 
 QStringList preparationStatements() {
-    QStringList statements = {kRoles, kOwnership};
+    // A register made before certificates were issued gets their table before it is handed to the owner.
+    QStringList statements = QStringList{kRoles} + certificateschema::preparationTableStatements() << kOwnership;
     for (const pg::ServerFunction& function : preparedCode().functions) {
         statements << madeOrReplaced(function);
     }
     for (const pg::ServerTrigger& trigger : preparedCode().triggers) {
         statements << triggerMadeOnce(trigger);
     }
-    return statements << kGrants << QStringLiteral("UPDATE 用户表 SET 密码 = '' WHERE 密码 <> ''");
+    return statements << kGrants << certificateschema::preparationGrants()
+                      << QStringLiteral("UPDATE 用户表 SET 密码 = '' WHERE 密码 <> ''");
 }
 
 Preparation prepare(const QString& location, const QString& initialPassword) {

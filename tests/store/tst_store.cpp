@@ -357,9 +357,10 @@ class StoreTest : public QObject {
         faults::clearAll();
         fixture->seedUser(QStringLiteral("li"), QStringLiteral("pw"));
         Connection db = OpenDatabase();
-        // Beside the triggers that keep the names' pinyin keys.
+        // Beside the triggers that keep the names' pinyin keys and guard the issued certificates.
         QSqlQuery triggers =
-            db.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name NOT LIKE '%拼音%'"));
+            db.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name NOT LIKE '%拼音%' "
+                                  "AND tbl_name <> '证明表'"));
         QVERIFY(triggers.next());
         QCOMPARE(triggers.value(0).toString(), QStringLiteral("keep"));
         QVERIFY(!triggers.next());
@@ -758,7 +759,7 @@ class StoreTest : public QObject {
         while (tables.next()) {
             statements << tables.value(0).toString();
         }
-        QCOMPARE(statements.size(), 6);
+        QCOMPARE(statements.size(), 7);
         QSqlQuery keys = db.run(
             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%拼音%' ORDER BY name"));
         QStringList keyTables;
@@ -766,6 +767,9 @@ class StoreTest : public QObject {
             keyTables << keys.value(0).toString();
         }
         QCOMPARE(keyTables, (QStringList{"人口表_拼音", "户口表_拼音", "拼音键版本"}));
+        const QString certificates = statements.takeLast();
+        QVERIFY(certificates.startsWith(QStringLiteral(
+            "CREATE TABLE 证明表 (编号 TEXT COLLATE NOCASE, 操作 TEXT COLLATE NOCASE, 年度 BIGINT, 流水号 BIGINT")));
         const QString log = statements.takeLast();
         for (const QString& statement : statements) {
             QCOMPARE(statement.count(QStringLiteral(" TEXT COLLATE NOCASE")), statement.count(u',') + 1);
@@ -795,6 +799,8 @@ class StoreTest : public QObject {
         expected << QStringList{"操作日志_对象", "操作日志_相关对象"};
         // The pinyin order and initials of names.
         expected << QStringList{"人口表_拼音_键", "人口表_拼音_首字母", "户口表_拼音_键", "户口表_拼音_首字母"};
+        // The issued certificates' serials.
+        expected << QStringList{"证明表_编号_唯一", "证明表_年度_流水号_唯一"};
         std::sort(expected.begin(), expected.end());
         QCOMPARE(names, expected);
     }
