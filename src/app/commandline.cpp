@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/checkcertificate.h"
 #include "app/copytoserver.h"
 #include "app/installed.h"
 #include "app/prepareserver.h"
@@ -166,6 +167,11 @@ const QList<CommandLineOption>& commandLineOptions() {
                         "a login role per account and the least rights; a role to connect as may be named; --sql "
                         "prints the statements"),
          &prepareServerCommand},
+        {{QStringLiteral("--check-certificate")},
+         QStringLiteral("核验本处开具的证明：给出编号和校验码，显示证明内容、是否撤回、今日登记是否相符"),
+         QStringLiteral("check a certificate made out here by its serial and check code: what it said, whether it was "
+                        "withdrawn, whether the register still says the same"),
+         &checkCertificateCommand},
     };
     return options;
 }

@@ -5,6 +5,7 @@
 
 #include "admin/install.h"
 #include "app/installed.h"
+#include "certificates/install.h"
 #include "import/install.h"
 #include "moveout/install.h"
 #include "output/install.h"
@@ -108,6 +109,7 @@ void installScreens() {
     admin::install();
     statistics::install();
     import::install();
+    certificates::install();
 }
 
 bool launch() {

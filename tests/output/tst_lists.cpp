@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableView>
 

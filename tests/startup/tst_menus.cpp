@@ -30,7 +30,8 @@ class MenusTest : public QObject {
         QCOMPARE(menuItems(QStringLiteral("guanli")),
                  (QStringList{"ruhome 添加或迁入户口 [&H]", "chuhome 迁出户口 [&M]", "t1 -",
                               "rupeople 添加或迁入人口 [&A]", "chupeople 迁出人口 [&V]", "t2 -", "homezx 户口注销 [&O]",
-                              "peoplezx 人口注销 [&D]", "t3 -", "card 打印户口卡 [&P]", "t4 -", "exit 退出 [&E]"}));
+                              "peoplezx 人口注销 [&D]", "t3 -", "card 打印户口卡 [&P]", "zhengming 开具证明 [&Z]",
+                              "heyan 核验证明 [&J]", "t4 -", "exit 退出 [&E]"}));
         QCOMPARE(
             menuItems(QStringLiteral("chaxun")),
             (QStringList{"chuhao 查询户号 [&N]", "ct1 -", "hxinxi 查询修改户信息 [&H]", "rxinxi 查询修改人信息 [&P]",
