@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScrollBar>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+
+#include <malloc.h>
 
 #include "output/listscreen.h"
 #include "output/reportlayout.h"
@@ -66,6 +69,12 @@ void BM_PersonListFirstRows(benchmark::State& state) {
 }
 BENCHMARK(BM_PersonListFirstRows)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
+// Ctrl+End in the grid, as the operator presses it: every row joins the list.
+void pressControlEnd(QTableView* grid) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::sendEvent(grid, &press);
+}
+
 // Scroll the open person list from top to bottom in 64 jumps, painting each view, then back to the top.
 void BM_PersonListScrolledThrough(benchmark::State& state) {
     bench::registerWithPersons(static_cast<int>(state.range(0)));
@@ -76,6 +85,7 @@ void BM_PersonListScrolledThrough(benchmark::State& state) {
         list.resize(1000, 700);
         list.show();
         list.grab();
+        pressControlEnd(gridOf(&list));
         QScrollBar* bar = gridOf(&list)->verticalScrollBar();
         for (int step = 0; step <= 64; ++step) {
             bar->setValue(static_cast<int>(static_cast<qint64>(bar->maximum()) * step / 64));
@@ -145,7 +155,37 @@ const char* tableOf(int which) {
     return which == 0 ? "人口表" : "户口表";
 }
 
-// QTableView on QSqlQueryModel over the whole table, painted once.
+// Tells when a widget has been painted.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    bool painted() const { return painted_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        painted_ = painted_ || event->type() == QEvent::Paint;
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool painted_ = false;
+};
+
+// Shown as the window system shows a window: the event loop runs until the grid has painted its rows,
+// then on until every event the showing posted (work left for after the paint too) has been handled,
+// so that nothing of one sample is left over for the next.
+void showAndPaint(QWidget* window, QTableView* grid) {
+    PaintWatch watch(grid->viewport());
+    window->resize(1000, 700);
+    window->show();
+    while (!watch.painted()) {
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// QTableView on QSqlQueryModel over the whole table, shown and painted.
 void bareListFirstRows(int which) {
     BareConnection connection;
     QSqlQueryModel model;
@@ -154,10 +194,7 @@ void bareListFirstRows(int which) {
     QTableView view;
     view.setFont(songFont(9));
     view.setModel(&model);
-    view.resize(1000, 700);
-    view.show();
-    QPixmap shown = view.grab();
-    benchmark::DoNotOptimize(shown);
+    showAndPaint(&view, &view);
 }
 
 // What the bare report writer knows of a report: the texts of its bands, where they go, their rows.
@@ -344,22 +381,16 @@ std::function<void()> changeBeforeEach(const benchmark::State& state) {
     };
 }
 
-// Opens the person (0) or household (1) list and paints it once; with `untilAllRows`, also until the
-// rows after the first page have joined it.
-void openList(int which, bool untilAllRows) {
+// Opens the person (0) or household (1) list, shown and painted as the window system shows it: the
+// event loop runs until the work the showing posted (the count after the first paint) is done.
+void openList(int which) {
     std::unique_ptr<QWidget> list;
     if (which == 0) {
         list = std::make_unique<output::frmplist>();
     } else {
         list = std::make_unique<output::frmhlist>();
     }
-    list->resize(1000, 700);
-    list->show();
-    QPixmap shown = list->grab();
-    if (untilAllRows) {
-        QCoreApplication::processEvents();
-    }
-    benchmark::DoNotOptimize(shown);
+    showAndPaint(list.get(), gridOf(list.get()));
 }
 
 // Arg 1: 0 the person list, 1 the household list.
@@ -367,17 +398,17 @@ void BM_ListFirstRowsPaired(benchmark::State& state) {
     bench::registerWithPersons(static_cast<int>(state.range(0)));
     const int which = static_cast<int>(state.range(1));
     bench::comparePaired(
-        state, [&] { openList(which, false); }, [&] { bareListFirstRows(which); }, changeBeforeEach(state));
+        state, [&] { openList(which); }, [&] { bareListFirstRows(which); }, changeBeforeEach(state));
 }
 BENCHMARK(BM_ListFirstRowsPaired)->Apply(sizesAndReports)->Unit(benchmark::kMillisecond)->Iterations(21);
 
-// As above, then until the rows after the first page have joined the list and its count is shown;
-// the bare program counts the table beside its first rows.
-void BM_ListAllRowsJoinedPaired(benchmark::State& state) {
+// As above, the bare program counting the table beside its first rows, as the list counts its rows for
+// the status bar.
+void BM_ListFirstRowsCountedPaired(benchmark::State& state) {
     bench::registerWithPersons(static_cast<int>(state.range(0)));
     const int which = static_cast<int>(state.range(1));
     bench::comparePaired(
-        state, [&] { openList(which, true); },
+        state, [&] { openList(which); },
         [&] {
             bareListFirstRows(which);
             BareConnection connection;
@@ -388,7 +419,7 @@ void BM_ListAllRowsJoinedPaired(benchmark::State& state) {
         },
         changeBeforeEach(state));
 }
-BENCHMARK(BM_ListAllRowsJoinedPaired)->Apply(sizesAndReports)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_ListFirstRowsCountedPaired)->Apply(sizesAndReports)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 // The person (0) or household (1) report's window, its first rows read.
 std::unique_ptr<output::ReportWindow> reportOf(int which) {
@@ -414,8 +445,22 @@ void BM_ReportFirstPagePaired(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportFirstPagePaired)->Apply(sizesAndReports)->Unit(benchmark::kMillisecond)->Iterations(21);
 
+// Runs `work` and keeps in `peak` the most the process held resident while it ran, in MiB: the peak
+// starts again from what is resident once the memory freed before has gone back to the system.
+void measurePeak(const std::function<void()>& work, double& peak) {
+    malloc_trim(0);
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly)) {
+        clearRefs.write("5");
+        clearRefs.close();
+    }
+    work();
+    peak = std::max(peak, memoryMiB("VmHWM:"));
+}
+
 // Arg 1: 0 the person report, 1 the household report; arg 2: the painting threads (0: as many as the
-// machine runs at once, 1: the pages painted one after the other as the bare writer does).
+// machine runs at once, 1: the pages painted one after the other as the bare writer does). Besides
+// the times, the peak resident memory of each side, for a run of this benchmark alone.
 void BM_ReportWholePdfPaired(benchmark::State& state) {
     bench::registerWithPersons(static_cast<int>(state.range(0)));
     const int which = static_cast<int>(state.range(1));
@@ -423,15 +468,23 @@ void BM_ReportWholePdfPaired(benchmark::State& state) {
     QTemporaryDir directory;
     const QString ours = directory.filePath(QStringLiteral("huji.pdf"));
     const QString bare = directory.filePath(QStringLiteral("bare.pdf"));
+    double hujiPeak = 0;
+    double barePeak = 0;
     bench::comparePaired(
         state,
         [&] {
-            const std::unique_ptr<output::ReportWindow> report = reportOf(which);
-            benchmark::DoNotOptimize(output::writeReportPdf(report->renderer(), ours, {}, painters));
+            measurePeak(
+                [&] {
+                    const std::unique_ptr<output::ReportWindow> report = reportOf(which);
+                    benchmark::DoNotOptimize(output::writeReportPdf(report->renderer(), ours, {}, painters));
+                },
+                hujiPeak);
         },
-        [&] { bareReportPdf(which, bare); });
+        [&] { measurePeak([&] { bareReportPdf(which, bare); }, barePeak); });
     state.counters["huji_MiB"] = static_cast<double>(QFile(ours).size()) / (1024.0 * 1024.0);
     state.counters["bare_MiB"] = static_cast<double>(QFile(bare).size()) / (1024.0 * 1024.0);
+    state.counters["huji_peak_MiB"] = hujiPeak;
+    state.counters["bare_peak_MiB"] = barePeak;
 }
 BENCHMARK(BM_ReportWholePdfPaired)
     ->ArgsProduct({{10000, 100000}, {0}, {1, 2, 0}})

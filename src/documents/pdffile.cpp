@@ -6,7 +6,6 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
-#include <optional>
 
 #include "shell/fonts.h"
 #include "shell/guard.h"
@@ -32,17 +31,12 @@ bool copyWhole(QIODevice& from, QIODevice& to) {
 }
 
 // The document painted into `scratch`, with its own texts, written to `file`. Most documents have
-// none and are copied as they are; the others are read whole once.
+// none and are copied as they are; the others are read and written an object at a time.
 bool writeWithOwnTexts(QFile& scratch, const OwnTexts& texts, QIODevice& file) {
     if (texts.isEmpty()) {
         return copyWhole(scratch, file);
     }
-    uchar* mapped = scratch.map(0, scratch.size());
-    const QByteArray document = mapped != nullptr
-                                    ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), scratch.size())
-                                    : (scratch.seek(0) ? scratch.readAll() : QByteArray());
-    const std::optional<QByteArray> written = giveOwnTexts(document, texts.pages());
-    return written && file.write(*written) == written->size();
+    return giveOwnTexts(scratch, texts.pages(), file);
 }
 
 const QPrinter* pdfPrinter(const QPaintDevice& device) {
@@ -87,10 +81,9 @@ bool finishPrintedPdf(QPaintDevice& device, const OwnTexts& printed) {
     if (!printedFile.open(QIODevice::ReadOnly)) {
         return false;
     }
-    const std::optional<QByteArray> written = giveOwnTexts(printedFile.readAll(), printed.pages());
-    printedFile.close();
-    return written && writeFileAside(printer->outputFileName(),
-                                     [&](QIODevice& file) { return file.write(*written) == written->size(); });
+    // The printed file is read while its marked copy is written beside it, and replaced by it at the end.
+    return writeFileAside(printer->outputFileName(),
+                          [&](QIODevice& file) { return giveOwnTexts(printedFile, printed.pages(), file); });
 }
 
 QString askSavePath(QWidget* parent, const QString& caption, const QString& name, const QString& extension,
@@ -141,6 +134,10 @@ bool writePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& p
             return false;
         }
         texts = writer.ownTexts();
+    }
+    // The writer says nothing of a full disk: the file does.
+    if (!scratch.flush() || scratch.error() != QFileDevice::NoError) {
+        return false;
     }
     return writeFileAside(path, [&](QIODevice& file) { return writeWithOwnTexts(scratch, texts, file); });
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "documents/pdfjoin.h"
+#include "documents/pdfowntexts.h"
 
 class QFont;
 class QIODevice;

@@ -1,8 +1,8 @@
 #include "output/reportpdf.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 #include <QThread>
 #include <condition_variable>
 #include <deque>
@@ -13,6 +13,7 @@
 
 #include "documents/pdffile.h"
 #include "documents/pdfjoin.h"
+#include "documents/pdfowntexts.h"
 #include "output/reportrenderer.h"
 #include "shell/seams.h"
 #include "store/dataenvironment.h"
@@ -28,6 +29,9 @@ constexpr int kPagesInTurn = 4;
 constexpr size_t kPagesQueued = static_cast<size_t>(kPagesInTurn) * 2;
 // Each painter embeds a font subset of its own; below this many pages one costs more than it saves.
 constexpr int kPagesPerPainter = 32;
+// Past a few painters the one thread reading the rows is what they wait for, and each painter holds
+// some MiB of its own (its thread's font faces, its writer): more would cost memory and gain nothing.
+constexpr int kMostPainters = 4;
 
 void describe(QPdfWriter& writer, const ReportRenderer& renderer) {
     writer.setPageLayout(wholePaper());
@@ -35,13 +39,22 @@ void describe(QPdfWriter& writer, const ReportRenderer& renderer) {
     writer.setCreator(kApplicationTitle);
 }
 
-// Paints the pages it is given, on a thread of its own, into a PDF document in memory.
+// Paints the pages it is given, on a thread of its own, into a PDF file of its own beside the
+// target: a long report's pages never wait in memory to be joined. The file goes with the painter.
 class PagePainter {
   public:
-    explicit PagePainter(const ReportRenderer& renderer) : thread_([this, &renderer] { paint(renderer); }) {}
+    PagePainter(const ReportRenderer& renderer, const QString& target)
+        : painted_(target + QStringLiteral(".XXXXXX")), marked_(target + QStringLiteral(".XXXXXX")) {
+        if (painted_.open()) {
+            thread_ = std::thread([this, &renderer] { paint(renderer); });
+        }
+    }
     PagePainter(const PagePainter&) = delete;
     PagePainter& operator=(const PagePainter&) = delete;
     ~PagePainter() { stop(); }
+
+    // False when its file could not be made: it paints nothing then.
+    bool started() const { return thread_.joinable(); }
 
     // Waits while the painter is behind.
     void give(QList<PlacedText> page) {
@@ -51,15 +64,15 @@ class PagePainter {
         changed_.notify_all();
     }
 
-    // The document of the pages given; empty when it could not be painted.
-    std::optional<QByteArray> finish() {
+    // The file of the pages given, read from its start; null when they could not be painted.
+    QIODevice* finish() {
         {
             const std::lock_guard lock(mutex_);
             closed_ = true;
             changed_.notify_all();
         }
         thread_.join();
-        return painted_ ? std::optional<QByteArray>(std::move(document_)) : std::nullopt;
+        return document_;
     }
 
   private:
@@ -88,12 +101,10 @@ class PagePainter {
     }
 
     void paint(const ReportRenderer& renderer) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
         bool painted = false;
         OwnTexts ownTexts;
         {
-            QPdfWriter writer(&buffer);
+            QPdfWriter writer(&painted_);
             preparePdfWriter(writer);
             describe(writer, renderer);
             QPainter painter;
@@ -110,10 +121,22 @@ class PagePainter {
             }
             painted = painted && painter.end();
         }
-        // Each painter gives its own pages their own texts, while the others paint on.
-        std::optional<QByteArray> document = painted ? giveOwnTexts(buffer.buffer(), ownTexts.pages()) : std::nullopt;
-        painted_ = document.has_value();
-        document_ = document.value_or(QByteArray());
+        // The writer says nothing of a full disk: the file does.
+        painted = painted && painted_.flush() && painted_.error() == QFileDevice::NoError && !stopping();
+        if (painted && !ownTexts.isEmpty()) {
+            // Each painter gives its own pages their own texts, while the others paint on.
+            painted = painted_.seek(0) && marked_.open() && giveOwnTexts(painted_, ownTexts.pages(), marked_) &&
+                      marked_.flush();
+            painted_.remove();
+            document_ = painted ? &marked_ : nullptr;
+        } else {
+            document_ = painted ? &painted_ : nullptr;
+        }
+    }
+
+    bool stopping() {
+        const std::lock_guard lock(mutex_);
+        return stopped_;
     }
 
     std::mutex mutex_;
@@ -121,20 +144,24 @@ class PagePainter {
     std::deque<QList<PlacedText>> queue_;
     bool closed_ = false;
     bool stopped_ = false;
-    // Written by the painting thread, read once it has ended.
-    QByteArray document_;
-    bool painted_ = false;
+    QTemporaryFile painted_;
+    QTemporaryFile marked_;
+    // Set by the painting thread, read once it has ended.
+    QIODevice* document_ = nullptr;
     std::thread thread_;
 };
 
 // The pages read here in order, handed out in turns to painters on threads of their own, and their
-// documents joined: every core paints and deflates pages while one connection reads the rows.
-PaintOutcome writeByPainters(const ReportRenderer& renderer, QIODevice& file, int painterCount,
+// files joined into `file`: the painters paint and deflate pages while one connection reads the rows.
+PaintOutcome writeByPainters(const ReportRenderer& renderer, const QString& path, QIODevice& file, int painterCount,
                              const PagesReached& reached) {
     const int pages = renderer.pageCount();
     std::vector<std::unique_ptr<PagePainter>> painters;
     for (int i = 0; i < painterCount; ++i) {
-        painters.push_back(std::make_unique<PagePainter>(renderer));
+        painters.push_back(std::make_unique<PagePainter>(renderer, path));
+        if (!painters.back()->started()) {
+            return PaintOutcome::Failed;
+        }
     }
     QList<int> painterOfPage;
     {
@@ -148,16 +175,15 @@ PaintOutcome writeByPainters(const ReportRenderer& renderer, QIODevice& file, in
             painterOfPage << painter;
         }
     }
-    QList<QByteArray> documents;
+    QList<QIODevice*> documents;
     for (const std::unique_ptr<PagePainter>& painter : painters) {
-        std::optional<QByteArray> document = painter->finish();
-        if (!document) {
+        QIODevice* document = painter->finish();
+        if (document == nullptr) {
             return PaintOutcome::Failed;
         }
-        documents << std::move(*document);
+        documents << document;
     }
-    const std::optional<QByteArray> joined = joinPdfParts(documents, painterOfPage);
-    return joined && file.write(*joined) == joined->size() ? PaintOutcome::Painted : PaintOutcome::Failed;
+    return joinPdfFiles(documents, painterOfPage, file) ? PaintOutcome::Painted : PaintOutcome::Failed;
 }
 
 // Every painter is given pages: a PDF writer never painted on still writes an empty page.
@@ -166,7 +192,7 @@ int paintersFor(int pages, int asked) {
     if (asked > 0) {
         return std::clamp(asked, 1, std::max(1, turns));
     }
-    return std::clamp(pages / kPagesPerPainter, 1, std::max(1, QThread::idealThreadCount()));
+    return std::clamp(pages / kPagesPerPainter, 1, std::clamp(QThread::idealThreadCount(), 1, kMostPainters));
 }
 
 }  // namespace
@@ -217,7 +243,7 @@ PaintOutcome writeReportPdf(const ReportRenderer& renderer, const QString& path,
                                                               return outcome == PaintOutcome::Painted;
                                                           })
                                            : writeFileAside(path, [&](QIODevice& file) {
-                                                 outcome = writeByPainters(renderer, file, painterCount, reached);
+                                                 outcome = writeByPainters(renderer, path, file, painterCount, reached);
                                                  return outcome == PaintOutcome::Painted;
                                              });
     return written ? PaintOutcome::Painted : outcome == PaintOutcome::Stopped ? outcome : PaintOutcome::Failed;

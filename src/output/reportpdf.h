@@ -27,9 +27,9 @@ PaintOutcome paintPages(const ReportRenderer& renderer, QPagedPaintDevice& devic
 
 // Writes every page of a report to a PDF file: Failed when the file cannot be written, Stopped (and
 // no file left behind) when `reached` said so. The pages are read here in order and painted by
-// `painters` threads at once, each into a PDF of its own, joined into one file at the end; 0 leaves
-// it to the machine's cores and the report's length, 1 paints on this thread alone. Throws
-// StoreError.
+// `painters` threads at once, each into a PDF file of its own beside `path` (gone once done, however
+// it ends), joined into one file an object at a time at the end; 0 leaves it to the machine's cores
+// (a few at most) and the report's length, 1 paints on this thread alone. Throws StoreError.
 PaintOutcome writeReportPdf(const ReportRenderer& renderer, const QString& path, const PagesReached& reached = {},
                             int painters = 0);
 

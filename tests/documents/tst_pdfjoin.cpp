@@ -1,8 +1,13 @@
 #include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 #include "documents/pdffile.h"
 #include "documents/pdfjoin.h"
@@ -33,6 +38,54 @@ QByteArray pdfOf(const QStringList& pages, const QString& title) {
         }
     }
     return buffer.buffer();
+}
+
+// A PDF of one page with a picture of noise, which no deflating makes smaller than a few MiB, and
+// `text` under it.
+QByteArray pdfWithNoise(const QString& text) {
+    QImage noise(2400, 2000, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            noise.setPixel(x, y, random.generate());
+        }
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        preparePdfWriter(writer);
+        QPainter painter(&writer);
+        painter.drawImage(QPointF(0, 0), noise);
+        painter.setFont(QFont(kPaperFamily, 12));
+        painter.drawText(QPointF(300, 1500), text);
+    }
+    return buffer.buffer();
+}
+
+// The documents joined into `joined`, each read from a device of its own, as the report's painters
+// leave theirs; false when they were refused.
+bool join(const QList<QByteArray>& documents, const QList<int>& documentOfPage, QIODevice& joined) {
+    std::vector<std::unique_ptr<QBuffer>> buffers;
+    QList<QIODevice*> devices;
+    for (const QByteArray& document : documents) {
+        buffers.push_back(std::make_unique<QBuffer>());
+        buffers.back()->setData(document);
+        buffers.back()->open(QIODevice::ReadOnly);
+        devices << buffers.back().get();
+    }
+    return joinPdfFiles(devices, documentOfPage, joined);
+}
+
+// What qpdf finds wrong with a PDF file; empty when it finds nothing.
+QString qpdfCheck(const QString& path) {
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    if (!qpdf.waitForFinished(60000)) {
+        return QStringLiteral("qpdf did not finish");
+    }
+    return qpdf.exitCode() == 0 ? QString()
+                                : QString::fromUtf8(qpdf.readAllStandardOutput() + qpdf.readAllStandardError());
 }
 
 QString titleOf(const QString& path) {
@@ -75,14 +128,35 @@ class PdfJoinTest : public QObject {
         for (int part = 0; part < parts.size(); ++part) {
             documents << pdfOf(parts[part], QStringLiteral("第%1份").arg(part + 1));
         }
-        const std::optional<QByteArray> joined = joinPdfParts(documents, partOfPage);
-        QVERIFY(joined.has_value());
         QTemporaryDir directory;
         const QString path = directory.filePath(QStringLiteral("joined.pdf"));
-        QVERIFY(writeFileAside(path, [&](QIODevice& file) { return file.write(*joined) == joined->size(); }));
+        QVERIFY(writeFileAside(path, [&](QIODevice& file) { return join(documents, partOfPage, file); }));
+        QCOMPARE(qpdfCheck(path), QString());
         QCOMPARE(pdfPages(path), pages.size());
         QCOMPARE(pdfTextLines(path), pages);
         QCOMPARE(titleOf(path), QStringLiteral("第1份"));
+    }
+
+    // Objects far larger than what is read at a time: a page tree of many pages, a picture of some MiB.
+    void largeDocumentsAreJoinedWhole() {
+        QStringList many;
+        for (int page = 1; page <= 700; ++page) {
+            many << QStringLiteral("第%1页").arg(page);
+        }
+        const QByteArray picture = pdfWithNoise(QStringLiteral("图"));
+        QVERIFY2(picture.size() > (qsizetype{2} << 20), qPrintable(QString::number(picture.size())));
+        QList<int> partOfPage(many.size(), 0);
+        partOfPage.insert(350, 1);
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("joined.pdf"));
+        QVERIFY(writeFileAside(path, [&](QIODevice& file) {
+            return join({pdfOf(many, QStringLiteral("长")), picture}, partOfPage, file);
+        }));
+        QCOMPARE(qpdfCheck(path), QString());
+        QStringList pages = many;
+        pages.insert(350, QStringLiteral("图"));
+        QCOMPARE(pdfTextLines(path), pages);
+        QVERIFY(QFile(path).size() > picture.size());
     }
 
     void partsThatDoNotMatchTheOrderAreRefused_data() {
@@ -100,7 +174,18 @@ class PdfJoinTest : public QObject {
     void partsThatDoNotMatchTheOrderAreRefused() {
         QFETCH(QList<QByteArray>, parts);
         QFETCH(QList<int>, partOfPage);
-        QVERIFY(!joinPdfParts(parts, partOfPage).has_value());
+        QBuffer joined;
+        joined.open(QIODevice::WriteOnly);
+        QVERIFY(!join(parts, partOfPage, joined));
+        // Refused before the first byte: nothing half-joined is left to put in place.
+        QCOMPARE(joined.data(), QByteArray());
+    }
+
+    void aJoinedFileThatCannotBeWrittenIsRefused() {
+        QBuffer unwritable;
+        unwritable.open(QIODevice::ReadOnly);
+        QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
+        QVERIFY(!join({pdfOf({"一", "二"}, QStringLiteral("二页"))}, {0, 0}, unwritable));
     }
 };
 

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
 
 #include "output/install.h"
 #include "output/pdfpages.h"
@@ -9,7 +10,10 @@
 #include "store/errors.h"
 #include "store/paths.h"
 #include "support/fixture.h"
+#include "support/operator.h"
 #include "support/testmain.h"
+
+#include <sys/resource.h>
 
 using namespace huji;
 using namespace huji::test;
@@ -37,6 +41,41 @@ QStringList pdfFonts(const QString& path) {
     return fonts;
 }
 
+// What qpdf finds wrong with a PDF file; empty when it finds nothing.
+QString qpdfCheck(const QString& path) {
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    if (!qpdf.waitForFinished(60000)) {
+        return QStringLiteral("qpdf did not finish");
+    }
+    return qpdf.exitCode() == 0 ? QString()
+                                : QString::fromUtf8(qpdf.readAllStandardOutput() + qpdf.readAllStandardError());
+}
+
+// While it lives no file of the process grows past a few KiB, as on a disk that is full: a write past
+// that fails, where it would end the process.
+class FullDisk {
+  public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        ignored_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{kRoom, before_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &full);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, ignored_);
+    }
+
+  private:
+    // Less than a page and its fonts take.
+    static constexpr rlim_t kRoom = 4096;
+    rlimit before_{};
+    void (*ignored_)(int) = nullptr;
+};
+
 std::unique_ptr<output::ReportWindow> reportOf(const QString& name) {
     if (name == QLatin1String("DataReport1")) {
         return std::make_unique<output::DataReport1>();
@@ -53,9 +92,10 @@ class ReportPdfTest : public QObject {
     std::unique_ptr<RegisterFixture> fixture;
     std::unique_ptr<QTemporaryDir> files;
 
-    // Rows for nine pages or more of either report, so that three painters each have pages in turn.
-    void seedRows() {
-        for (int n = 0; n < 460; ++n) {
+    // Rows for nine pages or more of either report, so that three painters each have pages in turn;
+    // with fewer households, a page or two.
+    void seedRows(int households = 460) {
+        for (int n = 0; n < households; ++n) {
             const QString number = QStringLiteral("H-%1").arg(n);
             QList<store::PersonRecord> persons;
             if (n < 330) {
@@ -81,10 +121,12 @@ class ReportPdfTest : public QObject {
     void paintersTogetherWriteTheFileOnePainterWrites_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("painters");
-        for (const QString& name : {QStringLiteral("DataReport1"), QStringLiteral("DataReport2")}) {
+        QTest::addColumn<QString>("shownName");  // a name on one of its rows
+        for (const auto& [name, shownName] : {std::pair{QStringLiteral("DataReport1"), QStringLiteral("户主459")},
+                                              std::pair{QStringLiteral("DataReport2"), QStringLiteral("人329")}}) {
             for (int painters : {2, 3, 0}) {
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2 painters").arg(name).arg(painters)))
-                    << name << painters;
+                    << name << painters << shownName;
             }
         }
     }
@@ -92,6 +134,7 @@ class ReportPdfTest : public QObject {
     void paintersTogetherWriteTheFileOnePainterWrites() {
         QFETCH(QString, name);
         QFETCH(int, painters);
+        QFETCH(QString, shownName);
         seedRows();
         const std::unique_ptr<output::ReportWindow> report = reportOf(name);
         const int pages = report->renderer().pageCount();
@@ -100,9 +143,14 @@ class ReportPdfTest : public QObject {
         const QString together = files->filePath(QStringLiteral("together.pdf"));
         QCOMPARE(output::writeReportPdf(report->renderer(), alone, {}, 1), PaintOutcome::Painted);
         QCOMPARE(output::writeReportPdf(report->renderer(), together, {}, painters), PaintOutcome::Painted);
+        QCOMPARE(qpdfCheck(together), QString());
         QCOMPARE(pdfPages(together), pages);
+        // The painters' own files are gone with them.
+        QCOMPARE(QDir(files->path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("alone.pdf"), QStringLiteral("together.pdf")}));
         const QStringList lines = pdfTextLines(together);
-        QVERIFY(!lines.isEmpty());
+        // Its characters that share their glyphs with others are read as themselves.
+        QVERIFY2(lines.join(QLatin1Char('\n')).contains(shownName), qPrintable(lines.join(QLatin1Char('\n'))));
         // Every page whole and in its place: the first page's title, the rows in the table's order,
         // the totals on the last page.
         QCOMPARE(lines, pdfTextLines(alone));
@@ -159,6 +207,40 @@ class ReportPdfTest : public QObject {
         const QString again = files->filePath(QStringLiteral("again.pdf"));
         QCOMPARE(output::writeReportPdf(report.renderer(), again, {}, painters), PaintOutcome::Painted);
         QCOMPARE(pdfPages(again), pages);
+    }
+
+    void aFullDiskLeavesNoFile_data() {
+        QTest::addColumn<int>("painters");
+        QTest::newRow("one painter") << 1;
+        QTest::newRow("three painters") << 3;
+    }
+
+    void aFullDiskLeavesNoFile() {
+        QFETCH(int, painters);
+        seedRows();
+        const output::DataReport2 report;
+        const QString path = files->filePath(QStringLiteral("report.pdf"));
+        {
+            const FullDisk full;
+            QCOMPARE(output::writeReportPdf(report.renderer(), path, {}, painters), PaintOutcome::Failed);
+        }
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QDir(files->path()).isEmpty());
+    }
+
+    void aFullDiskIsToldToTheOperator() {
+        seedRows(40);
+        output::DataReport2 report;
+        report.show();
+        const QString path = files->filePath(QStringLiteral("report.pdf"));
+        fixture->answerSaveFile(path);
+        {
+            const FullDisk full;
+            QVERIFY(click(&report, QStringLiteral("exportButton")));
+        }
+        QCOMPARE(fixture->lastMessage().title, QStringLiteral("警告"));
+        QCOMPARE(fixture->lastMessage().text, QStringLiteral("无法写入文件：%1").arg(path));
+        QVERIFY(QDir(files->path()).isEmpty());
     }
 
     void rowsUnreadableMidwayLeaveNoFile_data() {
