@@ -5,7 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "store/changestamp.h"
+#include "store/registerlocation.h"
+#include "store/registerstamp.h"
 
 class QSqlDatabase;
 class QSqlError;
@@ -42,7 +43,7 @@ enum class Conflict { None, DuplicateKey, Serialization };
 // Everything the register's database engine does its own way. The statements of the store are
 // written once; where an engine needs its own words (transactions, the order rows were written in,
 // case-blind text, the catalogue, error codes) they ask the backend of their connection. A location
-// names one register in the backend's own terms (for the SQLite file, its path).
+// names one register: the SQLite file's path, or a server's database.
 class Backend {
   public:
     Backend() = default;
@@ -56,7 +57,7 @@ class Backend {
     virtual bool isServer() const { return false; }
     // Points a connection not yet open at the register and sets its options. Throws StoreError when
     // the location holds nothing to open.
-    virtual void configure(QSqlDatabase& db, const QString& location, bool readOnly) const = 0;
+    virtual void configure(QSqlDatabase& db, const RegisterLocation& location, bool readOnly) const = 0;
     // Statements every connection runs once it is open, before any other.
     virtual QStringList sessionStatements() const = 0;
     // Makes a connection just opened run no code that the register itself holds beyond what the
@@ -106,19 +107,31 @@ class Backend {
     virtual QList<SchemaObject> foreignDefinitions(Connection& /*db*/) const { return {}; }
 
     // The location as the operator knows it: a file's path, or a database on a server.
-    virtual QString describe(const QString& location) const { return location; }
+    virtual QString describe(const RegisterLocation& location) const { return location.sqliteFile; }
     // True when the location holds nothing yet, so a first start makes the register there. Throws
     // StoreError when that cannot be told.
-    virtual bool registerMissing(const QString& location) const = 0;
+    virtual bool registerMissing(const RegisterLocation& location) const = 0;
     // Makes a register at the location: `fill` writes its tables and first rows on a connection to
     // it. The register appears complete or not at all. Throws StoreError.
-    virtual void createRegister(const QString& location, const std::function<void(Connection&)>& fill) const = 0;
+    virtual void createRegister(const RegisterLocation& location,
+                                const std::function<void(Connection&)>& fill) const = 0;
     // Opens the register without writing anything of its own accord and asks `isRegister` whether it
     // holds this program's tables. Throws StoreError, in the backend's words, when it cannot be read
     // or is not a register of this program.
-    virtual void inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const = 0;
+    virtual void inspectRegister(const RegisterLocation& location,
+                                 const std::function<bool(Connection&)>& isRegister) const = 0;
     // Empty when the register cannot be read.
-    virtual std::optional<RegisterStamp> changeStamp(const QString& location) const = 0;
+    virtual std::optional<RegisterStamp> changeStamp(const RegisterLocation& location) const = 0;
+
+    // The same for a location handed on as its text (locationText): read back in this backend's
+    // terms, a file's path or a server's pairs.
+    RegisterLocation locationOfText(const QString& text) const;
+    void configure(QSqlDatabase& db, const QString& text, bool readOnly) const;
+    QString describe(const QString& text) const;
+    bool registerMissing(const QString& text) const;
+    void createRegister(const QString& text, const std::function<void(Connection&)>& fill) const;
+    void inspectRegister(const QString& text, const std::function<bool(Connection&)>& isRegister) const;
+    std::optional<RegisterStamp> changeStamp(const QString& text) const;
 
     // The engine's reason for a failed call in plain Chinese, or its own text when it has no better
     // one; empty when it gives none.

@@ -15,9 +15,9 @@ const Backend& backendOf(const RegisterSettings& settings) {
     return sqliteBackend();
 }
 
-QString locationOf(const RegisterSettings& settings) {
+RegisterLocation locationOf(const RegisterSettings& settings) {
     if (settings.engine == RegisterSettings::Engine::Postgresql) {
-        return PgBackend::locationOf(settings);
+        return RegisterLocation(serverLocationOf(settings));
     }
     return registerPath();
 }

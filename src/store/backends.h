@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "store/registerlocation.h"
 
 namespace huji::store {
 
@@ -10,6 +10,6 @@ struct RegisterSettings;
 // The backend and location that a reading of the [register] settings names: the SQLite file beside
 // the program unless they name a PostgreSQL server.
 const Backend& backendOf(const RegisterSettings& settings);
-QString locationOf(const RegisterSettings& settings);
+RegisterLocation locationOf(const RegisterSettings& settings);
 
 }  // namespace huji::store

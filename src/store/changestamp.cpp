@@ -8,7 +8,8 @@ namespace huji::store {
 
 std::optional<RegisterStamp> registerStamp() {
     try {
-        return registerBackend().changeStamp(registerLocation());
+        const RegisterInUse in = registerInUse();
+        return in.backend->changeStamp(in.location);
     } catch (const StoreError&) {
         return std::nullopt;
     }

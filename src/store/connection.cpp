@@ -2,7 +2,6 @@
 
 #include <QAtomicInteger>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <exception>
@@ -11,9 +10,8 @@
 #include "store/backend.h"
 #include "store/errors.h"
 #include "store/keptconnections.h"
+#include "store/qtconnections.h"
 #include "store/serverlogin.h"
-#include "store/settings.h"
-#include "store/theregister.h"
 
 namespace huji::store {
 
@@ -79,28 +77,29 @@ void logInAs(QSqlDatabase& db, const ServerLogin* as) {
     }
 }
 
-// What a kept connection must have been opened with to serve: the register, the mode, the login.
-QString keptKeyOf(const QString& location, bool readOnly) {
-    const std::optional<ServerLogin> login = serverLogin();
-    return QStringList{location, readOnly ? QStringLiteral("r") : QStringLiteral("w"), login ? login->role : QString(),
-                       login ? login->password : QString()}
-        .join(QChar(0x1f));
-}
-
 }  // namespace
 
-Connection::Connection(const Backend& backend, const QString& location, bool readOnly)
+Connection::Connection(const Backend& backend, const RegisterLocation& location, bool readOnly)
     : Connection(backend, location, readOnly, nullptr) {}
 
-Connection::Connection(const Backend& backend, const QString& location, bool readOnly, const ServerLogin& as)
+Connection::Connection(const Backend& backend, const RegisterLocation& location, bool readOnly, const ServerLogin& as)
     : Connection(backend, location, readOnly, &as) {}
 
-Connection::Connection(const Backend& backend, const QString& location, bool readOnly, const ServerLogin* as)
+Connection::Connection(const Backend& backend, const QString& text, bool readOnly)
+    : Connection(backend, backend.locationOfText(text), readOnly, nullptr) {}
+
+Connection::Connection(const Backend& backend, const QString& text, bool readOnly, const ServerLogin& as)
+    : Connection(backend, backend.locationOfText(text), readOnly, &as) {}
+
+Connection::Connection(const Backend& backend, const RegisterLocation& location, bool readOnly, const ServerLogin* as)
     : backend_(&backend), name_(uniqueConnectionName()), location_(location) {
     // A password being tried is always a login of its own.
-    const QString key = backend.isServer() && as == nullptr ? keptKeyOf(location, readOnly) : QString();
-    if (!key.isEmpty()) {
-        if (std::optional<kept::Taken> kept = kept::take(key)) {
+    std::optional<kept::Key> key;
+    if (backend.isServer() && as == nullptr) {
+        key = kept::Key{location, readOnly, serverLogin()};
+    }
+    if (key) {
+        if (std::optional<kept::Taken> kept = kept::take(*key)) {
             name_ = kept->name;
             keptKey_ = key;
             statements_ = std::make_unique<Statements>();
@@ -146,12 +145,10 @@ Connection::Connection(const Backend& backend, const QString& location, bool rea
     }
     // Only a connection set up whole is kept for the next handler.
     keptKey_ = key;
-    if (!keptKey_.isEmpty()) {
+    if (keptKey_) {
         statements_ = std::make_unique<Statements>();
     }
 }
-
-Connection::Connection(const QString& location, bool readOnly) : Connection(registerBackend(), location, readOnly) {}
 
 Connection::Connection(Connection&& other) noexcept
     : backend_(other.backend_),
@@ -162,6 +159,7 @@ Connection::Connection(Connection&& other) noexcept
       answers_(std::move(other.answers_)),
       statements_(std::move(other.statements_)) {
     other.name_.clear();
+    other.keptKey_.reset();
 }
 
 Connection& Connection::operator=(Connection&& other) noexcept {
@@ -175,6 +173,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
         answers_ = std::move(other.answers_);
         statements_ = std::move(other.statements_);
         other.name_.clear();
+        other.keptKey_.reset();
     }
     return *this;
 }
@@ -188,8 +187,8 @@ void Connection::close() {
     if (name_.isEmpty()) {
         return;
     }
-    if (!keptKey_.isEmpty()) {
-        kept::giveBack(keptKey_, name_, statements_ ? statements_->handBack() : kept::Prepared{});
+    if (keptKey_) {
+        kept::giveBack(*keptKey_, name_, statements_ ? statements_->handBack() : kept::Prepared{});
         statements_.reset();
         name_.clear();
         return;
@@ -197,21 +196,6 @@ void Connection::close() {
     statements_.reset();
     removeConnection(name_);
     name_.clear();
-}
-
-void removeConnection(const QString& name) {
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen()) {
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
-void* driverHandleOf(const QSqlDatabase& db) {
-    const QVariant handle = db.driver()->handle();
-    return handle.isValid() ? *static_cast<void* const*>(handle.constData()) : nullptr;
 }
 
 void* Connection::driverHandle() const {
@@ -308,12 +292,6 @@ void Connection::fail(const QString& what, QSqlQuery& query) {
         throw ConflictError(failed.message(), conflict == Conflict::DuplicateKey);
     }
     throw failed;
-}
-
-Connection OpenDatabase() {
-    // The settings file is read once for both.
-    const RegisterInUse in = registerInUse();
-    return Connection(*in.backend, in.location);
 }
 
 bool RecordExists(QSqlQuery& lookup) {

@@ -6,6 +6,10 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "store/keptconnections.h"
+#include "store/registerlocation.h"
 
 class QSqlDatabase;
 class QSqlError;
@@ -14,7 +18,6 @@ class QSqlQuery;
 namespace huji::store {
 
 class Backend;
-struct ServerLogin;
 
 // One connection to the register, owned by one handler. Move-only; closing removes the
 // connection's name from Qt's registry only after the last query on it is gone. Its backend, chosen
@@ -22,12 +25,16 @@ struct ServerLogin;
 class Connection {
   public:
     // Opens the register at the location through the backend. Throws StoreError.
-    Connection(const Backend& backend, const QString& location, bool readOnly = false);
+    Connection(const Backend& backend, const RegisterLocation& location, bool readOnly = false);
     // Opens a server's register as the role given, whatever this process logged in as: the server
     // judges the password. Throws StoreError.
-    Connection(const Backend& backend, const QString& location, bool readOnly, const ServerLogin& as);
-    // Opens the register at the location through the register's backend. Throws StoreError.
-    explicit Connection(const QString& location, bool readOnly = false);
+    Connection(const Backend& backend, const RegisterLocation& location, bool readOnly, const ServerLogin& as);
+    // The same for a location handed on as its text (locationText), read back in the backend's terms.
+    Connection(const Backend& backend, const QString& text, bool readOnly = false);
+    Connection(const Backend& backend, const QString& text, bool readOnly, const ServerLogin& as);
+    // Opens the register at the location, handed on as its text, through the register's backend
+    // (made where the register is known, theregister.cpp). Throws StoreError.
+    explicit Connection(const QString& text, bool readOnly = false);
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
     Connection(const Connection&) = delete;
@@ -39,7 +46,10 @@ class Connection {
     // Runs an update or delete that the operation means to change at least one row: changing none is
     // a failure (the row is no longer there as it was found). Throws StoreError.
     void change(const QString& statement, const QVariantList& values = {});
-    QString location() const { return location_; }
+    // Where the connection was opened.
+    const RegisterLocation& where() const { return location_; }
+    // The location as its text, for the callers that hand it on so.
+    QString location() const { return locationText(location_); }
     // The engine's own handle of the open connection (for PostgreSQL, libpq's PGconn).
     void* driverHandle() const;
     // Whether the server went away under this connection (a server restarted, a primary lost).
@@ -50,7 +60,7 @@ class Connection {
     const Backend& backend() const { return *backend_; }
 
   private:
-    Connection(const Backend& backend, const QString& location, bool readOnly, const ServerLogin* as);
+    Connection(const Backend& backend, const RegisterLocation& location, bool readOnly, const ServerLogin* as);
     void close();
     QSqlDatabase database() const;
     [[noreturn]] void fail(const QString& what, QSqlQuery& query);
@@ -61,21 +71,17 @@ class Connection {
     const Backend* backend_;
     QString name_;
     // Set for a server's connection that goes back to this thread's kept ones when it closes.
-    QString keptKey_;
-    QString location_;
+    std::optional<kept::Key> keptKey_;
+    RegisterLocation location_;
     std::shared_ptr<QSqlQuery> failed_;
     QHash<QString, bool> answers_;
     // A kept connection's prepared statements: those it holds, and those handed out to this handler.
     std::unique_ptr<Statements> statements_;
 };
 
-// Closes the Qt connection of that name and takes it out of Qt's registry.
-void removeConnection(const QString& name);
-// The engine's own handle of an open Qt connection.
-void* driverHandleOf(const QSqlDatabase& db);
-
-// Opens the program's register (the file beside the program, or the server data/huji.ini names).
-// Throws StoreError when it is missing or cannot be opened.
+// Opens the program's register (the file beside the program, or the server data/huji.ini names):
+// made where the register is known, theregister.cpp. Throws StoreError when it is missing or cannot
+// be opened.
 Connection OpenDatabase();
 
 // True exactly when the look-up returned a row; positions the query on that first row.

@@ -7,7 +7,7 @@
 #include <deque>
 #include <utility>
 
-#include "store/connection.h"
+#include "store/qtconnections.h"
 
 namespace huji::store::kept {
 
@@ -49,7 +49,7 @@ bool sound(const QString& name) {
 constexpr qsizetype kPreparedPerConnection = 512;
 
 struct KeptConnection {
-    QString key;
+    Key key;
     QString name;
     Prepared prepared;
 };
@@ -79,7 +79,7 @@ Kept& kept() {
 
 }  // namespace
 
-std::optional<Taken> take(const QString& key) {
+std::optional<Taken> take(const Key& key) {
     auto& connections = kept().connections;
     for (auto found = connections.begin(); found != connections.end(); ++found) {
         if (found->key != key) {
@@ -96,7 +96,7 @@ std::optional<Taken> take(const QString& key) {
     return std::nullopt;
 }
 
-void giveBack(const QString& key, const QString& name, Prepared prepared) {
+void giveBack(const Key& key, const QString& name, Prepared prepared) {
     KeptConnection connection{key, name, std::move(prepared)};
     takeInUnreadRows(name);
     if (!sound(name)) {

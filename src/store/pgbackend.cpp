@@ -2,7 +2,6 @@
 
 #include <libpq-fe.h>
 
-#include <QMap>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,9 +9,7 @@
 
 #include "store/connection.h"
 #include "store/errors.h"
-#include "store/pgprogramcode.h"
 #include "store/pgtlsreasons.h"
-#include "store/schema.h"
 
 namespace huji::store {
 
@@ -22,41 +19,6 @@ constexpr int kConnectTimeoutSeconds = 5;
 // The advisory lock that orders the operator log's writers; any number no other program of the
 // database uses.
 constexpr qint64 kChainLock = 0x68756a69;  // "huji"
-const QString kChangeSequence = pg::changeSequence();
-const QString kTimeoutKey = QStringLiteral("statement_timeout");
-
-// A location is "key=value" pairs joined by ";", the keys those of libpq.
-using LocationParts = QMap<QString, QString>;
-
-LocationParts partsOf(const QString& location) {
-    LocationParts parts;
-    for (const QString& pair : location.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const qsizetype equals = pair.indexOf(QLatin1Char('='));
-        if (equals > 0) {
-            parts.insert(pair.left(equals), pair.mid(equals + 1));
-        }
-    }
-    return parts;
-}
-
-QString locationFrom(const LocationParts& parts) {
-    QStringList pairs;
-    for (auto part = parts.begin(); part != parts.end(); ++part) {
-        if (!part.value().isEmpty()) {
-            pairs << part.key() + QLatin1Char('=') + part.value();
-        }
-    }
-    return pairs.join(QLatin1Char(';'));
-}
-
-// How the operator knows which register is meant; libpq's defaults where the settings leave it open.
-QString describeLocation(const QString& location) {
-    const LocationParts parts = partsOf(location);
-    const QString host =
-        parts.value(QStringLiteral("host"), qEnvironmentVariable("PGHOST", QStringLiteral("localhost")));
-    const QString dbname = parts.value(QStringLiteral("dbname"), qEnvironmentVariable("PGDATABASE"));
-    return QStringLiteral("服务器 %1 上的数据库 %2").arg(host, dbname);
-}
 
 QString serverText(const QSqlError& error) {
     QString text = error.databaseText().trimmed();
@@ -66,36 +28,11 @@ QString serverText(const QSqlError& error) {
     return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-QStringList tablesIn(Connection& db) {
-    QSqlQuery tables =
-        db.run(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() "
-                              "ORDER BY tablename"));
-    QStringList names;
-    while (tables.next()) {
-        names << tables.value(0).toString();
-    }
-    return names;
-}
-
-QStringList foreignTables(const QStringList& tables) {
-    QStringList known;
-    for (RegisterTable table : registerTables()) {
-        known << tableName(table);
-    }
-    QStringList foreign;
-    for (const QString& table : tables) {
-        if (!known.contains(table)) {
-            foreign << table;
-        }
-    }
-    return foreign;
-}
-
 // Residents' data cross the office's network only encrypted, to a server whose certificate names it
 // and is signed by the office's CA: anything but a Unix socket on this machine needs verify-full.
 // The host and mode are libpq's, settings first, then its environment variables and defaults.
-void requireVerifiedEncryption(const LocationParts& parts) {
-    QString hosts = parts.value(QStringLiteral("host"));
+void requireVerifiedEncryption(const ServerLocation& server) {
+    QString hosts = server.hosts.join(QLatin1Char(','));
     if (hosts.isEmpty()) {
         hosts = qEnvironmentVariable("PGHOST");
     }
@@ -105,7 +42,7 @@ void requireVerifiedEncryption(const LocationParts& parts) {
         onlySockets =
             onlySockets && (host.isEmpty() || host.startsWith(QLatin1Char('/')) || host.startsWith(QLatin1Char('@')));
     }
-    QString mode = parts.value(QStringLiteral("sslmode"));
+    QString mode = server.sslmode;
     if (mode.isEmpty()) {
         mode = qEnvironmentVariable("PGSSLMODE");
     }
@@ -125,7 +62,7 @@ void requireDatabaseName(const QString& dbname) {
     }
 }
 
-void runOnMaintenance(const QString& location, const QString& statement) {
+void runOnMaintenance(const RegisterLocation& location, const QString& statement) {
     static const PgBackend backend;
     Connection db(backend, PgBackend::maintenanceLocation(location));
     db.run(statement);
@@ -134,55 +71,53 @@ void runOnMaintenance(const QString& location, const QString& statement) {
 }  // namespace
 
 QString PgBackend::locationOf(const RegisterSettings& settings) {
-    return locationFrom({{QStringLiteral("host"), settings.host},
-                         {QStringLiteral("port"), settings.port},
-                         {QStringLiteral("dbname"), settings.dbname},
-                         {QStringLiteral("user"), settings.user},
-                         {QStringLiteral("sslmode"), settings.sslmode},
-                         {QStringLiteral("sslrootcert"), settings.sslrootcert},
-                         {kTimeoutKey, QString::number(settings.statementTimeoutMs)}});
+    return locationText(RegisterLocation(serverLocationOf(settings)));
 }
 
-QString PgBackend::maintenanceLocation(const QString& location) {
+RegisterLocation PgBackend::maintenanceLocation(const RegisterLocation& location) {
     return withDatabase(location, QStringLiteral("postgres"));
 }
 
-QString PgBackend::withDatabase(const QString& location, const QString& dbname) {
-    LocationParts parts = partsOf(location);
-    parts.insert(QStringLiteral("dbname"), dbname);
-    return locationFrom(parts);
+QString PgBackend::maintenanceLocation(const QString& text) {
+    return locationText(maintenanceLocation(RegisterLocation(serverLocationOfText(text))));
 }
 
-void PgBackend::createDatabase(const QString& location, const QString& dbname) {
+RegisterLocation PgBackend::withDatabase(const RegisterLocation& location, const QString& dbname) {
+    ServerLocation server = location.server;
+    server.database = dbname;
+    return RegisterLocation(server);
+}
+
+void PgBackend::createDatabase(const RegisterLocation& location, const QString& dbname) {
     requireDatabaseName(dbname);
     runOnMaintenance(location, QStringLiteral("CREATE DATABASE \"%1\"").arg(dbname));
 }
 
-void PgBackend::dropDatabase(const QString& location, const QString& dbname) {
+void PgBackend::dropDatabase(const RegisterLocation& location, const QString& dbname) {
     requireDatabaseName(dbname);
     runOnMaintenance(location, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(dbname));
 }
 
-QString PgBackend::driverName() const {
-    return QStringLiteral("QPSQL");
+void PgBackend::createDatabase(const QString& text, const QString& dbname) {
+    createDatabase(RegisterLocation(serverLocationOfText(text)), dbname);
 }
 
-void PgBackend::configure(QSqlDatabase& db, const QString& location, bool readOnly) const {
-    const LocationParts parts = partsOf(location);
-    requireVerifiedEncryption(parts);
-    db.setHostName(parts.value(QStringLiteral("host")));
-    // One port for every host, or libpq's list of one port per host (Qt takes a single number).
-    const QString port = parts.value(QStringLiteral("port"));
-    if (!port.isEmpty() && !port.contains(QLatin1Char(','))) {
-        db.setPort(port.toInt());
+void PgBackend::dropDatabase(const QString& text, const QString& dbname) {
+    dropDatabase(RegisterLocation(serverLocationOfText(text)), dbname);
+}
+
+PgConnectSettings PgBackend::connectSettingsOf(const ServerLocation& server, bool readOnly) {
+    PgConnectSettings made;
+    made.hostName = server.hosts.join(QLatin1Char(','));
+    // One port for every host goes to Qt, which takes a single number; libpq takes a list of one
+    // port per host.
+    if (server.ports.size() == 1) {
+        made.port = server.ports.first().toInt();
     }
-    db.setDatabaseName(parts.value(QStringLiteral("dbname")));
-    db.setUserName(parts.value(QStringLiteral("user")));
+    made.databaseName = server.database;
+    made.userName = server.user;
     // No password here: libpq takes it from PGPASSWORD or ~/.pgpass.
-    QStringList serverOptions;
-    if (parts.contains(kTimeoutKey)) {
-        serverOptions << QStringLiteral("-c statement_timeout=%1").arg(parts.value(kTimeoutKey).toInt());
-    }
+    QStringList serverOptions = {QStringLiteral("-c statement_timeout=%1").arg(server.statementTimeoutMs)};
     if (readOnly) {
         serverOptions << QStringLiteral("-c default_transaction_read_only=on");
     }
@@ -190,21 +125,37 @@ void PgBackend::configure(QSqlDatabase& db, const QString& location, bool readOn
                            QStringLiteral("application_name=huji")};
     // Several servers are a primary and its standbys: a workstation writes only to the primary,
     // whichever it is since the last fail-over.
-    if (parts.value(QStringLiteral("host")).contains(QLatin1Char(','))) {
+    if (server.hosts.size() > 1) {
         options << QStringLiteral("target_session_attrs=read-write");
     }
-    if (port.contains(QLatin1Char(','))) {
-        options << QStringLiteral("port=") + port;
+    if (server.ports.size() > 1) {
+        options << QStringLiteral("port=") + server.ports.join(QLatin1Char(','));
     }
-    for (const QString& key : {QStringLiteral("sslmode"), QStringLiteral("sslrootcert")}) {
-        if (parts.contains(key)) {
-            options << key + QLatin1Char('=') + parts.value(key);
-        }
+    if (!server.sslmode.isEmpty()) {
+        options << QStringLiteral("sslmode=") + server.sslmode;
     }
-    if (!serverOptions.isEmpty()) {
-        options << QStringLiteral("options='%1'").arg(serverOptions.join(QLatin1Char(' ')));
+    if (!server.sslrootcert.isEmpty()) {
+        options << QStringLiteral("sslrootcert=") + server.sslrootcert;
     }
-    db.setConnectOptions(options.join(QLatin1Char(';')));
+    options << QStringLiteral("options='%1'").arg(serverOptions.join(QLatin1Char(' ')));
+    made.connectOptions = options.join(QLatin1Char(';'));
+    return made;
+}
+
+QString PgBackend::driverName() const {
+    return QStringLiteral("QPSQL");
+}
+
+void PgBackend::configure(QSqlDatabase& db, const RegisterLocation& location, bool readOnly) const {
+    requireVerifiedEncryption(location.server);
+    const PgConnectSettings made = connectSettingsOf(location.server, readOnly);
+    db.setHostName(made.hostName);
+    if (made.port >= 0) {
+        db.setPort(made.port);
+    }
+    db.setDatabaseName(made.databaseName);
+    db.setUserName(made.userName);
+    db.setConnectOptions(made.connectOptions);
 }
 
 QStringList PgBackend::sessionStatements() const {
@@ -242,25 +193,6 @@ QString PgBackend::rowKeyColumn() const {
     return QStringLiteral("行号 bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
 }
 
-QStringList PgBackend::registerPrelude() const {
-    QStringList statements = {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
-                              QStringLiteral("CREATE SEQUENCE %1").arg(kChangeSequence)};
-    for (const pg::ServerFunction& function : pg::programCode().functions) {
-        statements << function.createStatement();
-    }
-    return statements;
-}
-
-QStringList PgBackend::tableSupport(const QString& table) const {
-    QStringList statements;
-    for (const pg::ServerTrigger& trigger : pg::programCode().triggers) {
-        if (trigger.table == table) {
-            statements << trigger.createStatement();
-        }
-    }
-    return statements;
-}
-
 QString PgBackend::columnNamesStatement() const {
     // From the catalogue itself: information_schema shows a role only the columns it has rights on,
     // and before the login a workstation of a prepared server has none.
@@ -270,81 +202,13 @@ QString PgBackend::columnNamesStatement() const {
         "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum");
 }
 
-// Triggers, like everything else that runs code, are compared by definition (foreignDefinitions).
-QList<SchemaObject> PgBackend::schemaObjects(Connection& db) const {
-    QSqlQuery rows = db.run(QStringLiteral(
-        "SELECT c.relkind::text, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'f', 'v', 'm', 'i')"));
-    // What this backend adds to tables of its own: the row key's index, and the pinyin indexes (their
-    // definitions are compared in foreignDefinitions).
-    QStringList own;
-    for (RegisterTable table : registerTables()) {
-        own << tableName(table) + QStringLiteral("_pkey");
-    }
-    for (const pg::ServerIndex& index : pg::programCode().indexes) {
-        own << index.name;
-    }
-    QList<SchemaObject> objects;
-    while (rows.next()) {
-        const QString kind = rows.value(0).toString();
-        const QString name = rows.value(1).toString();
-        if (own.contains(name)) {
-            continue;
-        }
-        const SchemaObjectKind found = kind == QLatin1String("i") ? SchemaObjectKind::Index
-                                       : kind == QLatin1String("v") || kind == QLatin1String("m")
-                                           ? SchemaObjectKind::View
-                                           : SchemaObjectKind::Table;
-        objects.append({found, name});
-    }
-    return objects;
-}
-
-QString PgBackend::describe(const QString& location) const {
-    return describeLocation(location);
-}
-
-bool PgBackend::registerMissing(const QString& location) const {
-    Connection db(*this, location, true);
-    return tablesIn(db).isEmpty();
-}
-
-void PgBackend::createRegister(const QString& location, const std::function<void(Connection&)>& fill) const {
-    Connection db(*this, location);
-    if (!tablesIn(db).isEmpty()) {
-        throw StoreError(QStringLiteral("%1 不是空的，程序没有改动它").arg(describeLocation(location)));
-    }
-    // The tables and their first rows are written in one transaction: all of them or none.
-    fill(db);
-}
-
-void PgBackend::inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const {
-    Connection db(*this, location, true);
-    const QStringList foreign = foreignTables(tablesIn(db));
-    if (!foreign.isEmpty()) {
-        throw StoreError(QStringLiteral("%1 中有不属于本系统的表（%2），不是本系统的户籍数据库，程序没有改动它")
-                             .arg(describeLocation(location), foreign.join(QStringLiteral("、"))));
-    }
-    if (!isRegister(db)) {
-        throw StoreError(QStringLiteral("%1 缺少本系统户籍数据库的表或列，不是本系统的户籍数据库，程序没有改动它")
-                             .arg(describeLocation(location)));
-    }
-}
-
-std::optional<RegisterStamp> PgBackend::changeStamp(const QString& location) const {
-    try {
-        Connection db(*this, location, true);
-        QSqlQuery stamp =
-            db.run(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END, "
-                                  "(SELECT oid FROM pg_database WHERE datname = current_database()) FROM %1")
-                       .arg(kChangeSequence));
-        if (!RecordExists(stamp)) {
-            return std::nullopt;
-        }
-        return RegisterStamp{stamp.value(0).toULongLong(), stamp.value(1).toLongLong()};
-    } catch (const StoreError&) {
-        return std::nullopt;
-    }
+// libpq's defaults where the settings leave the host or the database open.
+QString PgBackend::describe(const RegisterLocation& location) const {
+    const ServerLocation& server = location.server;
+    const QString host = server.hosts.isEmpty() ? qEnvironmentVariable("PGHOST", QStringLiteral("localhost"))
+                                                : server.hosts.join(QLatin1Char(','));
+    const QString dbname = server.database.isEmpty() ? qEnvironmentVariable("PGDATABASE") : server.database;
+    return QStringLiteral("服务器 %1 上的数据库 %2").arg(host, dbname);
 }
 
 QString PgBackend::reasonOf(const QSqlError& error) const {

@@ -204,7 +204,8 @@ QList<QVariantList> tableRows(Connection& db, RegisterTable table) {
 }
 
 void snapshotRegister(const QString& destination) {
-    Connection server(registerBackend(), registerLocation(), true);
+    const RegisterInUse in = registerInUse();
+    Connection server(*in.backend, in.location, true);
     server.run(server.backend().beginSnapshotStatement());
     const QString partial = destination + QStringLiteral(".snapshot");
     sqliteBackend().createRegister(partial, [&](Connection& file) {
@@ -224,14 +225,15 @@ void snapshotRegister(const QString& destination) {
 }
 
 qint64 copyRegisterToServer(const QString& source, const CopyProgress& progress) {
-    const Backend& server = registerBackend();
+    const RegisterInUse in = registerInUse();
+    const Backend& server = *in.backend;
     if (!server.isServer()) {
         throw StoreError(QStringLiteral("设置文件的 [register] 没有指定 backend=postgresql，不知道要复制到哪个服务器"));
     }
     verifyRegister(sqliteBackend(), source);
     Connection from(sqliteBackend(), source, true);
-    Connection to(server, registerLocation());
-    if (!server.registerMissing(registerLocation())) {
+    Connection to(server, in.location);
+    if (!server.registerMissing(in.location)) {
         throw StoreError(QStringLiteral("服务器上的数据库不是空的，程序没有改动它；请指定一个空的数据库"));
     }
     qint64 total = 0;

@@ -10,6 +10,7 @@ namespace huji::store {
 struct ServerLogin {
     QString role;
     QString password;
+    bool operator==(const ServerLogin&) const = default;
 };
 
 // The login every following server connection of this process uses; none before the login, or on

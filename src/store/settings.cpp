@@ -42,6 +42,16 @@ void setInitialAdminPasswordHash(const QString& hash) {
 
 namespace {
 
+// A value written by hand as libpq's list ("host=db1,db2", unquoted) reaches the program as a list
+// of its parts: it is the same text to libpq.
+QString settingText(const QSettings& settings, const QString& key) {
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::QStringList) {
+        return value.toStringList().join(QLatin1Char(',')).trimmed();
+    }
+    return value.toString().trimmed();
+}
+
 RegisterSettings readRegisterSettings() {
     QSettings settings(settingsPath(), QSettings::IniFormat);
     settings.beginGroup(kRegisterGroup);
@@ -53,12 +63,12 @@ RegisterSettings readRegisterSettings() {
         throw StoreError(QStringLiteral("设置文件 %1 中的 [register] backend=%2 无法识别，只能是 sqlite 或 postgresql")
                              .arg(settingsPath(), backend));
     }
-    result.host = settings.value(QStringLiteral("host")).toString().trimmed();
-    result.port = settings.value(QStringLiteral("port")).toString().trimmed();
-    result.dbname = settings.value(QStringLiteral("dbname")).toString().trimmed();
-    result.user = settings.value(QStringLiteral("user")).toString().trimmed();
-    result.sslmode = settings.value(QStringLiteral("sslmode")).toString().trimmed();
-    result.sslrootcert = settings.value(QStringLiteral("sslrootcert")).toString().trimmed();
+    result.host = settingText(settings, QStringLiteral("host"));
+    result.port = settingText(settings, QStringLiteral("port"));
+    result.dbname = settingText(settings, QStringLiteral("dbname"));
+    result.user = settingText(settings, QStringLiteral("user"));
+    result.sslmode = settingText(settings, QStringLiteral("sslmode"));
+    result.sslrootcert = settingText(settings, QStringLiteral("sslrootcert"));
     bool number = false;
     const int timeout = settings.value(QStringLiteral("statement_timeout")).toInt(&number);
     if (number && timeout >= 0) {
@@ -73,6 +83,18 @@ std::atomic<quint64> writes{0};
 
 RegisterSettings registerSettings() {
     return readRegisterSettings();
+}
+
+ServerLocation serverLocationOf(const RegisterSettings& settings) {
+    ServerLocation server;
+    server.hosts = libpqListOf(settings.host);
+    server.ports = libpqListOf(settings.port);
+    server.database = settings.dbname;
+    server.user = settings.user;
+    server.sslmode = settings.sslmode;
+    server.sslrootcert = settings.sslrootcert;
+    server.statementTimeoutMs = settings.statementTimeoutMs;
+    return server;
 }
 
 quint64 registerSettingsWrites() {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "store/registerlocation.h"
+
 namespace huji::store {
 
 // The Argon2id hash of InitialAdminPassword, kept in data/huji.ini; absent before installation.
@@ -34,6 +36,8 @@ struct RegisterSettings {
 // The [register] group as the file holds it now (the program asks through registerInUse(), once).
 // Throws StoreError when the backend named there is not one this program knows.
 RegisterSettings registerSettings();
+// The server's database these settings name, host and port lists taken apart as libpq reads them.
+ServerLocation serverLocationOf(const RegisterSettings& settings);
 // How many times this program has written the [register] settings.
 quint64 registerSettingsWrites();
 // Throws StoreError when the settings cannot be written.

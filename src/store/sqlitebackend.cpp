@@ -17,133 +17,13 @@
 #include "store/collation.h"
 #include "store/connection.h"
 #include "store/errors.h"
+#include "store/sqlitefile.h"
 
 namespace huji::store {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-// SQLite's file change counter: a big-endian number in the file header that each write
-// transaction raises while the register keeps the rollback journal.
-constexpr qint64 kChangeCounterOffset = 24;
-constexpr int kChangeCounterBytes = 4;
-
-// The file header: SQLite's own words, then (at 16) the page size, 1 standing for 65536.
-constexpr int kHeaderBytes = 100;
-constexpr qint64 kPageSizeOffset = 16;
-constexpr quint32 kSmallestPage = 512;
-constexpr quint32 kLargestPage = 65536;
-// A rollback journal's header: its own words, then (at 24) the page size of the file it belongs to.
-constexpr int kJournalHeaderBytes = 28;
-constexpr qint64 kJournalPageSizeOffset = 24;
-
-QByteArray headerWords() {
-    return QByteArray("SQLite format 3\0", 16);
-}
-
-QByteArray journalWords() {
-    return QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-}
-
-QString journalOf(const QString& path) {
-    return path + QStringLiteral("-journal");
-}
-
-QByteArray leadingBytes(const QString& path, qint64 count) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(count) : QByteArray();
-}
-
-quint32 bigEndian(const QByteArray& bytes, qint64 offset, int count) {
-    quint32 number = 0;
-    for (int i = 0; i < count; ++i) {
-        number = (number << 8U) | static_cast<unsigned char>(bytes.at(offset + i));
-    }
-    return number;
-}
-
-// The page size the header of a SQLite file gives; 0 when the bytes are no SQLite file's header.
-quint32 pageSizeOf(const QByteArray& header) {
-    if (header.size() < kHeaderBytes || !header.startsWith(headerWords())) {
-        return 0;
-    }
-    const quint32 written = bigEndian(header, kPageSizeOffset, 2);
-    const quint32 size = written == 1 ? kLargestPage : written;
-    const bool powerOfTwo = (size & (size - 1)) == 0;
-    return size >= kSmallestPage && size <= kLargestPage && powerOfTwo ? size : 0;
-}
-
-// Whether SQLite would play the journal into the register at the next write: a journal begun but cut
-// off before its header was written (all zeros at first) or without a journal's words is not played,
-// so it is no evidence against the register.
-bool journalWouldBePlayed(const QString& journal) {
-    const QByteArray header = leadingBytes(journal, kJournalHeaderBytes);
-    return header.size() == kJournalHeaderBytes && header.startsWith(journalWords());
-}
-
-// Whether a journal SQLite would play holds pages of the register's size: one of another size would
-// be played into the register as if it were its pages.
-bool journalPagesFit(const QString& journal, quint32 pageSize) {
-    return bigEndian(leadingBytes(journal, kJournalHeaderBytes), kJournalPageSizeOffset, 4) == pageSize;
-}
-
-// What the journal's first part tells of the file it was written for.
-enum class JournalOwner { Own, Foreign, Unknown };
-
-// A journal holds each page as it was before the change, in parts: a header as long as a disk sector,
-// then records of 4 bytes of page number, the page and 4 bytes of checksum; a change larger than the
-// page cache adds parts. Its own file still holds every page the change has not written yet, and
-// page 1, once written, has the journal's change counter or (written at the commit) the next one.
-JournalOwner ownerOfJournal(const QString& location, const QString& journal, quint32 pageSize) {
-    constexpr qint64 kJournalCountOffset = 8;
-    constexpr qint64 kJournalSectorOffset = 20;
-    constexpr quint32 kCountedByLength = 0xffffffffU;
-    QFile journalFile(journal);
-    QFile registerFile(location);
-    if (!journalFile.open(QIODevice::ReadOnly) || !registerFile.open(QIODevice::ReadOnly)) {
-        return JournalOwner::Unknown;
-    }
-    const qint64 recordBytes = 4 + static_cast<qint64>(pageSize) + 4;
-    const qint64 sector = bigEndian(journalFile.read(kJournalHeaderBytes), kJournalSectorOffset, 4);
-    if (sector <= 0) {
-        return JournalOwner::Unknown;
-    }
-    bool allUnwritten = true;
-    for (qint64 part = 0; journalFile.seek(part);) {
-        const QByteArray header = journalFile.read(kJournalHeaderBytes);
-        if (header.size() != kJournalHeaderBytes || !header.startsWith(journalWords())) {
-            break;
-        }
-        const quint32 written = bigEndian(header, kJournalCountOffset, 4);
-        const qint64 records =
-            written == kCountedByLength ? (journalFile.size() - part - sector) / recordBytes : qint64{written};
-        if (records == 0) {
-            break;
-        }
-        for (qint64 n = 0; n < records && journalFile.seek(part + sector + n * recordBytes); ++n) {
-            const QByteArray record = journalFile.read(recordBytes);
-            if (record.size() != recordBytes) {
-                break;
-            }
-            const quint32 page = bigEndian(record, 0, 4);
-            const QByteArray before = record.mid(4, pageSize);
-            registerFile.seek(static_cast<qint64>(page - 1) * pageSize);
-            const QByteArray now = registerFile.read(pageSize);
-            if (page == 1) {
-                const quint32 counter = bigEndian(before, kChangeCounterOffset, kChangeCounterBytes);
-                const quint32 counterNow = now.size() >= kHeaderBytes
-                                               ? bigEndian(now, kChangeCounterOffset, kChangeCounterBytes)
-                                               : counter + 2;
-                return counterNow == counter || counterNow == counter + 1 ? JournalOwner::Own : JournalOwner::Foreign;
-            }
-            allUnwritten = allUnwritten && now == before;
-        }
-        // The next part begins at the next sector's start.
-        const qint64 end = part + sector + records * recordBytes;
-        part = (end + sector - 1) / sector * sector;
-    }
-    return allUnwritten ? JournalOwner::Own : JournalOwner::Unknown;
-}
 
 // Whether the journal, played into a copy of the register, leaves a sound register of this program:
 // SQLite cannot tell its own journal from another file's of the same page size, so the real file
@@ -152,7 +32,7 @@ bool rollsBackIntoARegister(const SqliteBackend& backend, const QString& locatio
                             const std::function<bool(Connection&)>& isRegister) {
     const QTemporaryDir trial;
     const QString copy = trial.filePath(QFileInfo(location).fileName());
-    if (!trial.isValid() || !QFile::copy(location, copy) || !QFile::copy(journal, journalOf(copy))) {
+    if (!trial.isValid() || !QFile::copy(location, copy) || !QFile::copy(journal, sqlitefile::journalOf(copy))) {
         return false;
     }
     try {
@@ -169,9 +49,9 @@ bool rollsBackIntoARegister(const SqliteBackend& backend, const QString& locatio
 // that nothing can be rolled into it and nothing is written.
 class UntouchedSqliteFile : public SqliteBackend {
   public:
-    void configure(QSqlDatabase& db, const QString& location, bool /*readOnly*/) const override {
+    void configure(QSqlDatabase& db, const RegisterLocation& location, bool /*readOnly*/) const override {
         SqliteBackend::configure(db, location, true);
-        const QByteArray file = QUrl::fromLocalFile(QFileInfo(location).absoluteFilePath()).toEncoded();
+        const QByteArray file = QUrl::fromLocalFile(QFileInfo(location.sqliteFile).absoluteFilePath()).toEncoded();
         db.setDatabaseName(QString::fromLatin1(file) + QStringLiteral("?mode=ro&immutable=1"));
         db.setConnectOptions(db.connectOptions() + QStringLiteral(";QSQLITE_OPEN_URI"));
     }
@@ -215,7 +95,7 @@ QString notRegisterMessage(const QString& location) {
 
 // The page size of the SQLite file the location holds; refused with the message when it holds none.
 quint32 requireSqliteHeader(const QString& location, const QString& notRegister) {
-    const quint32 pageSize = pageSizeOf(leadingBytes(location, kHeaderBytes));
+    const quint32 pageSize = sqlitefile::pageSizeOf(location);
     if (pageSize == 0) {
         throw StoreError(notRegister);
     }
@@ -238,7 +118,8 @@ QString SqliteBackend::driverName() const {
     return QStringLiteral("QSQLITE");
 }
 
-void SqliteBackend::configure(QSqlDatabase& db, const QString& location, bool readOnly) const {
+void SqliteBackend::configure(QSqlDatabase& db, const RegisterLocation& at, bool readOnly) const {
+    const QString& location = at.sqliteFile;
     refuseAnythingButAFile(location);
     // Qt's SQLite driver would quietly create an empty file, so only an existing file is opened.
     if (!QFileInfo(location).isFile()) {
@@ -327,11 +208,12 @@ QList<SchemaObject> SqliteBackend::schemaObjects(Connection& db) const {
     return objects;
 }
 
-bool SqliteBackend::registerMissing(const QString& location) const {
-    return !QFileInfo::exists(location);
+bool SqliteBackend::registerMissing(const RegisterLocation& location) const {
+    return !QFileInfo::exists(location.sqliteFile);
 }
 
-void SqliteBackend::createRegister(const QString& location, const std::function<void(Connection&)>& fill) const {
+void SqliteBackend::createRegister(const RegisterLocation& at, const std::function<void(Connection&)>& fill) const {
+    const QString& location = at.sqliteFile;
     const QFileInfo target(location);
     if (!QDir().mkpath(target.absolutePath())) {
         throw StoreError(QStringLiteral("无法建立数据目录：%1").arg(target.absolutePath()));
@@ -351,7 +233,7 @@ void SqliteBackend::createRegister(const QString& location, const std::function<
         fill(db);
     } catch (...) {
         QFile::remove(partial);
-        QFile::remove(journalOf(partial));
+        QFile::remove(sqlitefile::journalOf(partial));
         throw;
     }
     if (!QFile::rename(partial, location)) {
@@ -360,35 +242,33 @@ void SqliteBackend::createRegister(const QString& location, const std::function<
     }
 }
 
-bool isSqliteFile(const QString& path) {
-    return leadingBytes(path, headerWords().size()) == headerWords();
-}
-
 const SqliteBackend& sqliteFileAsItLies() {
     static const UntouchedSqliteFile untouched;
     return untouched;
 }
 
-void SqliteBackend::inspectCopy(const QString& location, const std::function<bool(Connection&)>& isRegister) const {
-    refuseAnythingButAFile(location);
-    const QString notRegister = notRegisterMessage(location);
-    requireSqliteHeader(location, notRegister);
-    inspectOnce(sqliteFileAsItLies(), location, true, isRegister, notRegister);
+void SqliteBackend::inspectCopy(const QString& path, const std::function<bool(Connection&)>& isRegister) const {
+    refuseAnythingButAFile(path);
+    const QString notRegister = notRegisterMessage(path);
+    requireSqliteHeader(path, notRegister);
+    inspectOnce(sqliteFileAsItLies(), path, true, isRegister, notRegister);
 }
 
-void SqliteBackend::inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const {
+void SqliteBackend::inspectRegister(const RegisterLocation& at,
+                                    const std::function<bool(Connection&)>& isRegister) const {
+    const QString& location = at.sqliteFile;
     refuseAnythingButAFile(location);
     if (!QFileInfo(location).isReadable()) {
         throw StoreError(QStringLiteral("无法读取户籍数据库文件：%1").arg(location));
     }
-    const QString journal = journalOf(location);
+    const QString journal = sqlitefile::journalOf(location);
     const bool journalBeside = QFileInfo::exists(journal);
     QString notRegister = notRegisterMessage(location);
     if (journalBeside) {
         notRegister += QStringLiteral("，也没有改动它旁边的日志文件 %1").arg(journal);
     }
     const quint32 pageSize = requireSqliteHeader(location, notRegister);
-    if (!journalBeside || !journalWouldBePlayed(journal)) {
+    if (!journalBeside || !sqlitefile::journalWouldBePlayed(journal)) {
         // The file is judged as it lies on the disk, before any connection that may write to it.
         inspectOnce(sqliteFileAsItLies(), location, true, isRegister, notRegister);
         // Read again with locks: another program may be in the middle of writing it. A journal SQLite
@@ -398,9 +278,10 @@ void SqliteBackend::inspectRegister(const QString& location, const std::function
     }
     // A change cut short by a crash or power failure leaves its journal beside the register: the file
     // is judged as it will be once its own journal is played, on a copy, never as it lies half-written.
-    const JournalOwner owner =
-        journalPagesFit(journal, pageSize) ? ownerOfJournal(location, journal, pageSize) : JournalOwner::Foreign;
-    if (owner == JournalOwner::Foreign || !rollsBackIntoARegister(*this, location, journal, isRegister)) {
+    const sqlitefile::JournalOwner owner = sqlitefile::journalPagesFit(journal, pageSize)
+                                               ? sqlitefile::ownerOfJournal(location, journal, pageSize)
+                                               : sqlitefile::JournalOwner::Foreign;
+    if (owner == sqlitefile::JournalOwner::Foreign || !rollsBackIntoARegister(*this, location, journal, isRegister)) {
         throw StoreError(QStringLiteral("户籍数据库文件 %1 旁边的日志文件 %2 不是它的，程序没有改动这两个文件；"
                                         "请查明这个日志文件的来历，把它移走后再启动本系统")
                              .arg(location, journal),
@@ -410,15 +291,14 @@ void SqliteBackend::inspectRegister(const QString& location, const std::function
     inspectOnce(*this, location, false, isRegister, notRegister);
 }
 
-std::optional<RegisterStamp> SqliteBackend::changeStamp(const QString& location) const {
-    const QByteArray header = leadingBytes(location, kChangeCounterOffset + kChangeCounterBytes);
-    if (header.size() != kChangeCounterOffset + kChangeCounterBytes) {
+std::optional<RegisterStamp> SqliteBackend::changeStamp(const RegisterLocation& location) const {
+    const std::optional<quint32> counter = sqlitefile::changeCounterOf(location.sqliteFile);
+    if (!counter) {
         return std::nullopt;
     }
-    const quint64 counter = bigEndian(header, kChangeCounterOffset, kChangeCounterBytes);
     // A backup copied over the register is a new file: its time of making tells it apart.
-    const QDateTime created = QFileInfo(location).birthTime();
-    return RegisterStamp{counter, created.isValid() ? created.toMSecsSinceEpoch() : -1};
+    const QDateTime created = QFileInfo(location.sqliteFile).birthTime();
+    return RegisterStamp{*counter, created.isValid() ? created.toMSecsSinceEpoch() : -1};
 }
 
 QString SqliteBackend::reasonOf(const QSqlError& error) const {

@@ -1,14 +1,22 @@
 #pragma once
 
 #include "store/backend.h"
+#include "store/sqlitefile.h"
 
 namespace huji::store {
 
 // The register as one SQLite file that keeps its rollback journal, reached through Qt's QSQLITE driver.
 class SqliteBackend : public Backend {
   public:
+    using Backend::changeStamp;
+    using Backend::configure;
+    using Backend::createRegister;
+    using Backend::describe;
+    using Backend::inspectRegister;
+    using Backend::registerMissing;
+
     QString driverName() const override;
-    void configure(QSqlDatabase& db, const QString& location, bool readOnly) const override;
+    void configure(QSqlDatabase& db, const RegisterLocation& location, bool readOnly) const override;
     QStringList sessionStatements() const override;
     void restrictSchemaCode(QSqlDatabase& db) const override;
 
@@ -21,12 +29,13 @@ class SqliteBackend : public Backend {
     QString columnNamesStatement() const override;
     QList<SchemaObject> schemaObjects(Connection& db) const override;
 
-    bool registerMissing(const QString& location) const override;
-    void createRegister(const QString& location, const std::function<void(Connection&)>& fill) const override;
-    void inspectRegister(const QString& location, const std::function<bool(Connection&)>& isRegister) const override;
+    bool registerMissing(const RegisterLocation& location) const override;
+    void createRegister(const RegisterLocation& location, const std::function<void(Connection&)>& fill) const override;
+    void inspectRegister(const RegisterLocation& location,
+                         const std::function<bool(Connection&)>& isRegister) const override;
     // A copy is judged as it lies: never written, not even by a journal lying beside it.
-    void inspectCopy(const QString& location, const std::function<bool(Connection&)>& isRegister) const;
-    std::optional<RegisterStamp> changeStamp(const QString& location) const override;
+    void inspectCopy(const QString& path, const std::function<bool(Connection&)>& isRegister) const;
+    std::optional<RegisterStamp> changeStamp(const RegisterLocation& location) const override;
 
     QString reasonOf(const QSqlError& error) const override;
     bool isBusy(const QSqlError& error) const override;
@@ -40,7 +49,5 @@ QSqlError sqliteErrorOf(int code);
 // An SQLite file read as it lies on the disk: read-only, immutable, without locks or a look at a
 // journal beside it.
 const SqliteBackend& sqliteFileAsItLies();
-// Whether the file begins as an SQLite database does.
-bool isSqliteFile(const QString& path);
 
 }  // namespace huji::store

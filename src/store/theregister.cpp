@@ -5,6 +5,7 @@
 
 #include "store/backend.h"
 #include "store/backends.h"
+#include "store/connection.h"
 #include "store/paths.h"
 #include "store/settings.h"
 
@@ -33,7 +34,7 @@ const Backend& registerBackend() {
 }
 
 QString registerLocation() {
-    return registerInUse().location;
+    return locationText(registerInUse().location);
 }
 
 QString registerDescription() {
@@ -44,6 +45,14 @@ QString registerDescription() {
 bool registerMissing() {
     const RegisterInUse in = registerInUse();
     return in.backend->registerMissing(in.location);
+}
+
+Connection::Connection(const QString& text, bool readOnly) : Connection(registerBackend(), text, readOnly) {}
+
+Connection OpenDatabase() {
+    // The settings file is read once for both.
+    const RegisterInUse in = registerInUse();
+    return Connection(*in.backend, in.location);
 }
 
 }  // namespace huji::store

@@ -2,21 +2,24 @@
 
 #include <QString>
 
+#include "store/registerlocation.h"
+
 namespace huji::store {
 
 class Backend;
 
-// The register this program keeps: its backend and its location in the backend's terms (the file's
-// path, or the server's connection settings). The [register] settings are read once, when first
-// asked, and again only when the program is pointed at another settings file or writes new ones.
+// The register this program keeps: its backend and its location (the file's path, or the server's
+// database). The [register] settings are read once, when first asked, and again only when the
+// program is pointed at another settings file or writes new ones.
 struct RegisterInUse {
     const Backend* backend;
-    QString location;
+    RegisterLocation location;
 };
 
 // Throws StoreError when the settings name no backend this program knows.
 RegisterInUse registerInUse();
 const Backend& registerBackend();
+// The register's location as its text, for the callers that hand it on so.
 QString registerLocation();
 // The register as the operator knows it. Throws StoreError.
 QString registerDescription();

@@ -190,7 +190,7 @@ class FailoverTest : public QObject {
         settings.dbname = kDatabase;
         settings.user = primary->superuser();
         store::setRegisterSettings(settings);
-        PgBackend::createDatabase(registerLocation(), kDatabase);
+        PgBackend::createDatabase(registerInUse().location, kDatabase);
         createRegister(registerLocation(), hashPassword(QStringLiteral("admin")));
     }
 

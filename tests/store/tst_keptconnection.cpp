@@ -31,7 +31,7 @@ qint64 handlersSession() {
 
 // What another program (or the server's administrator) does to a workstation's session.
 void endSession(qint64 pid) {
-    store::Connection administrator(theServer(), store::PgBackend::maintenanceLocation(store::registerLocation()),
+    store::Connection administrator(theServer(), store::PgBackend::maintenanceLocation(store::registerInUse().location),
                                     false, store::ServerLogin{});
     administrator.run(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
     QVERIFY(QTest::qWaitFor(
@@ -156,6 +156,31 @@ class KeptConnectionTest : public QObject {
         QVERIFY(handlersSession() != reader);
         store::Connection db(store::registerBackend(), store::registerLocation(), true);
         QCOMPARE(sessionOf(db), reader);
+    }
+
+    // The register handed on as its text is the same register: the session kept for it serves.
+    void theLocationHandedOnAsItsTextFindsItsSession() {
+        qint64 kept = 0;
+        {
+            store::Connection db(store::registerBackend(), store::registerInUse().location);
+            kept = sessionOf(db);
+        }
+        store::Connection db(store::registerBackend(), store::registerLocation());
+        QCOMPARE(sessionOf(db), kept);
+    }
+
+    // A session serves only the location it was opened for: one whose statements may run longer is a
+    // session of its own, with its own limit.
+    void aSessionServesOnlyTheLocationItWasOpenedFor() {
+        const qint64 first = handlersSession();
+        store::RegisterSettings settings = store::registerSettings();
+        settings.statementTimeoutMs = 12345;
+        store::setRegisterSettings(settings);
+        store::Connection db = store::OpenDatabase();
+        QVERIFY(sessionOf(db) != first);
+        QSqlQuery limit = db.run(QStringLiteral("SHOW statement_timeout"));
+        QVERIFY(store::RecordExists(limit));
+        QCOMPARE(limit.value(0).toString(), QStringLiteral("12345ms"));
     }
 
     // Of several servers, the one that takes writes serves: here the first is not there at all.
