@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "import/storedvalues.h"
 #include "store/importing.h"
 #include "store/schema.h"
 
@@ -33,17 +34,6 @@ struct Plan {
     qsizetype refusedRows = 0;
     bool clean() const { return refusedRows == 0; }
 };
-
-// The written forms of a birth date the register reads ("1980-05-01", "1980/5/1", "19800501",
-// "1980年5月1日", a date cell "1980-05-01 00:00:00") as 出生日期 holds it; none for any other.
-std::optional<QString> birthDateText(const QString& written);
-// Any of those forms as the register's other dates hold them (DateText, "1980-5-1"); none for others.
-std::optional<QString> dateText(const QString& written);
-
-// The row's values as they will be stored: blanks trimmed (the household's head, address and origin
-// stay as given), dates in the register's forms, the moved-out flag "是" or nothing. A value that
-// cannot be converted stays as given; the checks refuse it.
-QStringList storedRow(store::RegisterTable table, const QStringList& matched);
 
 // Every row checked by the register's rules against the register's keys and the other rows of the
 // import: the rows to write and, for the others, why not. Inputs handed over whole are let go row by

@@ -3,61 +3,32 @@
 #include <QSqlQuery>
 
 #include "store/backend.h"
+#include "store/columns.h"
 
 namespace huji::store::households {
-
-namespace {
-const QString kMovedOut = QStringLiteral("是");
-}
 
 bool exists(Connection& db, const QString& number) {
     QSqlQuery lookup = db.run(QStringLiteral("SELECT 户主姓名 FROM 户口表 WHERE 户号 = ?"), {number});
     return RecordExists(lookup);
 }
 
-void insert(Connection& db, const HouseholdRecord& h) {
-    db.run(QStringLiteral("INSERT INTO 户口表 (户别, 户主姓名, 户号, 住址, 登记日期, 迁入日期, 何地迁入) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-           {h.category, h.headName, h.number, h.address, h.registrationDate, h.moveInDate, h.moveInFrom});
+void insert(Connection& db, const HouseholdRecord& household) {
+    db.run(columns::households().insert(), columns::households().values(household));
 }
 
 std::optional<QString> address(Connection& db, const QString& number) {
-    QSqlQuery lookup = db.run(QStringLiteral("SELECT 住址 FROM 户口表 WHERE 户号 = ?"), {number});
-    if (!RecordExists(lookup)) {
-        return std::nullopt;
-    }
-    return lookup.value(0).toString();
+    static const ColumnTable<HouseholdRecord> kAddress = columns::households().only({QStringLiteral("住址")});
+    const std::optional<HouseholdRecord> found =
+        firstFound(kAddress, db.run(kAddress.select() + QStringLiteral(" WHERE 户号 = ?"), {number}));
+    return found ? std::optional<QString>(found->address) : std::nullopt;
 }
-
-namespace {
-std::optional<HouseholdRecord> findWith(Connection& db, const QString& number, const QString& lock) {
-    QSqlQuery lookup =
-        db.run(QStringLiteral("SELECT 户别, 户主姓名, 户号, 住址, 登记日期, 迁入日期, 何地迁入, 是否已迁出 "
-                              "FROM 户口表 WHERE 户号 = ?") +
-                   lock,
-               {number});
-    if (!RecordExists(lookup)) {
-        return std::nullopt;
-    }
-    HouseholdRecord h;
-    h.category = lookup.value(0).toString();
-    h.headName = lookup.value(1).toString();
-    h.number = lookup.value(2).toString();
-    h.address = lookup.value(3).toString();
-    h.registrationDate = lookup.value(4).toString();
-    h.moveInDate = lookup.value(5).toString();
-    h.moveInFrom = lookup.value(6).toString();
-    h.movedOut = lookup.value(7).toString() == kMovedOut;
-    return h;
-}
-}  // namespace
 
 std::optional<HouseholdRecord> find(Connection& db, const QString& number) {
-    return findWith(db, number, QString());
+    return findByKey(db, columns::households(), QStringLiteral("户号"), number);
 }
 
 std::optional<HouseholdRecord> findForChange(Connection& db, const QString& number) {
-    return findWith(db, number, db.backend().rowLockClause());
+    return findByKey(db, columns::households(), QStringLiteral("户号"), number, db.backend().rowLockClause());
 }
 
 void updateCategoryAndAddress(Connection& db, const QString& number, const QString& headName, const QString& category,
@@ -67,7 +38,7 @@ void updateCategoryAndAddress(Connection& db, const QString& number, const QStri
 }
 
 void markMovedOut(Connection& db, const QString& number) {
-    db.change(QStringLiteral("UPDATE 户口表 SET 是否已迁出 = ? WHERE 户号 = ?"), {kMovedOut, number});
+    db.change(QStringLiteral("UPDATE 户口表 SET 是否已迁出 = ? WHERE 户号 = ?"), {kMovedOutFlag, number});
 }
 
 void remove(Connection& db, const QString& number) {

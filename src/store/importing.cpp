@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "store/backend.h"
+#include "store/columns.h"
 #include "store/errors.h"
 #include "store/transaction.h"
 
@@ -12,41 +13,9 @@ namespace huji::store::importing {
 
 namespace {
 
-const QString kMovedOut = QStringLiteral("是");
 // Rows a statement: a whole office is a hundred or so statements, and a clerk's 取消 is heard within
 // a moment.
 constexpr qsizetype kRowsPerStatement = 1000;
-
-const QStringList kHouseholdColumns = {
-    QStringLiteral("户别"),     QStringLiteral("户主姓名"), QStringLiteral("户号"),    QStringLiteral("住址"),
-    QStringLiteral("登记日期"), QStringLiteral("迁入日期"), QStringLiteral("何地迁入")};
-const QStringList kPersonColumns = {
-    QStringLiteral("姓名"),     QStringLiteral("身份证号"), QStringLiteral("与户主关系"), QStringLiteral("性别"),
-    QStringLiteral("出生地"),   QStringLiteral("民族"),     QStringLiteral("籍贯"),       QStringLiteral("出生日期"),
-    QStringLiteral("文化程度"), QStringLiteral("婚姻状况"), QStringLiteral("工作单位"),   QStringLiteral("职业"),
-    QStringLiteral("户号"),     QStringLiteral("迁入日期"), QStringLiteral("何地迁入")};
-const QStringList kMovedOutHouseholdColumns = {QStringLiteral("迁出日期"), QStringLiteral("迁往何地"),
-                                               QStringLiteral("户号"), QStringLiteral("户主姓名")};
-const QStringList kMovedOutPersonColumns = {QStringLiteral("迁出日期"), QStringLiteral("迁往何地"),
-                                            QStringLiteral("姓名"), QStringLiteral("身份证号"), QStringLiteral("户号")};
-
-QVariantList values(const HouseholdRecord& h) {
-    return {h.category, h.headName, h.number, h.address, h.registrationDate, h.moveInDate, h.moveInFrom};
-}
-
-QVariantList values(const PersonRecord& p) {
-    return {p.name,        p.idNumber,    p.relation,        p.sex,        p.birthPlace,
-            p.ethnicGroup, p.nativePlace, p.birthDate,       p.education,  p.maritalStatus,
-            p.employer,    p.occupation,  p.householdNumber, p.moveInDate, p.moveInFrom};
-}
-
-QVariantList values(const MovedOutHousehold& r) {
-    return {r.moveOutDate, r.destination, r.householdNumber, r.headName};
-}
-
-QVariantList values(const MovedOutPerson& r) {
-    return {r.moveOutDate, r.destination, r.name, r.idNumber, r.householdNumber};
-}
 
 // A row of a table with the moved-out flag goes with the others that share its flag.
 template <typename Row>
@@ -61,9 +30,12 @@ bool flaggedAs(const Row& row, bool movedOut) {
 // A statement's rows travel as one bound value, a JSON array of each row's texts: a placeholder a
 // value would have each statement parsed and bound placeholder by placeholder, which costs more
 // than the writing itself.
-QString insertStatement(const Connection& db, const QString& table, const QStringList& columns) {
+template <typename Row>
+QString insertStatement(const Connection& db, const QString& table, const QList<Column<Row>>& columns) {
+    QStringList named;
     QStringList taken;
     for (int c = 0; c < columns.size(); ++c) {
+        named << columns.at(c).name();
         taken << (db.backend().isServer() ? QStringLiteral("r.value->>%1").arg(c)
                                           : QStringLiteral("json_extract(r.value, '$[%1]')").arg(c));
     }
@@ -71,7 +43,7 @@ QString insertStatement(const Connection& db, const QString& table, const QStrin
                              ? QStringLiteral("json_array_elements(CAST(? AS json)) WITH ORDINALITY AS r(value, n)")
                              : QStringLiteral("json_each(?) AS r");
     return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY %5")
-        .arg(table, columns.join(QStringLiteral(", ")), taken.join(QStringLiteral(", ")), rows,
+        .arg(table, named.join(QStringLiteral(", ")), taken.join(QStringLiteral(", ")), rows,
              db.backend().isServer() ? QStringLiteral("r.n") : QStringLiteral("r.key"));
 }
 
@@ -90,20 +62,25 @@ void appendJsonText(QString& json, const QString& text) {
     json += u'"';
 }
 
-// Writes rows in statements of many rows each; the moved-out flag, when set, is one column more.
-// The rows are taken from the batch as they are, never copied: a whole office's rows are held once.
+// Writes rows in statements of many rows each, with the columns a new record is written with; the
+// moved-out flag, when set, is one column more. The rows are taken from the batch as they are, never
+// copied: a whole office's rows are held once.
 class RowWriter {
   public:
     RowWriter(Connection& db, qsizetype total, const Progress& progress)
         : db_(db), total_(total), progress_(progress) {}
 
+    // Every row of a table with the flag: those not moved out, then those that have.
     template <typename Row>
-    bool write(const QString& table, const QStringList& columns, const QList<Row>& rows, bool movedOut) {
-        QStringList named = columns;
-        if (movedOut) {
-            named << QStringLiteral("是否已迁出");
-        }
-        const QString statement = insertStatement(db_, table, named);
+    bool write(const ColumnTable<Row>& table, const QList<Row>& rows) {
+        return write(table, rows, false) && (!table.hasFlag() || write(table, rows, true));
+    }
+
+  private:
+    template <typename Row>
+    bool write(const ColumnTable<Row>& table, const QList<Row>& rows, bool movedOut) {
+        const QList<Column<Row>>& columns = movedOut ? table.columns() : table.written();
+        const QString statement = insertStatement(db_, table.table(), columns);
         QString json;
         qsizetype count = 0;
         for (const Row& row : rows) {
@@ -111,7 +88,7 @@ class RowWriter {
                 continue;
             }
             json += count == 0 ? u'[' : u',';
-            appendRow(json, values(row), movedOut);
+            appendRow(json, columns, row);
             if (++count == kRowsPerStatement && !flush(statement, json, count)) {
                 return false;
             }
@@ -119,18 +96,14 @@ class RowWriter {
         return count == 0 || flush(statement, json, count);
     }
 
-  private:
-    static void appendRow(QString& json, const QVariantList& row, bool movedOut) {
+    template <typename Row>
+    static void appendRow(QString& json, const QList<Column<Row>>& columns, const Row& row) {
         json += u'[';
-        for (const QVariant& value : row) {
-            appendJsonText(json, value.toString());
+        for (const Column<Row>& column : columns) {
+            appendJsonText(json, column.text(row));
             json += u',';
         }
-        if (movedOut) {
-            appendJsonText(json, kMovedOut);
-        } else {
-            json.chop(1);
-        }
+        json.chop(1);
         json += u']';
     }
 
@@ -149,12 +122,9 @@ class RowWriter {
 };
 
 bool writeAll(RowWriter& writer, const Batch& batch) {
-    return writer.write(QStringLiteral("户口表"), kHouseholdColumns, batch.households, false) &&
-           writer.write(QStringLiteral("户口表"), kHouseholdColumns, batch.households, true) &&
-           writer.write(QStringLiteral("人口表"), kPersonColumns, batch.persons, false) &&
-           writer.write(QStringLiteral("人口表"), kPersonColumns, batch.persons, true) &&
-           writer.write(QStringLiteral("户迁出表"), kMovedOutHouseholdColumns, batch.movedOutHouseholds, false) &&
-           writer.write(QStringLiteral("人迁出表"), kMovedOutPersonColumns, batch.movedOutPersons, false);
+    return writer.write(columns::households(), batch.households) && writer.write(columns::persons(), batch.persons) &&
+           writer.write(columns::movedOutHouseholds(), batch.movedOutHouseholds) &&
+           writer.write(columns::movedOutPersons(), batch.movedOutPersons);
 }
 
 // Whether another workstation has taken one of the batch's keys since they were checked.
@@ -190,30 +160,40 @@ QString nameInHousehold(const QString& householdNumber, const QString& name) {
 }
 
 RegisterKeys readKeys(Connection& db) {
+    static const ColumnTable<HouseholdRecord> kHouseholdKeys =
+        columns::households().only({QStringLiteral("户号"), QStringLiteral("是否已迁出")});
+    static const ColumnTable<PersonRecord> kPersonKeys = columns::persons().only(
+        {QStringLiteral("身份证号"), QStringLiteral("户号"), QStringLiteral("姓名"), QStringLiteral("与户主关系")});
+    static const ColumnTable<MovedOutHousehold> kMovedOutHouseholdKeys =
+        columns::movedOutHouseholds().only({QStringLiteral("户号")});
+    static const ColumnTable<MovedOutPerson> kMovedOutPersonKeys =
+        columns::movedOutPersons().only({QStringLiteral("身份证号")});
     RegisterKeys keys;
-    QSqlQuery households = db.run(QStringLiteral("SELECT 户号, 是否已迁出 FROM 户口表"));
+    QSqlQuery households = db.run(kHouseholdKeys.select());
     while (households.next()) {
-        const QString number = foldedKey(households.value(0).toString());
+        const HouseholdRecord household = kHouseholdKeys.read(households);
+        const QString number = foldedKey(household.number);
         keys.householdNumbers.insert(number);
-        if (households.value(1).toString() == kMovedOut) {
+        if (household.movedOut) {
             keys.movedOutHouseholdNumbers.insert(number);
         }
     }
-    QSqlQuery persons = db.run(QStringLiteral("SELECT 身份证号, 户号, 姓名, 与户主关系 FROM 人口表"));
+    QSqlQuery persons = db.run(kPersonKeys.select());
     while (persons.next()) {
-        keys.idNumbers.insert(foldedKey(persons.value(0).toString()));
-        keys.namesInHouseholds.insert(nameInHousehold(persons.value(1).toString(), persons.value(2).toString()));
-        if (persons.value(3).toString() == QStringLiteral("户主")) {
-            keys.householdsWithHead.insert(foldedKey(persons.value(1).toString()));
+        const PersonRecord person = kPersonKeys.read(persons);
+        keys.idNumbers.insert(foldedKey(person.idNumber));
+        keys.namesInHouseholds.insert(nameInHousehold(person.householdNumber, person.name));
+        if (person.relation == QStringLiteral("户主")) {
+            keys.householdsWithHead.insert(foldedKey(person.householdNumber));
         }
     }
-    QSqlQuery movedOutHouseholds = db.run(QStringLiteral("SELECT 户号 FROM 户迁出表"));
+    QSqlQuery movedOutHouseholds = db.run(kMovedOutHouseholdKeys.select());
     while (movedOutHouseholds.next()) {
-        keys.movedOutHouseholdRows.insert(foldedKey(movedOutHouseholds.value(0).toString()));
+        keys.movedOutHouseholdRows.insert(foldedKey(kMovedOutHouseholdKeys.read(movedOutHouseholds).householdNumber));
     }
-    QSqlQuery movedOutPersons = db.run(QStringLiteral("SELECT 身份证号 FROM 人迁出表"));
+    QSqlQuery movedOutPersons = db.run(kMovedOutPersonKeys.select());
     while (movedOutPersons.next()) {
-        keys.movedOutPersonRows.insert(foldedKey(movedOutPersons.value(0).toString()));
+        keys.movedOutPersonRows.insert(foldedKey(kMovedOutPersonKeys.read(movedOutPersons).idNumber));
     }
     return keys;
 }

@@ -3,16 +3,19 @@
 #include <QSqlQuery>
 
 #include "store/backend.h"
+#include "store/columns.h"
 
 namespace huji::store::members {
 
 QList<Member> ofHousehold(Connection& db, const QString& householdNumber) {
-    QSqlQuery lookup = db.run(QStringLiteral("SELECT 姓名, 身份证号, 与户主关系 FROM 人口表 WHERE 户号 = ? ORDER BY %1")
-                                  .arg(db.backend().rowKey()),
-                              {householdNumber});
+    static const ColumnTable<PersonRecord> kMember =
+        columns::persons().only({QStringLiteral("姓名"), QStringLiteral("身份证号"), QStringLiteral("与户主关系")});
     QList<Member> found;
-    while (lookup.next()) {
-        found << Member{lookup.value(0).toString(), lookup.value(1).toString(), lookup.value(2).toString()};
+    for (const PersonRecord& person :
+         allFound(kMember,
+                  db.run(kMember.select() + QStringLiteral(" WHERE 户号 = ? ORDER BY %1").arg(db.backend().rowKey()),
+                         {householdNumber}))) {
+        found << Member{person.name, person.idNumber, person.relation};
     }
     return found;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "store/columns.h"
 #include "store/errors.h"
 #include "store/households.h"
 #include "store/loganchors.h"
@@ -52,40 +53,37 @@ void writeTogether(Connection& db, const std::function<void()>& work) {
 
 const QString kSeparator = QStringLiteral("；");
 
-// The columns a record's values are given for: the table's, without the moved-out flag, which no
-// operator types.
-QStringList typedColumns(RegisterTable table) {
-    QStringList columns = tableColumns(table);
-    columns.removeAll(QStringLiteral("是否已迁出"));
-    return columns;
-}
-
-QStringList householdValues(const HouseholdRecord& h) {
-    return {h.category, h.headName, h.number, h.address, h.registrationDate, h.moveInDate, h.moveInFrom};
-}
-
-QStringList personValues(const PersonRecord& p) {
-    return {p.name,        p.idNumber,    p.relation,        p.sex,        p.birthPlace,
-            p.ethnicGroup, p.nativePlace, p.birthDate,       p.education,  p.maritalStatus,
-            p.employer,    p.occupation,  p.householdNumber, p.moveInDate, p.moveInFrom};
+// What a row held, as the log tells it: the columns it was written with (never the moved-out flag,
+// which no operator types).
+template <typename Record>
+QString held(const ColumnTable<Record>& table, const Record& row) {
+    return oplog::values(table.writtenNames(), table.texts(row));
 }
 
 QString household(const HouseholdRecord& h) {
-    return oplog::values(typedColumns(RegisterTable::Households), householdValues(h));
+    return held(columns::households(), h);
 }
 
 QString person(const PersonRecord& p) {
-    return oplog::values(typedColumns(RegisterTable::Persons), personValues(p));
+    return held(columns::persons(), p);
 }
 
 QString movedOutHousehold(const MovedOutHousehold& r) {
-    return oplog::values(tableColumns(RegisterTable::MovedOutHouseholds),
-                         {r.moveOutDate, r.destination, r.householdNumber, r.headName});
+    return held(columns::movedOutHouseholds(), r);
 }
 
 QString movedOutPerson(const MovedOutPerson& r) {
-    return oplog::values(tableColumns(RegisterTable::MovedOutPersons),
-                         {r.moveOutDate, r.destination, r.name, r.idNumber, r.householdNumber});
+    return held(columns::movedOutPersons(), r);
+}
+
+// The correctable columns of a person's record as it stands.
+PersonCorrection correctable(const PersonRecord& p) {
+    return {.name = p.name,
+            .idNumber = p.idNumber,
+            .education = p.education,
+            .maritalStatus = p.maritalStatus,
+            .occupation = p.occupation,
+            .employer = p.employer};
 }
 
 // "删除人口：张三（1101）、李四（1102）", or nothing when the list is empty.
@@ -220,11 +218,9 @@ Refusal correctPerson(Connection& db, const Actor& actor, const PersonRecord& sh
             return Refusal::IdNumber;
         }
         persons::correct(db, shown.name, shown.householdNumber, shown.idNumber, c);
-        const QString changes = oplog::changes(
-            {QStringLiteral("姓名"), QStringLiteral("身份证号"), QStringLiteral("文化程度"), QStringLiteral("婚姻状况"),
-             QStringLiteral("职业"), QStringLiteral("工作单位")},
-            {before.name, before.idNumber, before.education, before.maritalStatus, before.occupation, before.employer},
-            {c.name, c.idNumber, c.education, c.maritalStatus, c.occupation, c.employer});
+        const ColumnTable<PersonCorrection>& corrected = columns::personCorrections();
+        const QString changes =
+            oplog::changes(corrected.writtenNames(), corrected.texts(correctable(before)), corrected.texts(c));
         // The number the person had before, so that the history follows a corrected number.
         oplog::append(db, actor, {kinds::kModifyPerson, c.idNumber, shown.idNumber, noChange(changes)});
         return Refusal::None;

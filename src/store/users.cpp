@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "store/backend.h"
+#include "store/columns.h"
 #include "store/passwords.h"
 #include "store/serveraccounts.h"
 #include "store/serverlogin.h"
@@ -10,12 +11,18 @@
 namespace huji::store::users {
 
 namespace {
+const ColumnTable<UserRecord>& passwordColumn() {
+    static const ColumnTable<UserRecord> password = columns::users().only({QStringLiteral("密码")});
+    return password;
+}
+
 // Row key of the first account of that name whose password verifies, or -1.
 qint64 verifiedAccount(Connection& db, const QString& name, const QString& password) {
-    QSqlQuery lookup =
-        db.run(QStringLiteral("SELECT %1, 密码 FROM 用户表 WHERE 用户名 = ?").arg(db.backend().rowKey()), {name});
+    QSqlQuery lookup = db.run(QStringLiteral("SELECT %1, %2 FROM 用户表 WHERE 用户名 = ?")
+                                  .arg(db.backend().rowKey(), passwordColumn().list()),
+                              {name});
     while (lookup.next()) {
-        if (verifyPassword(lookup.value(1).toString(), password)) {
+        if (verifyPassword(passwordColumn().read(lookup, 1).passwordHash, password)) {
             return lookup.value(0).toLongLong();
         }
     }
@@ -66,11 +73,11 @@ LoginAnswer checkLogin(Connection& db, const QString& name, const QString& passw
     }
     // Made before the look-up, so that the first check of a run costs the same for either kind of name.
     const QString& noAccount = hashOfNoAccount();
-    QSqlQuery lookup = db.run(QStringLiteral("SELECT 密码 FROM 用户表 WHERE 用户名 = ?"), {name});
+    QSqlQuery lookup = db.run(passwordColumn().select() + QStringLiteral(" WHERE 用户名 = ?"), {name});
     bool found = false;
     while (lookup.next()) {
         found = true;
-        if (verifyPassword(lookup.value(0).toString(), password)) {
+        if (verifyPassword(passwordColumn().read(lookup).passwordHash, password)) {
             return LoginAnswer::Accepted;
         }
     }
@@ -91,7 +98,7 @@ void insert(Connection& db, const QString& name, const QString& password) {
 }
 
 void insertWithHash(Connection& db, const QString& name, const QString& passwordHash) {
-    db.run(QStringLiteral("INSERT INTO 用户表 (用户名, 密码) VALUES (?, ?)"), {name, passwordHash});
+    db.run(columns::users().insert(), columns::users().values(UserRecord{name, passwordHash}));
 }
 
 void updatePassword(Connection& db, const QString& name, const QString& newPassword) {
