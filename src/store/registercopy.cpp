@@ -8,8 +8,10 @@
 #include <QSqlQuery>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "store/backend.h"
+#include "store/certificateschema.h"
 #include "store/errors.h"
 #include "store/sqlitebackend.h"
 #include "store/theregister.h"
@@ -35,9 +37,21 @@ qint64 rowCount(Connection& db, RegisterTable table) {
     return RecordExists(count) ? count.value(0).toLongLong() : 0;
 }
 
+// The register's tables the source holds: a file this version has not started yet has issued no
+// certificates and has no table of them.
+std::vector<RegisterTable> tablesHeldBy(Connection& from) {
+    std::vector<RegisterTable> held;
+    for (RegisterTable table : registerTables()) {
+        if (table != RegisterTable::Certificates || certificateschema::exists(from)) {
+            held.push_back(table);
+        }
+    }
+    return held;
+}
+
 void copyTables(Connection& from, Connection& to, const CopyProgress& progress, qint64 total) {
     qint64 done = 0;
-    for (RegisterTable table : registerTables()) {
+    for (RegisterTable table : tablesHeldBy(from)) {
         insertRows(to, table, tableRows(from, table), [&](qint64 rows) {
             done += rows;
             if (progress) {
@@ -237,13 +251,13 @@ qint64 copyRegisterToServer(const QString& source, const CopyProgress& progress)
         throw StoreError(QStringLiteral("服务器上的数据库不是空的，程序没有改动它；请指定一个空的数据库"));
     }
     qint64 total = 0;
-    for (RegisterTable table : registerTables()) {
+    for (RegisterTable table : tablesHeldBy(from)) {
         total += rowCount(from, table);
     }
     Transaction transaction(to);
     createEmptyTables(to);
     copyTables(from, to, progress, total);
-    for (RegisterTable table : registerTables()) {
+    for (RegisterTable table : tablesHeldBy(from)) {
         const qint64 expected = rowCount(from, table);
         const qint64 copied = rowCount(to, table);
         if (copied != expected) {

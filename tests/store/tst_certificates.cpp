@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <latch>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "store/backups.h"
@@ -495,25 +496,42 @@ class CertificatesTest : public QObject {
                  QStringLiteral("2027-000003"));
     }
 
+    void copyToServerBringsTheCertificates_data() {
+        QTest::addColumn<bool>("madeBeforeCertificates");
+        QTest::newRow("a file with certificates") << false;
+        // Never started by a program that issues them: nothing to bring, and the server begins at one.
+        QTest::newRow("a file made before certificates") << true;
+    }
+
     // A file's register copied to an empty server brings its certificates along.
     void copyToServerBringsTheCertificates() {
+        QFETCH(bool, madeBeforeCertificates);
         if (!test::RegisterFixture::onServer()) {
             QSKIP("the copy goes to a server: run with HUJI_TEST_BACKEND=postgresql");
         }
         const QString file = QDir(fixture->programDirectory()).filePath(QStringLiteral("office.db"));
         createRegister(sqliteBackend(), file, hashPassword(test::kAdminPassword));
-        certificates::Issued issued;
+        std::optional<certificates::Issued> issued;
         {
             Connection db(sqliteBackend(), file);
-            issued = certificates::issue(db, at(QDate(2027, 3, 4)), personRequest());
-            certificates::issue(db, at(QDate(2027, 3, 4)), personRequest());
+            if (madeBeforeCertificates) {
+                db.run(QStringLiteral("DROP TRIGGER 证明表_不改"));
+                db.run(QStringLiteral("DROP TRIGGER 证明表_不删"));
+                db.run(QStringLiteral("DROP TABLE 证明表"));
+            } else {
+                issued = certificates::issue(db, at(QDate(2027, 3, 4)), personRequest());
+                certificates::issue(db, at(QDate(2027, 3, 4)), personRequest());
+            }
         }
         fixture->removeRegister();
         copyRegisterToServer(file, {});
-        QCOMPARE(fixture->registerRows(), fixture->registerRowsOf(file));
         Connection db = OpenDatabase();
-        QCOMPARE(certificates::find(db, issued.serial, issued.checkCode)->text, issued.text);
-        QCOMPARE(certificates::issue(db, at(QDate(2027, 3, 4)), personRequest()).serial, QStringLiteral("2027-000003"));
+        if (issued) {
+            QCOMPARE(fixture->registerRows(), fixture->registerRowsOf(file));
+            QCOMPARE(certificates::find(db, issued->serial, issued->checkCode)->text, issued->text);
+        }
+        QCOMPARE(certificates::issue(db, at(QDate(2027, 3, 4)), personRequest()).serial,
+                 madeBeforeCertificates ? QStringLiteral("2027-000001") : QStringLiteral("2027-000003"));
     }
 };
 
