@@ -1,13 +1,14 @@
 #include "shell/accesskeys.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
 
-#include "shell/keyboard.h"
 #include "shell/mainfrm.h"
 
 namespace huji::keyboard {
@@ -245,6 +246,26 @@ QChar accessKey(const QAbstractButton* button) {
 // The buttons' access keys are painted by this style from now on.
 void installAccessKeyStyle() {
     QApplication::setStyle(new AccessKeyStyle(QApplication::style()->name()));
+}
+
+QWidget* keyWindow(QWidget* widget) {
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(w->parentWidget()) != nullptr) {
+            return w;
+        }
+        if (w->isWindow()) {
+            if (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) {
+                return nullptr;
+            }
+            // Outside a screen the main window passes its keys to the screen that is open.
+            mainfrm* main = theMainWindow();
+            if (w == main && main->workspace()->currentSubWindow() != nullptr) {
+                return main->workspace()->currentSubWindow()->widget();
+            }
+            return w;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace huji::keyboard

@@ -11,6 +11,10 @@ class QWidget;
 // caption. The keyboard's rules find buttons by these keys and by their captions.
 namespace huji::keyboard {
 
+// The access key of a button: the letter after "&" in its caption, or the one given to it; null when none.
+QChar accessKey(const QAbstractButton* button);
+// The window (a working screen or a top-level window) whose keys a widget answers to.
+QWidget* keyWindow(QWidget* widget);
 // The letter or digit of a key sequence's first key; null for any other key.
 QChar keyOf(const QKeySequence& sequence);
 // Shown and enabled.

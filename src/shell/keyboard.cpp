@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -246,26 +244,6 @@ void install() {
     rules = new KeyboardRules(qApp);
     qApp->installEventFilter(rules);
     installAccessKeyStyle();
-}
-
-QWidget* keyWindow(QWidget* widget) {
-    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-        if (qobject_cast<QMdiSubWindow*>(w->parentWidget()) != nullptr) {
-            return w;
-        }
-        if (w->isWindow()) {
-            if (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) {
-                return nullptr;
-            }
-            // Outside a screen the main window passes its keys to the screen that is open.
-            mainfrm* main = theMainWindow();
-            if (w == main && main->workspace()->currentSubWindow() != nullptr) {
-                return main->workspace()->currentSubWindow()->widget();
-            }
-            return w;
-        }
-    }
-    return nullptr;
 }
 
 QAbstractButton* defaultButton(QWidget* window, QWidget* from) {

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <initializer_list>
 
+#include "shell/accesskeys.h"
+
 class QAbstractButton;
 class QLineEdit;
 class QWidget;
@@ -21,10 +23,6 @@ namespace huji::keyboard {
 // Puts the keyboard rules in place for the whole program; once is enough, again is harmless.
 void install();
 
-// The access key of a button: the letter after "&" in its caption, or the one given to it; null when none.
-QChar accessKey(const QAbstractButton* button);
-// The window (a working screen or a top-level window) whose keys a widget answers to.
-QWidget* keyWindow(QWidget* widget);
 // The button Enter presses in `window` when the focus is on `from`, and the one Escape presses; null when none.
 QAbstractButton* defaultButton(QWidget* window, QWidget* from = nullptr);
 QAbstractButton* cancelButton(QWidget* window);
