@@ -85,7 +85,7 @@ void BM_BackupScreenCopy(benchmark::State& state) {
     const QString source = store::registerPath();
     bench::comparePaired(
         state,
-        [&] { benchmark::DoNotOptimize(admin::BackupCopy(source, copiesFolder() + QStringLiteral("/备份.mdb"))); },
+        [&] { benchmark::DoNotOptimize(admin::backupCopy(source, copiesFolder() + QStringLiteral("/备份.mdb"))); },
         [&] { bareBackup(source, copiesFolder() + QStringLiteral("/bare.mdb")); }, emptyCopiesFolder);
     emptyCopiesFolder();
 }

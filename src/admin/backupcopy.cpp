@@ -50,7 +50,7 @@ std::optional<QString> snapshotTo(const QString& source, const QString& destinat
 
 }  // namespace
 
-std::optional<QString> BackupCopy(const QString& source, const QString& destination) {
+std::optional<QString> backupCopy(const QString& source, const QString& destination) {
     try {
         if (namesServerRegister(source)) {
             return snapshotTo(source, destination);

@@ -11,6 +11,6 @@ namespace huji::admin {
 // it was, and a file copied onto itself loses nothing. Returns the operator's message on failure.
 // When the register is on a server and the source names the register beside the program, the
 // destination receives a snapshot of the server's register as a register file.
-std::optional<QString> BackupCopy(const QString& source, const QString& destination);
+std::optional<QString> backupCopy(const QString& source, const QString& destination);
 
 }  // namespace huji::admin

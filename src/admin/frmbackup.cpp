@@ -102,7 +102,7 @@ void frmbackup::copyDatabase() {
     }
     const QString source = resolveInDataDirectory(sourceBox()->text());
     const QString destination = resolveInDataDirectory(destinationBox()->text());
-    const std::optional<QString> failure = BackupCopy(source, destination);
+    const std::optional<QString> failure = backupCopy(source, destination);
     if (failure) {
         ShowMessage(this, *failure, kWarningTitle);
         return;

@@ -76,7 +76,7 @@ void frmsc::askForConfirmation() {
     connect(confirmation_, &ts1::confirmed, this, &frmsc::deleteAccount);
     connect(confirmation_, &ts1::declined, this, &frmsc::keepAccount);
     showDialog(confirmation_);
-    Beep();
+    beep();
     setEnabled(false);
     mainMenus().setMainWindowEnabled(false);
 }

@@ -12,7 +12,7 @@
 namespace huji {
 
 bool householdNumberTyped(QWidget* screen, QLineEdit* prefix, QLineEdit* serial) {
-    if (rules::HouseholdNumberTyped(prefix->text(), serial->text())) {
+    if (rules::householdNumberTyped(prefix->text(), serial->text())) {
         return true;
     }
     refuseEntry(screen, QStringLiteral("户号未输入或格式不正确"), kWarningTitle, {prefix, serial}, prefix);
@@ -25,7 +25,7 @@ void showHouseholdOfHead(QWidget* screen, QLineEdit* idBox, QLabel* numberLabel)
         return;
     }
     std::optional<QString> number;
-    if (!runOnRegister(screen, [&](store::Connection& db) { number = rules::HouseholdOfHead(db, idBox->text()); })) {
+    if (!runOnRegister(screen, [&](store::Connection& db) { number = rules::householdOfHead(db, idBox->text()); })) {
         return;
     }
     if (!number) {

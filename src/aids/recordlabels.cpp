@@ -24,7 +24,7 @@ void showPersonLabels(const PersonLabels& labels, const store::PersonRecord& per
     labels.sex->setText(person.sex);
     labels.ethnicGroup->setText(person.ethnicGroup);
     labels.nativePlace->setText(person.nativePlace);
-    const rules::BirthDate born = rules::SplitBirthDate(person.birthDate);
+    const rules::BirthDate born = rules::splitBirthDate(person.birthDate);
     labels.birthYear->setText(born.year);
     labels.birthMonth->setText(born.month);
     labels.birthDay->setText(born.day);

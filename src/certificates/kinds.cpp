@@ -30,7 +30,7 @@ Reading readingOf(const QStringList& names, const QStringList& values) {
 
 // "1982年03月15日" from the stored "19820315"; a text that is no birth date is printed as stored.
 QString birthDateText(const QString& stored) {
-    const rules::BirthDate date = rules::SplitBirthDate(stored);
+    const rules::BirthDate date = rules::splitBirthDate(stored);
     if (!rules::ReadBirthDate(stored)) {
         return stored;
     }
@@ -86,7 +86,7 @@ const QStringList kMovedOutPersonFields = {"姓名", "身份证号", "户号", "
 // A person's current 人口表 row says whether the person moved out; a person who moved out alone
 // before the whole household did has no 人口表 row left, only the 人迁出表 one.
 Reading movedOutPerson(store::Connection& db, const QString& idNumber) {
-    const rules::PersonStanding standing = rules::FindPersonStanding(db, idNumber);
+    const rules::PersonStanding standing = rules::findPersonStanding(db, idNumber);
     if (standing.person && !standing.person->movedOut) {
         return refusedWith(QStringLiteral("该人未迁出，不能开具迁出证明"));
     }

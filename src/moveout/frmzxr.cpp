@@ -21,7 +21,7 @@ void frmzxr::enter() {
     bool head = false;
     rules::PersonStanding found;
     if (!runOnRegister(this, [&](store::Connection& db) {
-            found = rules::FindPersonStanding(db, number);
+            found = rules::findPersonStanding(db, number);
             // A head is a registered person, so nobody found is no head either.
             head = found.person && store::persons::isHead(db, number);
         })) {

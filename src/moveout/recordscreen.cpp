@@ -112,7 +112,7 @@ void RecordScreen::ask(const RecordOperation* operation) {
     connect(dialog_, &ConfirmationDialog::confirmed, this, &RecordScreen::confirm);
     connect(dialog_, &ConfirmationDialog::declined, this, &RecordScreen::decline);
     showDialog(dialog_);
-    Beep();
+    beep();
     setEnabled(false);
     mainMenus().setMainWindowEnabled(false);
 }

@@ -57,7 +57,7 @@ QPushButton* frmprint::closeButton() const {
 }
 
 void frmprint::openHouseholdSheet() {
-    const bool typed = rules::HouseholdNumberTyped(prefixBox()->text(), serialBox()->text());
+    const bool typed = rules::householdNumberTyped(prefixBox()->text(), serialBox()->text());
     const QString number = rules::AssembleHouseholdNumber(prefixBox()->text(), serialBox()->text());
     std::optional<store::HouseholdRecord> household;
     std::optional<store::MovedOutHousehold> movedOut;
@@ -91,7 +91,7 @@ void frmprint::openPersonSheet() {
         if (!typed) {
             return;
         }
-        found = rules::FindPersonStanding(db, idNumber);
+        found = rules::findPersonStanding(db, idNumber);
     });
     if (!read) {
         return;

@@ -30,13 +30,32 @@ constexpr double kWidestColumnShare = 0.4;
 const QString kExportFilter = QStringLiteral("CSV 文件 (*.csv);;Excel 工作簿 (*.xlsx);;PDF 文件 (*.pdf)");
 }  // namespace
 
+QTableView* ListScreen::rowsGrid() const {
+    return ui_->DataGrid1;
+}
+QLineEdit* ListScreen::findBox() const {
+    return ui_->Text1;
+}
+QComboBox* ListScreen::shownCombo() const {
+    return ui_->Combo1;
+}
+QLabel* ListScreen::shownCaption() const {
+    return ui_->Label2;
+}
+QPushButton* ListScreen::closeButton() const {
+    return ui_->Command1;
+}
+QPushButton* ListScreen::exportButton() const {
+    return ui_->Command2;
+}
+
 ListScreen::ListScreen(const QString& name, const QString& caption, const Command& command,
                        std::optional<RowRecord> rowRecord)
     : ui_(std::make_unique<Ui::listscreen>()), rowRecord_(std::move(rowRecord)), name_(name) {
     ui_->setupUi(this);
     setObjectName(name);
     setWindowTitle(caption);
-    QTableView* grid = ui_->DataGrid1;
+    QTableView* grid = rowsGrid();
     grid->horizontalHeader()->setFont(grid->font());
     grid->verticalHeader()->setFont(grid->font());
     // Fixed row heights: the grid never has to measure a million rows; columns are measured on the rows
@@ -49,26 +68,26 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const Comman
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setSortIndicatorShown(true);
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(ui_->Command1, &QPushButton::clicked, this, &ListScreen::leave);
-    connect(ui_->Command2, &QPushButton::clicked, this, &ListScreen::exportShown);
-    connect(ui_->Text1, &QLineEdit::textChanged, this, &ListScreen::find);
-    connect(ui_->Combo1, &QComboBox::currentIndexChanged, this, &ListScreen::showMovedOut);
+    connect(closeButton(), &QPushButton::clicked, this, &ListScreen::leave);
+    connect(exportButton(), &QPushButton::clicked, this, &ListScreen::exportShown);
+    connect(findBox(), &QLineEdit::textChanged, this, &ListScreen::find);
+    connect(shownCombo(), &QComboBox::currentIndexChanged, this, &ListScreen::showMovedOut);
     connect(grid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &ListScreen::orderBy);
     // Styles differ in whether a double click also activates; a row opens its record once either way.
     connect(grid, &QTableView::activated, this, &ListScreen::openRow);
     connect(grid, &QTableView::doubleClicked, this, &ListScreen::openRow);
-    setFocusProxy(ui_->Text1);
+    setFocusProxy(findBox());
     bind(command);
     // Only the households and persons keep their rows when they move out.
     const bool flagged = model_ && model_->columns().contains(QStringLiteral("是否已迁出"));
-    ui_->Label2->setVisible(flagged);
-    ui_->Combo1->setVisible(flagged);
+    shownCaption()->setVisible(flagged);
+    shownCombo()->setVisible(flagged);
 }
 
 ListScreen::~ListScreen() {
     // The grid goes before the model it shows; letting go of the model first would lay out its
     // headings once more for nothing.
-    delete ui_->DataGrid1;
+    delete rowsGrid();
 }
 
 void ListScreen::bind(const Command& command) {
@@ -81,11 +100,11 @@ void ListScreen::bind(const Command& command) {
     // Pages are read while the grid paints; the message waits until the painting is over.
     connect(model_.get(), &store::RegisterTableModel::readFailed, this, &ListScreen::reportReadFailure,
             Qt::QueuedConnection);
-    ui_->DataGrid1->setModel(model_.get());
+    rowsGrid()->setModel(model_.get());
     // More rows join as the grid scrolls to its last; Ctrl+End goes to the list's last row.
-    ui_->DataGrid1->installEventFilter(this);
+    rowsGrid()->installEventFilter(this);
     if (!model_->counted()) {
-        afterFirstPaint(ui_->DataGrid1->viewport(), this, [this] { countRows(); });
+        afterFirstPaint(rowsGrid()->viewport(), this, [this] { countRows(); });
     }
 }
 
@@ -100,7 +119,7 @@ bool ListScreen::showAllRows() {
 }
 
 bool ListScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->DataGrid1 && event->type() == QEvent::KeyPress) {
+    if (watched == rowsGrid() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_End && key->modifiers().testFlag(Qt::ControlModifier)) {
             showAllRows();
@@ -137,7 +156,7 @@ void ListScreen::showCount() {
 }
 
 void ListScreen::fitColumns() {
-    QTableView* grid = ui_->DataGrid1;
+    QTableView* grid = rowsGrid();
     if (!model_) {
         return;
     }
@@ -236,7 +255,7 @@ void ListScreen::openRow(const QModelIndex& index) {
 }
 
 ListScreen::Place ListScreen::placeNow(const QString& key) const {
-    const QTableView* grid = ui_->DataGrid1;
+    const QTableView* grid = rowsGrid();
     const QModelIndex current = grid->currentIndex();
     return {key, current.row(), std::max(0, current.column()), std::max(0, grid->rowAt(0)),
             grid->horizontalScrollBar()->value()};
@@ -261,11 +280,11 @@ void ListScreen::comeBack() {
         viewChanged();
         returnTo(place);
     }
-    ui_->DataGrid1->setFocus();
+    rowsGrid()->setFocus();
 }
 
 void ListScreen::returnTo(const Place& place) {
-    QTableView* grid = ui_->DataGrid1;
+    QTableView* grid = rowsGrid();
     const int rows = model_->rowCount();
     if (rows == 0) {
         return;
@@ -302,7 +321,7 @@ void ListScreen::exportShown() {
     }
     QList<double> widths;
     for (int column = 0; column < model_->columnCount(); ++column) {
-        widths << ui_->DataGrid1->columnWidth(column);
+        widths << rowsGrid()->columnWidth(column);
     }
     if (exportList(this, *model_, windowTitle(), path, widths)) {
         ShowMessage(this, QStringLiteral("已导出 %1 条").arg(model_->rowCount()), kNoticeTitle);

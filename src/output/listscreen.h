@@ -13,9 +13,14 @@ namespace Ui {
 class listscreen;
 }
 
+class QComboBox;
 class QHideEvent;
+class QLabel;
+class QLineEdit;
 class QModelIndex;
+class QPushButton;
 class QShowEvent;
+class QTableView;
 
 namespace huji::output {
 
@@ -80,6 +85,14 @@ class ListScreen : public QWidget {
     void viewChanged();
     void showCount();
     void fitColumns();
+
+    // The design's controls, by what they hold.
+    QTableView* rowsGrid() const;
+    QLineEdit* findBox() const;
+    QComboBox* shownCombo() const;
+    QLabel* shownCaption() const;
+    QPushButton* closeButton() const;
+    QPushButton* exportButton() const;
 
     std::unique_ptr<Ui::listscreen> ui_;
     std::unique_ptr<store::RegisterTableModel> model_;

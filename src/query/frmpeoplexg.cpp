@@ -201,7 +201,7 @@ void frmpeoplexg::showValues() {
     sexLabel()->setText(p.sex);
     ethnicGroupLabel()->setText(p.ethnicGroup);
     nativePlaceLabel()->setText(p.nativePlace);
-    const rules::BirthDate born = rules::SplitBirthDate(p.birthDate);
+    const rules::BirthDate born = rules::splitBirthDate(p.birthDate);
     birthYearLabel()->setText(born.year);
     birthMonthLabel()->setText(born.month);
     birthDayLabel()->setText(born.day);

@@ -47,7 +47,7 @@ RecordLookup openHouseholdRecord(QWidget* from, const QString& number) {
 RecordLookup openPersonRecord(QWidget* from, const QString& idNumber) {
     rules::PersonStanding found;
     const bool looked =
-        runOnRegister(from, [&](store::Connection& db) { found = rules::FindPersonStanding(db, idNumber); });
+        runOnRegister(from, [&](store::Connection& db) { found = rules::findPersonStanding(db, idNumber); });
     if (!looked) {
         return RecordLookup::Failed;
     }

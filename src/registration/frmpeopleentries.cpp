@@ -223,9 +223,9 @@ void frmpeople::fillBirthDateFromNumber() {
     if (!birthDateUntouched()) {
         return;
     }
-    const std::optional<QDate> today = rules::ReadDateText(DateText());
+    const std::optional<QDate> today = rules::readDateText(DateText());
     const std::optional<QDate> born =
-        rules::BirthDateOfSoundNumber(idNumberBox()->text().trimmed(), today.value_or(QDate()));
+        rules::birthDateOfSoundNumber(idNumberBox()->text().trimmed(), today.value_or(QDate()));
     const int year = born ? birthYearCombo()->findText(QString::number(born->year())) : -1;
     if (year < 0) {
         return;

@@ -70,7 +70,7 @@ void frmxz1::refuseNumber(const QString& message) {
 }
 
 void frmxz1::confirm() {
-    if (!rules::HouseholdNumberTyped(prefixBox()->text(), serialBox()->text())) {
+    if (!rules::householdNumberTyped(prefixBox()->text(), serialBox()->text())) {
         refuseNumber(QStringLiteral("所属户的户号未输入或格式不正确"));
         return;
     }

@@ -8,7 +8,7 @@ namespace huji::registration {
 QString GenerateHouseholdSerial() {
     const QString time = TimeText();
     const QString date = DateText();
-    return rules::HouseholdSerialFrom(Rnd(), date, time);
+    return rules::householdSerialFrom(rnd(), date, time);
 }
 
 }  // namespace huji::registration

@@ -4,7 +4,7 @@
 
 namespace huji::rules {
 
-bool KnownAreaCode(QStringView sixDigits) {
+bool knownAreaCode(QStringView sixDigits) {
     if (sixDigits.size() != 6) {
         return false;
     }
@@ -15,7 +15,7 @@ bool KnownAreaCode(QStringView sixDigits) {
         }
         code = code * 10 + (c.unicode() - u'0');
     }
-    const std::span<const std::int32_t> table = AreaCodeTable();
+    const std::span<const std::int32_t> table = areaCodeTable();
     return std::binary_search(table.begin(), table.end(), code);
 }
 

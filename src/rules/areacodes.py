@@ -45,7 +45,7 @@ def main():
             "namespace {\n"
             f"constexpr std::array<std::int32_t, {len(codes)}> kAreaCodes = {{\n{rows}}};\n"
             "}  // namespace\n\n"
-            "std::span<const std::int32_t> AreaCodeTable() {\n"
+            "std::span<const std::int32_t> areaCodeTable() {\n"
             "    return kAreaCodes;\n"
             "}\n\n"
             "}  // namespace huji::rules\n"

@@ -35,7 +35,7 @@ QString JoinBirthDate(const BirthDate& date) {
     return date.year + date.month + date.day;
 }
 
-BirthDate SplitBirthDate(const QString& stored) {
+BirthDate splitBirthDate(const QString& stored) {
     return {stored.mid(0, 4), stored.mid(4, 2), stored.mid(6, 2)};
 }
 
@@ -44,11 +44,11 @@ std::optional<QDate> ReadBirthDate(const QString& stored) {
     if (stored.size() > 8) {
         return std::nullopt;
     }
-    const BirthDate parts = SplitBirthDate(stored);
+    const BirthDate parts = splitBirthDate(stored);
     return dateOf(digitsValue(parts.year, 4, 4), digitsValue(parts.month, 2, 2), digitsValue(parts.day, 1, 2));
 }
 
-std::optional<QDate> ReadDateText(const QString& text) {
+std::optional<QDate> readDateText(const QString& text) {
     const QList<QStringView> parts = QStringView(text).split(QLatin1Char('-'));
     if (parts.size() != 3) {
         return std::nullopt;

@@ -18,7 +18,7 @@ QString JoinBirthDate(const BirthDate& date);
 
 // Characters 1-4 are the year, 5-6 the month, 7 onward (at most two) the day; a short text leaves the
 // missing parts empty.
-BirthDate SplitBirthDate(const QString& stored);
+BirthDate splitBirthDate(const QString& stored);
 
 // The dates below are read only when the whole text is one: ASCII digits where digits belong and
 // nothing before or after them, not even a blank or a line break.
@@ -27,6 +27,6 @@ BirthDate SplitBirthDate(const QString& stored);
 std::optional<QDate> ReadBirthDate(const QString& stored);
 // A date as the program writes it, year-month-day without leading zeros ("2026-1-5"); a leading
 // zero is read too. Empty when the text is not one.
-std::optional<QDate> ReadDateText(const QString& text);
+std::optional<QDate> readDateText(const QString& text);
 
 }  // namespace huji::rules

@@ -15,7 +15,7 @@ std::vector<store::duplicates::PossibleDuplicate> FindPossibleDuplicates(store::
     }
     for (store::duplicates::PossibleDuplicate& row :
          store::duplicates::movedOutWithoutRow(db, person.name, person.idNumber)) {
-        const IdNumberReading reading = ReadIdNumber(row.idNumber);
+        const IdNumberReading reading = readIdNumber(row.idNumber);
         const bool sameSex = person.sex.isEmpty() || reading.sex.isEmpty() || reading.sex == person.sex;
         if (reading.birthDate == born && sameSex) {
             found.push_back(std::move(row));

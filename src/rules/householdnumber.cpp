@@ -4,7 +4,7 @@
 
 namespace huji::rules {
 
-bool HouseholdNumberTyped(const QString& prefix, const QString& serial) {
+bool householdNumberTyped(const QString& prefix, const QString& serial) {
     return !prefix.isEmpty() && !serial.isEmpty();
 }
 
@@ -12,7 +12,7 @@ QString AssembleHouseholdNumber(const QString& prefix, const QString& serial) {
     return prefix.trimmed() + QLatin1Char('-') + serial.trimmed();
 }
 
-QString HouseholdSerialFrom(double draw, const QString& date, const QString& time) {
+QString householdSerialFrom(double draw, const QString& date, const QString& time) {
     const int drawn = static_cast<int>(std::floor(draw * 100.0));
     return QString::number(drawn) + date.right(1) + time.left(1) + time.right(2);
 }

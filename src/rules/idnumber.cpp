@@ -168,7 +168,7 @@ QStringList formProblems(const IdNumberReading& reading, const QString& formBirt
 // The citizen number's own parts, half-width.
 QStringList partProblems(const QString& number, const IdNumberReading& reading, const QDate& today) {
     QStringList problems;
-    if (!KnownAreaCode(QStringView(number).left(6))) {
+    if (!knownAreaCode(QStringView(number).left(6))) {
         problems << QStringLiteral("前6位地区码（%1）不是行政区划代码").arg(QStringView(number).left(6));
     }
     const int lastDateDigit = number.size() == kLength ? 14 : 12;
@@ -189,7 +189,7 @@ QStringList partProblems(const QString& number, const IdNumberReading& reading, 
 
 }  // namespace
 
-IdNumberReading ReadIdNumber(const QString& number) {
+IdNumberReading readIdNumber(const QString& number) {
     return readCitizenNumber(halfWidth(number));
 }
 
@@ -224,11 +224,11 @@ QStringList IdNumberProblems(const QString& number, const QString& formBirthDate
     return problems + partProblems(folded, reading, today) + formProblems(reading, formBirthDate, formSex);
 }
 
-std::optional<QDate> BirthDateOfSoundNumber(const QString& number, const QDate& today) {
+std::optional<QDate> birthDateOfSoundNumber(const QString& number, const QDate& today) {
     if (number.size() != kLength || !IdNumberProblems(number, {}, {}, today).isEmpty()) {
         return std::nullopt;
     }
-    return ReadIdNumber(number).birthDate;
+    return readIdNumber(number).birthDate;
 }
 
 }  // namespace huji::rules

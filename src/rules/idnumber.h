@@ -16,7 +16,7 @@ struct IdNumberReading {
     QString sex;                     // "男" or "女" for every citizen number
 };
 
-IdNumberReading ReadIdNumber(const QString& number);
+IdNumberReading readIdNumber(const QString& number);
 
 // The check character of the first 17 digits: weights 7 9 10 5 8 4 2 1 6 3 7 9 10 5 8 4 2, the sum
 // mod 11 mapped to "10X98765432". Empty when the 17 characters are not all digits.
@@ -32,6 +32,6 @@ QStringList IdNumberProblems(const QString& number, const QString& formBirthDate
                              const QDate& today = QDate::currentDate());
 
 // The birth date of an 18-character citizen number in which nothing is wrong, to fill a form with.
-std::optional<QDate> BirthDateOfSoundNumber(const QString& number, const QDate& today);
+std::optional<QDate> birthDateOfSoundNumber(const QString& number, const QDate& today);
 
 }  // namespace huji::rules

@@ -5,7 +5,7 @@
 
 namespace huji::rules {
 
-PersonStanding FindPersonStanding(store::Connection& db, const QString& idNumber) {
+PersonStanding findPersonStanding(store::Connection& db, const QString& idNumber) {
     PersonStanding standing;
     standing.person = store::persons::find(db, idNumber);
     if (standing.person && standing.person->movedOut) {
@@ -14,7 +14,7 @@ PersonStanding FindPersonStanding(store::Connection& db, const QString& idNumber
     return standing;
 }
 
-std::optional<QString> HouseholdOfHead(store::Connection& db, const QString& typedIdNumber) {
+std::optional<QString> householdOfHead(store::Connection& db, const QString& typedIdNumber) {
     return store::persons::householdOfHead(db, typedIdNumber.trimmed());
 }
 

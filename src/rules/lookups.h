@@ -16,10 +16,10 @@ struct PersonStanding {
     std::optional<store::MovedOutPerson> moveOut;
 };
 
-PersonStanding FindPersonStanding(store::Connection& db, const QString& idNumber);
+PersonStanding findPersonStanding(store::Connection& db, const QString& idNumber);
 
 // The household number of the household whose head has the typed identity card number (trimmed);
 // none when nobody has that number or the person is no head.
-std::optional<QString> HouseholdOfHead(store::Connection& db, const QString& typedIdNumber);
+std::optional<QString> householdOfHead(store::Connection& db, const QString& typedIdNumber);
 
 }  // namespace huji::rules

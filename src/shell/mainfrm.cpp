@@ -271,7 +271,7 @@ void mainfrm::askToExit() {
     connect(exitQuestion_, &exit1::confirmed, this, &mainfrm::confirmExit);
     connect(exitQuestion_, &exit1::cancelled, this, &mainfrm::cancelExit);
     showDialog(exitQuestion_);
-    Beep();
+    beep();
     setMainWindowEnabled(false);
     SetStatusText(QStringLiteral("·退出系统"));
 }

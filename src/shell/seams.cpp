@@ -146,7 +146,7 @@ bool AskQuestion(QWidget* parent, const QString& text, const QString& title, con
     return seams().question(parent, text, title.isEmpty() ? kApplicationTitle : title, first, second);
 }
 
-void Beep() {
+void beep() {
     seams().beep();
 }
 
@@ -158,7 +158,7 @@ QString TimeText() {
     return seams().now().time().toString(QStringLiteral("H:mm:ss"));
 }
 
-double Rnd() {
+double rnd() {
     return seams().random();
 }
 

@@ -57,11 +57,11 @@ void ShowMessage(QWidget* parent, const QString& text, const QString& title = QS
 // The two-answer question; true for the first answer, false for the second (the default).
 bool AskQuestion(QWidget* parent, const QString& text, const QString& title, const QString& first,
                  const QString& second);
-void Beep();
+void beep();
 // Today's date as the Chinese regional short date, year-month-day without leading zeros ("2026-1-5").
 QString DateText();
 // The current time as H:mm:ss ("9:05:07").
 QString TimeText();
-double Rnd();
+double rnd();
 
 }  // namespace huji

@@ -86,7 +86,7 @@ std::optional<QDate> readBirthDate(const QString& text) {
 }
 
 std::optional<QDate> readDateText(const QString& text) {
-    return rules::ReadDateText(text);
+    return rules::readDateText(text);
 }
 
 std::optional<int> ageOn(const QString& birthDate, const QDate& today) {

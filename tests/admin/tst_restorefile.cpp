@@ -77,7 +77,7 @@ class RestoreFileTest : public QObject {
         fixture->seedHousehold(household(QStringLiteral("A-1"), QStringLiteral("张三")),
                                {person(QStringLiteral("110"), QStringLiteral("张三"), QStringLiteral("A-1"))});
         const QString backup = stick + QStringLiteral("/户籍备份.mdb");
-        const std::optional<QString> failed = admin::BackupCopy(store::registerPath(), backup);
+        const std::optional<QString> failed = admin::backupCopy(store::registerPath(), backup);
         if (failed) {
             qWarning("%s", qPrintable(*failed));
             return {};

@@ -58,7 +58,7 @@ class Generator {
     Generator() : random_(kSeed) {}
 
     QString listedArea() {
-        const std::span<const std::int32_t> table = rules::AreaCodeTable();
+        const std::span<const std::int32_t> table = rules::areaCodeTable();
         return QString::number(table[random_.bounded(static_cast<quint32>(table.size()))]);
     }
     // Six digits that name no division: provinces and prefectures themselves, 00…, 99….
@@ -320,7 +320,7 @@ class IdNumbersTest : public QObject {
 
     void fullWidthNumberIsReadAsItsHalfWidthOne() {
         const rules::IdNumberReading reading =
-            rules::ReadIdNumber(QStringLiteral("３７０１０２１９８００５０７００４Ｘ"));
+            rules::readIdNumber(QStringLiteral("３７０１０２１９８００５０７００４Ｘ"));
         QVERIFY(reading.citizenNumber);
         QCOMPARE(reading.birthDate, QDate(1980, 5, 7));
         QCOMPARE(reading.sex, QStringLiteral("女"));
@@ -344,7 +344,7 @@ class IdNumbersTest : public QObject {
     void birthDateOfASoundNumberOnly() {
         QFETCH(QString, number);
         QFETCH(QDate, born);
-        QCOMPARE(rules::BirthDateOfSoundNumber(number, kToday).value_or(QDate()), born);
+        QCOMPARE(rules::birthDateOfSoundNumber(number, kToday).value_or(QDate()), born);
     }
 
     // Dates read only when the whole text is one
@@ -396,7 +396,7 @@ class IdNumbersTest : public QObject {
     void writtenDates() {
         QFETCH(QString, text);
         QFETCH(QDate, date);
-        QCOMPARE(rules::ReadDateText(text).value_or(QDate()), date);
+        QCOMPARE(rules::readDateText(text).value_or(QDate()), date);
     }
 
     // Against the form

@@ -47,7 +47,7 @@ class RulesTest : public QObject {
         QFETCH(QString, serial);
         QFETCH(bool, typed);
         QFETCH(QString, number);
-        QCOMPARE(rules::HouseholdNumberTyped(prefix, serial), typed);
+        QCOMPARE(rules::householdNumberTyped(prefix, serial), typed);
         QCOMPARE(rules::AssembleHouseholdNumber(prefix, serial), number);
     }
 
@@ -75,7 +75,7 @@ class RulesTest : public QObject {
         QFETCH(QString, date);
         QFETCH(QString, time);
         QFETCH(QString, serial);
-        QCOMPARE(rules::HouseholdSerialFrom(draw, date, time), serial);
+        QCOMPARE(rules::householdSerialFrom(draw, date, time), serial);
     }
 
     // Birth dates
@@ -105,14 +105,14 @@ class RulesTest : public QObject {
         QFETCH(QString, day);
         QFETCH(QString, stored);
         QCOMPARE(rules::JoinBirthDate({year, month, day}), stored);
-        const rules::BirthDate split = rules::SplitBirthDate(stored);
+        const rules::BirthDate split = rules::splitBirthDate(stored);
         QCOMPARE(split.year, year);
         QCOMPARE(split.month, month);
         QCOMPARE(split.day, day);
     }
 
     void shortBirthDateLeavesMissingPartsEmpty() {
-        const rules::BirthDate split = rules::SplitBirthDate(QStringLiteral("19800"));
+        const rules::BirthDate split = rules::splitBirthDate(QStringLiteral("19800"));
         QCOMPARE(split.year, QStringLiteral("1980"));
         QCOMPARE(split.month, QStringLiteral("0"));
         QCOMPARE(split.day, QString());
@@ -145,7 +145,7 @@ class RulesTest : public QObject {
         }
 
         store::Connection db = store::OpenDatabase();
-        const rules::PersonStanding found = rules::FindPersonStanding(db, id);
+        const rules::PersonStanding found = rules::findPersonStanding(db, id);
         QVERIFY(found.person);
         QCOMPARE(found.person->movedOut, movedOut);
         QCOMPARE(found.moveOut.has_value(), movedOut);
@@ -156,7 +156,7 @@ class RulesTest : public QObject {
         fixture->seedMovedOutPerson(
             moveOutRow(QStringLiteral("9"), QStringLiteral("2020-1-1"), QStringLiteral("广州")));
         store::Connection db = store::OpenDatabase();
-        const rules::PersonStanding found = rules::FindPersonStanding(db, QStringLiteral("9"));
+        const rules::PersonStanding found = rules::findPersonStanding(db, QStringLiteral("9"));
         QVERIFY(!found.person);
         QVERIFY(!found.moveOut);
     }
@@ -185,7 +185,7 @@ class RulesTest : public QObject {
              test::person(QStringLiteral("110101200001010022"), QStringLiteral("张小三"), QStringLiteral("A-1"),
                           QStringLiteral("子"))});
         store::Connection db = store::OpenDatabase();
-        QCOMPARE(rules::HouseholdOfHead(db, typed).value_or(QString()), number);
+        QCOMPARE(rules::householdOfHead(db, typed).value_or(QString()), number);
     }
 };
 
