@@ -121,7 +121,8 @@ struct BuiltRegister {
             return;
         }
         try {
-            store::PgBackend::dropDatabase(store::PgBackend::locationOf(store::RegisterSettings{}), database);
+            store::PgBackend::dropDatabase(store::RegisterLocation(store::serverLocationOf(store::RegisterSettings{})),
+                                           database);
         } catch (const store::StoreError& error) {
             std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         }

@@ -76,7 +76,7 @@ int prepareServerCommand(const QStringList& rest, Terminal& terminal) {
         }
         // The server's administrator, not the workstations' role the settings name.
         settings.user = rest.value(0);
-        report(store::serveraccounts::prepare(store::locationText(store::locationOf(settings)), *password), terminal);
+        report(store::serveraccounts::prepare(store::locationOf(settings), *password), terminal);
         return 0;
     } catch (const store::StoreError& error) {
         return complain(terminal,

@@ -28,7 +28,8 @@ int verifyLog(const QStringList& arguments, QTextStream& out) {
     try {
         // A file named on the command line, or the program's register (the file, or the server's).
         const store::Backend& backend = arguments.isEmpty() ? store::registerBackend() : store::sqliteBackend();
-        const QString location = arguments.isEmpty() ? store::registerLocation() : arguments.first();
+        const store::RegisterLocation location =
+            arguments.isEmpty() ? store::registerLocation() : store::RegisterLocation(arguments.first());
         store::verifyRegister(backend, location);
         // Read-only: checking the trail must leave it as it is.
         store::Connection db(backend, location, true);

@@ -123,16 +123,6 @@ class Backend {
     // Empty when the register cannot be read.
     virtual std::optional<RegisterStamp> changeStamp(const RegisterLocation& location) const = 0;
 
-    // The same for a location handed on as its text (locationText): read back in this backend's
-    // terms, a file's path or a server's pairs.
-    RegisterLocation locationOfText(const QString& text) const;
-    void configure(QSqlDatabase& db, const QString& text, bool readOnly) const;
-    QString describe(const QString& text) const;
-    bool registerMissing(const QString& text) const;
-    void createRegister(const QString& text, const std::function<void(Connection&)>& fill) const;
-    void inspectRegister(const QString& text, const std::function<bool(Connection&)>& isRegister) const;
-    std::optional<RegisterStamp> changeStamp(const QString& text) const;
-
     // The engine's reason for a failed call in plain Chinese, or its own text when it has no better
     // one; empty when it gives none.
     virtual QString reasonOf(const QSqlError& error) const = 0;

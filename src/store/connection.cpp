@@ -85,12 +85,6 @@ Connection::Connection(const Backend& backend, const RegisterLocation& location,
 Connection::Connection(const Backend& backend, const RegisterLocation& location, bool readOnly, const ServerLogin& as)
     : Connection(backend, location, readOnly, &as) {}
 
-Connection::Connection(const Backend& backend, const QString& text, bool readOnly)
-    : Connection(backend, backend.locationOfText(text), readOnly, nullptr) {}
-
-Connection::Connection(const Backend& backend, const QString& text, bool readOnly, const ServerLogin& as)
-    : Connection(backend, backend.locationOfText(text), readOnly, &as) {}
-
 Connection::Connection(const Backend& backend, const RegisterLocation& location, bool readOnly, const ServerLogin* as)
     : backend_(&backend), name_(uniqueConnectionName()), location_(location) {
     // A password being tried is always a login of its own.

@@ -29,12 +29,9 @@ class Connection {
     // Opens a server's register as the role given, whatever this process logged in as: the server
     // judges the password. Throws StoreError.
     Connection(const Backend& backend, const RegisterLocation& location, bool readOnly, const ServerLogin& as);
-    // The same for a location handed on as its text (locationText), read back in the backend's terms.
-    Connection(const Backend& backend, const QString& text, bool readOnly = false);
-    Connection(const Backend& backend, const QString& text, bool readOnly, const ServerLogin& as);
-    // Opens the register at the location, handed on as its text, through the register's backend
-    // (made where the register is known, theregister.cpp). Throws StoreError.
-    explicit Connection(const QString& text, bool readOnly = false);
+    // Opens the register at the location through the register's backend (made where the register
+    // is known, theregister.cpp). Throws StoreError.
+    explicit Connection(const RegisterLocation& location, bool readOnly = false);
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
     Connection(const Connection&) = delete;
@@ -48,8 +45,6 @@ class Connection {
     void change(const QString& statement, const QVariantList& values = {});
     // Where the connection was opened.
     const RegisterLocation& where() const { return location_; }
-    // The location as its text, for the callers that hand it on so.
-    QString location() const { return locationText(location_); }
     // The engine's own handle of the open connection (for PostgreSQL, libpq's PGconn).
     void* driverHandle() const;
     // Whether the server went away under this connection (a server restarted, a primary lost).

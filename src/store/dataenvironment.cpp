@@ -57,7 +57,7 @@ void RegisterTableModel::countAside() {
     try {
         countingAside_ = std::async(std::launch::async, [table = table_] {
             Connection db = OpenDatabase();
-            extentOf(db, table, db.backend().changeStamp(db.location()));
+            extentOf(db, table, db.backend().changeStamp(db.where()));
         });
     } catch (const std::system_error&) {
         // No thread to spare: the table is counted when its count is asked for.
@@ -85,7 +85,7 @@ void RegisterTableModel::count() {
     std::optional<RegisterStamp> stamp;
     Extent extent;
     onConnection([&](Connection& db) {
-        stamp = db.backend().changeStamp(db.location());
+        stamp = db.backend().changeStamp(db.where());
         extent = extentOf(db, table_, stamp);
     });
     if (stamp && stamp == stampWhenRead_) {

@@ -337,11 +337,11 @@ QStringList readingNotes(const Anchors& found) {
 
 }  // namespace
 
-QString registerName(const Backend& backend, const QString& location) {
+QString registerName(const Backend& backend, const RegisterLocation& location) {
     if (backend.isServer()) {
         return oneLine(backend.describe(location));
     }
-    const QFileInfo file(location);
+    const QFileInfo file(location.sqliteFile);
     const QString canonical = file.canonicalFilePath();
     return oneLine(canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical);
 }
@@ -360,10 +360,10 @@ Sink replaceSink(Sink sink) {
 }
 
 void anchorHead(Connection& db, const QString& reason) {
-    anchorFrom(registerName(db.backend(), db.location()), reason, [&] { return endRow(db, true); });
+    anchorFrom(registerName(db.backend(), db.where()), reason, [&] { return endRow(db, true); });
 }
 
-void anchorRegister(const Backend& backend, const QString& location, const QString& reason) {
+void anchorRegister(const Backend& backend, const RegisterLocation& location, const QString& reason) {
     anchorFrom(registerName(backend, location), reason, [&] {
         Connection db(backend, location, true);
         return endRow(db, true);

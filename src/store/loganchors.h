@@ -35,7 +35,7 @@ struct Head {
 
 // The register as anchors name it: a file by its canonical path (so that every way of writing
 // the path names one register), a server's register as the backend describes it.
-QString registerName(const Backend& backend, const QString& location);
+QString registerName(const Backend& backend, const RegisterLocation& location);
 
 // The journal's line for a head.
 QString anchorLine(const QString& registerName, const Head& head, const QString& reason);
@@ -50,7 +50,7 @@ Sink replaceSink(Sink sink);
 // telling the clerk otherwise would be false. Never throws.
 void anchorHead(Connection& db, const QString& reason);
 // The same for the register at the location, opened read-only through its backend.
-void anchorRegister(const Backend& backend, const QString& location, const QString& reason);
+void anchorRegister(const Backend& backend, const RegisterLocation& location, const QString& reason);
 // Anchors the head a copy of the register just written holds: the snapshot's own head, whatever
 // has been written to the register since.
 void anchorCopy(const QString& registerName, const QString& copyPath, const QString& reason);

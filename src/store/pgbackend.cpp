@@ -70,16 +70,8 @@ void runOnMaintenance(const RegisterLocation& location, const QString& statement
 
 }  // namespace
 
-QString PgBackend::locationOf(const RegisterSettings& settings) {
-    return locationText(RegisterLocation(serverLocationOf(settings)));
-}
-
 RegisterLocation PgBackend::maintenanceLocation(const RegisterLocation& location) {
     return withDatabase(location, QStringLiteral("postgres"));
-}
-
-QString PgBackend::maintenanceLocation(const QString& text) {
-    return locationText(maintenanceLocation(RegisterLocation(serverLocationOfText(text))));
 }
 
 RegisterLocation PgBackend::withDatabase(const RegisterLocation& location, const QString& dbname) {
@@ -96,14 +88,6 @@ void PgBackend::createDatabase(const RegisterLocation& location, const QString& 
 void PgBackend::dropDatabase(const RegisterLocation& location, const QString& dbname) {
     requireDatabaseName(dbname);
     runOnMaintenance(location, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(dbname));
-}
-
-void PgBackend::createDatabase(const QString& text, const QString& dbname) {
-    createDatabase(RegisterLocation(serverLocationOfText(text)), dbname);
-}
-
-void PgBackend::dropDatabase(const QString& text, const QString& dbname) {
-    dropDatabase(RegisterLocation(serverLocationOfText(text)), dbname);
 }
 
 PgConnectSettings PgBackend::connectSettingsOf(const ServerLocation& server, bool readOnly) {

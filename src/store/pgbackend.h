@@ -22,13 +22,6 @@ struct PgConnectSettings {
 // guard are also unique indexes; a sequence that every write raises is the change stamp.
 class PgBackend : public Backend {
   public:
-    using Backend::changeStamp;
-    using Backend::configure;
-    using Backend::createRegister;
-    using Backend::describe;
-    using Backend::inspectRegister;
-    using Backend::registerMissing;
-
     // The same server's maintenance database "postgres", where databases are made and dropped.
     static RegisterLocation maintenanceLocation(const RegisterLocation& location);
     // The same server, another database.
@@ -37,11 +30,6 @@ class PgBackend : public Backend {
     // location. Throws StoreError.
     static void createDatabase(const RegisterLocation& location, const QString& dbname);
     static void dropDatabase(const RegisterLocation& location, const QString& dbname);
-    // The same for a location handed on as its text (locationText).
-    static QString locationOf(const RegisterSettings& settings);
-    static QString maintenanceLocation(const QString& text);
-    static void createDatabase(const QString& text, const QString& dbname);
-    static void dropDatabase(const QString& text, const QString& dbname);
 
     // The connection's settings for Qt and libpq: the one place the location becomes their texts.
     static PgConnectSettings connectSettingsOf(const ServerLocation& server, bool readOnly);

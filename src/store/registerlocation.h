@@ -44,10 +44,4 @@ struct RegisterLocation {
 // no list at all.
 QStringList libpqListOf(const QString& text);
 
-// The location as one text, for the callers that still hand a location on as a text: the file's
-// path, or the server's settings as "key=value" pairs joined by ";". serverLocationOfText reads the
-// pairs back.
-QString locationText(const RegisterLocation& location);
-ServerLocation serverLocationOfText(const QString& text);
-
 }  // namespace huji::store

@@ -245,7 +245,7 @@ QString kindInWords(SchemaObjectKind kind) {
 [[noreturn]] void refuseObject(Connection& db, const SchemaObject& found) {
     const Backend& backend = db.backend();
     const QString where =
-        backend.isServer() ? backend.describe(db.location()) : QStringLiteral("文件 %1").arg(db.location());
+        backend.isServer() ? backend.describe(db.where()) : QStringLiteral("文件 %1").arg(db.where().sqliteFile);
     const QString holder = backend.isServer() ? QStringLiteral("数据库") : QStringLiteral("文件");
     throw StoreError(QStringLiteral("%1 中有本系统没有建立的%2“%3”，程序不使用这个%4，也没有改动它")
                          .arg(where, kindInWords(found.kind), found.name, holder),
@@ -362,7 +362,7 @@ PinyinKeys pinyinKeysOf(Connection& db) {
     return current ? PinyinKeys::Current : PinyinKeys::Stale;
 }
 
-bool addPinyinKeys(const QString& location) {
+bool addPinyinKeys(const RegisterLocation& location) {
     Connection db(location);
     if (db.backend().isServer()) {
         Transaction transaction(db);
@@ -384,11 +384,11 @@ bool addPinyinKeys(const QString& location) {
     return true;
 }
 
-void createRegister(const QString& location, const QString& adminPasswordHash) {
+void createRegister(const RegisterLocation& location, const QString& adminPasswordHash) {
     createRegister(registerBackend(), location, adminPasswordHash);
 }
 
-void createRegister(const Backend& backend, const QString& location, const QString& adminPasswordHash) {
+void createRegister(const Backend& backend, const RegisterLocation& location, const QString& adminPasswordHash) {
     backend.createRegister(location, [&](Connection& db) { writeTables(db, adminPasswordHash); });
 }
 
@@ -396,11 +396,11 @@ void createEmptyTables(Connection& db) {
     createTables(db);
 }
 
-void verifyRegister(const QString& location) {
+void verifyRegister(const RegisterLocation& location) {
     verifyRegister(registerBackend(), location);
 }
 
-void verifyRegister(const Backend& backend, const QString& location) {
+void verifyRegister(const Backend& backend, const RegisterLocation& location) {
     backend.inspectRegister(location, holdsTables);
 }
 
@@ -412,7 +412,7 @@ bool hasOperatorLog(Connection& db) {
     return !columnsFound(db, RegisterTable::OperatorLog).isEmpty();
 }
 
-bool addOperatorLog(const QString& location) {
+bool addOperatorLog(const RegisterLocation& location) {
     Connection db(location);
     const bool addedCertificates = certificateschema::addWhereMissing(db);
     if (hasOperatorLog(db)) {

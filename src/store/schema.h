@@ -28,8 +28,8 @@ QList<SchemaObject> programObjects();
 // Writes a fresh register with the five tables, the operator log, their indexes and the "admin" account whose
 // password hash is given, through the register's backend. The register appears at its location
 // complete or not at all. Throws StoreError. The backend given, or the register's.
-void createRegister(const QString& location, const QString& adminPasswordHash);
-void createRegister(const Backend& backend, const QString& location, const QString& adminPasswordHash);
+void createRegister(const RegisterLocation& location, const QString& adminPasswordHash);
+void createRegister(const Backend& backend, const RegisterLocation& location, const QString& adminPasswordHash);
 // The tables and indexes alone, on a connection inside its caller's transaction. Throws StoreError.
 void createEmptyTables(Connection& db);
 
@@ -38,8 +38,8 @@ void createEmptyTables(Connection& db);
 // did not make: StoreError::Kind::Refused), or, Kind::Busy, when another program holds it. Writes
 // nothing of its own; the journal of a change of its own that was cut short is rolled back. A register made before the
 // operator log was kept passes as well.
-void verifyRegister(const QString& location);
-void verifyRegister(const Backend& backend, const QString& location);
+void verifyRegister(const RegisterLocation& location);
+void verifyRegister(const Backend& backend, const RegisterLocation& location);
 // The same for a copy of the register, read as it lies and never written (a journal beside it is
 // ignored: a copy is written whole, so nothing beside it is its own). Throws StoreError.
 void verifyCopy(const QString& path);
@@ -48,7 +48,7 @@ void verifyCopy(const QString& path);
 // certificates issued to one made before they were issued (a server prepared for roles per operator gains
 // that table when it is prepared again), and changes nothing else; false when the register has them
 // already. Throws StoreError.
-bool addOperatorLog(const QString& location);
+bool addOperatorLog(const RegisterLocation& location);
 // Whether the register has its operator log yet. Throws StoreError.
 bool hasOperatorLog(Connection& db);
 
@@ -63,6 +63,6 @@ PinyinKeys pinyinKeysOf(Connection& db);
 // collation's order has changed since (a newer ICU); gives a server's register made before them its
 // indexes in pinyin order, where the server has ICU and the connection's role owns the tables. False
 // when there was nothing to do. Throws StoreError.
-bool addPinyinKeys(const QString& location);
+bool addPinyinKeys(const RegisterLocation& location);
 
 }  // namespace huji::store

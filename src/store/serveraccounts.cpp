@@ -344,7 +344,7 @@ std::optional<QString> roleOf(Connection& db, const QString& name) {
 
 bool serverAccepts(Connection& db, const QString& role, const QString& password) {
     try {
-        Connection as(db.backend(), db.location(), true, ServerLogin{role, password});
+        Connection as(db.backend(), db.where(), true, ServerLogin{role, password});
         return true;
     } catch (const LoginRefusedError&) {
         return false;
@@ -412,7 +412,7 @@ QStringList preparationStatements() {
                       << QStringLiteral("UPDATE 用户表 SET 密码 = '' WHERE 密码 <> ''");
 }
 
-Preparation prepare(const QString& location, const QString& initialPassword) {
+Preparation prepare(const RegisterLocation& location, const QString& initialPassword) {
     const Backend& backend = registerBackend();
     Preparation done;
     if (backend.registerMissing(location)) {

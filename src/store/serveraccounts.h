@@ -55,7 +55,7 @@ struct Preparation {
 // screens need and nothing more, and gives every account a role of its own (those without one get
 // the initial password). Run as the database server's administrator, on the register's database,
 // in one transaction. Throws StoreError.
-Preparation prepare(const QString& location, const QString& initialPassword);
+Preparation prepare(const RegisterLocation& location, const QString& initialPassword);
 // The functions and the trigger a prepared register holds besides those of every register.
 const pg::ServerCode& preparedCode();
 // The statements preparing runs, in order, for an administrator who prefers psql.

@@ -8,13 +8,6 @@ namespace huji::store {
 // The register as one SQLite file that keeps its rollback journal, reached through Qt's QSQLITE driver.
 class SqliteBackend : public Backend {
   public:
-    using Backend::changeStamp;
-    using Backend::configure;
-    using Backend::createRegister;
-    using Backend::describe;
-    using Backend::inspectRegister;
-    using Backend::registerMissing;
-
     QString driverName() const override;
     void configure(QSqlDatabase& db, const RegisterLocation& location, bool readOnly) const override;
     QStringList sessionStatements() const override;

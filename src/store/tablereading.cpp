@@ -56,7 +56,7 @@ class PageFiller {
 void RegisterTableModel::countRows(Connection& db, int shown) {
     if (view_.isWholeTable()) {
         waitForCountAside();
-        stampWhenRead_ = db.backend().changeStamp(db.location());
+        stampWhenRead_ = db.backend().changeStamp(db.where());
         takeExtent(extentOf(db, table_, stampWhenRead_));
     } else {
         QVariantList values;
@@ -80,7 +80,7 @@ void RegisterTableModel::readFirstPage(Connection& db) {
     contiguous_ = false;
     knownPageStarts_.clear();
     knownPageStarts_[0] = std::numeric_limits<qint64>::min();
-    stampWhenRead_ = db.backend().changeStamp(db.location());
+    stampWhenRead_ = db.backend().changeStamp(db.where());
     rows_ = static_cast<int>(remember(0, std::move(readPages(db, 0, 1).front())).size());
     counted_ = rows_ < pageRows_ ? std::optional<int>(rows_) : std::nullopt;
 }
@@ -91,7 +91,7 @@ RegisterTableModel::Extent RegisterTableModel::extentOf(Connection& db, Register
     // as the register has not changed. The stamp is taken first: a change written while counting
     // shows as a change at the next opening.
     struct Counted {
-        QString location;
+        RegisterLocation location;
         RegisterStamp stamp;
         Extent extent;
     };
@@ -100,8 +100,7 @@ RegisterTableModel::Extent RegisterTableModel::extentOf(Connection& db, Register
     {
         const QMutexLocker locked(&guard);
         auto known = counted.find(table);
-        if (stamp && known != counted.end() && known->second.location == db.location() &&
-            known->second.stamp == *stamp) {
+        if (stamp && known != counted.end() && known->second.location == db.where() && known->second.stamp == *stamp) {
             return known->second.extent;
         }
     }
@@ -118,7 +117,7 @@ RegisterTableModel::Extent RegisterTableModel::extentOf(Connection& db, Register
     }
     if (stamp) {
         const QMutexLocker locked(&guard);
-        counted[table] = {db.location(), *stamp, extent};
+        counted[table] = {db.where(), *stamp, extent};
     }
     return extent;
 }

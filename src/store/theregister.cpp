@@ -33,8 +33,8 @@ const Backend& registerBackend() {
     return *registerInUse().backend;
 }
 
-QString registerLocation() {
-    return locationText(registerInUse().location);
+RegisterLocation registerLocation() {
+    return registerInUse().location;
 }
 
 QString registerDescription() {
@@ -47,7 +47,8 @@ bool registerMissing() {
     return in.backend->registerMissing(in.location);
 }
 
-Connection::Connection(const QString& text, bool readOnly) : Connection(registerBackend(), text, readOnly) {}
+Connection::Connection(const RegisterLocation& location, bool readOnly)
+    : Connection(registerBackend(), location, readOnly) {}
 
 Connection OpenDatabase() {
     // The settings file is read once for both.

@@ -19,8 +19,8 @@ struct RegisterInUse {
 // Throws StoreError when the settings name no backend this program knows.
 RegisterInUse registerInUse();
 const Backend& registerBackend();
-// The register's location as its text, for the callers that hand it on so.
-QString registerLocation();
+// Where the register lies. Throws StoreError.
+RegisterLocation registerLocation();
 // The register as the operator knows it. Throws StoreError.
 QString registerDescription();
 // True when the register has not been made yet. Throws StoreError.

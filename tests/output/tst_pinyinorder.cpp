@@ -201,7 +201,7 @@ class PinyinOrderTest : public QObject {
             QSKIP("the indexes are a server's; a file keeps its keys in tables of its own");
         }
         seedNames({"张三", "何平", "阿丽"});
-        const QString location = store::registerLocation();
+        const store::RegisterLocation location = store::registerLocation();
         QVERIFY(hasIndex(QStringLiteral("人口表_姓名_拼音")));
         QVERIFY(hasIndex(QStringLiteral("户口表_户主姓名_拼音")));
         QVERIFY(!store::addPinyinKeys(location));
@@ -232,7 +232,7 @@ class PinyinOrderTest : public QObject {
             store::Connection db = store::OpenDatabase();
             db.run(QStringLiteral("DROP COLLATION pg_catalog.\"zh-x-icu\""));
         }
-        const QString location = store::registerLocation();
+        const store::RegisterLocation location = store::registerLocation();
         store::createRegister(location, QStringLiteral("x"));
         seedNames({"张三", "何平", "阿丽"});
         QVERIFY(!hasIndex(QStringLiteral("人口表_姓名_拼音")));

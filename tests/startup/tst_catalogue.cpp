@@ -418,7 +418,7 @@ class CatalogueTest : public QObject {
             RegisterFixture::onServer()
                 ? refusalOf(QStringLiteral("视图"), QStringLiteral("名单"))
                 : QStringLiteral("文件 %1 中有本系统没有建立的视图“名单”，程序不使用这个文件，也没有改动它")
-                      .arg(store::registerLocation());
+                      .arg(store::registerLocation().sqliteFile);
         QCOMPARE(fixture->lastMessage().text, expected);
     }
 };

@@ -183,10 +183,8 @@ class PathsTest : public QObject {
         QCOMPARE(location.server.database, database);
         QCOMPARE(location.server.statementTimeoutMs, timeout);
         QCOMPARE(shown, onServer ? described : registerPath());
-        // Handed on as its text, the location comes back whole.
-        const RegisterLocation fromText = onServer ? RegisterLocation(serverLocationOfText(registerLocation()))
-                                                   : RegisterLocation(registerLocation());
-        QVERIFY(fromText == location);
+        // Handed on, the location stays the one the settings name.
+        QVERIFY(registerLocation() == location);
     }
 
     // The server's location becomes Qt's and libpq's texts only where the connection is set up.

@@ -192,7 +192,7 @@ class StoreTest : public QObject {
         settings.sslrootcert = QStringLiteral("/nonexistent/office-ca.crt");
         const PgBackend backend;
         try {
-            Connection db(backend, PgBackend::locationOf(settings));
+            Connection db(backend, RegisterLocation(serverLocationOf(settings)));
             QFAIL("a server that is not there was reached");
         } catch (const StoreError& error) {
             // Not refused here, the connection fails for want of a server, with another message.

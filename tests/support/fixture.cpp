@@ -189,10 +189,10 @@ bool RegisterFixture::registerExists() const {
     return !store::registerMissing();
 }
 
-QString RegisterFixture::serverLocation() const {
+store::RegisterLocation RegisterFixture::serverLocation() const {
     store::RegisterSettings settings;
     settings.dbname = database_;
-    return store::PgBackend::locationOf(settings);
+    return store::RegisterLocation(store::serverLocationOf(settings));
 }
 
 void RegisterFixture::loseRegister() {

@@ -59,7 +59,7 @@ class RegisterFixture {
     // The fixture's own database on the server (empty on SQLite).
     const QString& database() const { return database_; }
     // The fixture's server with the database given (libpq's defaults for the rest).
-    QString serverLocation() const;
+    store::RegisterLocation serverLocation() const;
     // Makes every following open of the register fail, as a lost file or a database gone would.
     void loseRegister();
     // Takes the register away as before the first start: no file, or an empty database.
