@@ -152,39 +152,9 @@ BENCHMARK(BM_BareFindPrefixFirstRows)->Apply(sizes)->Unit(benchmark::kMillisecon
 
 // ---- The person list's first rows -------------------------------------------------------------
 
-// Tells when a widget has been painted.
-class PaintWatch : public QObject {
-  public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-    bool painted() const { return painted_; }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        painted_ = painted_ || event->type() == QEvent::Paint;
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    bool painted_ = false;
-};
-
-// Shown as the window system shows a window: the event loop runs until the grid has painted its rows,
-// then on until every event the showing posted (work left for after the paint too) has been handled,
-// so that nothing of one sample is left over for the next.
-void showAndPaint(QWidget* window, QTableView* grid) {
-    PaintWatch watch(grid->viewport());
-    window->resize(1000, 700);
-    window->show();
-    while (!watch.painted()) {
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 void programFirstRows() {
     output::frmplist list;
-    showAndPaint(&list, list.findChild<QTableView*>(QStringLiteral("DataGrid1")));
+    bench::showAndPaint(&list, list.findChild<QTableView*>(QStringLiteral("DataGrid1")));
 }
 
 // The bare program: the same columns of the same table in a query model, in a grid of the same font.
@@ -197,7 +167,7 @@ void bareFirstRows() {
     QTableView grid;
     grid.setFont(songFont(9));
     grid.setModel(&model);
-    showAndPaint(&grid, &grid);
+    bench::showAndPaint(&grid, &grid);
 }
 
 void BM_PersonListFirstRowsPaired(benchmark::State& state) {

@@ -155,36 +155,6 @@ const char* tableOf(int which) {
     return which == 0 ? "人口表" : "户口表";
 }
 
-// Tells when a widget has been painted.
-class PaintWatch : public QObject {
-  public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-    bool painted() const { return painted_; }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        painted_ = painted_ || event->type() == QEvent::Paint;
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    bool painted_ = false;
-};
-
-// Shown as the window system shows a window: the event loop runs until the grid has painted its rows,
-// then on until every event the showing posted (work left for after the paint too) has been handled,
-// so that nothing of one sample is left over for the next.
-void showAndPaint(QWidget* window, QTableView* grid) {
-    PaintWatch watch(grid->viewport());
-    window->resize(1000, 700);
-    window->show();
-    while (!watch.painted()) {
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 // QTableView on QSqlQueryModel over the whole table, shown and painted.
 void bareListFirstRows(int which) {
     BareConnection connection;
@@ -194,7 +164,7 @@ void bareListFirstRows(int which) {
     QTableView view;
     view.setFont(songFont(9));
     view.setModel(&model);
-    showAndPaint(&view, &view);
+    bench::showAndPaint(&view, &view);
 }
 
 // What the bare report writer knows of a report: the texts of its bands, where they go, their rows.
@@ -390,7 +360,7 @@ void openList(int which) {
     } else {
         list = std::make_unique<output::frmhlist>();
     }
-    showAndPaint(list.get(), gridOf(list.get()));
+    bench::showAndPaint(list.get(), gridOf(list.get()));
 }
 
 // Arg 1: 0 the person list, 1 the household list.

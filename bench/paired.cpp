@@ -1,6 +1,9 @@
 #include "paired.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QTableView>
 #include <algorithm>
 #include <vector>
 
@@ -52,6 +55,37 @@ void comparePaired(benchmark::State& state, const std::function<void()>& program
     state.counters["huji_ms"] = programMedian;
     state.counters["bare_ms"] = bareMedian;
     state.counters["ratio"] = bareMedian > 0 ? programMedian / bareMedian : 0;
+}
+
+namespace {
+
+// Tells when a widget has been painted.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    bool painted() const { return painted_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        painted_ = painted_ || event->type() == QEvent::Paint;
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool painted_ = false;
+};
+
+}  // namespace
+
+void showAndPaint(QWidget* window, QTableView* grid) {
+    PaintWatch watch(grid->viewport());
+    window->resize(1000, 700);
+    window->show();
+    while (!watch.painted()) {
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace huji::bench
